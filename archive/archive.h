@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tolvane {
+
+// The archive reader's public operations. Every call reports failure through its result and,
+// where stated, the calling thread's last-error value (platform/lasterror.h): 87 for a missing
+// argument, 2 for an archive file or member not found, 1006 for a member entry that cannot be
+// used.
+
+struct Archive;      // an open archive; created by openArchive, released by closeArchive
+struct ArchiveFile;  // an open member file; created by openFile, released by closeFile
+
+// Bits of the flags argument of openArchive.
+enum ArchiveOpenFlags : uint32_t {
+    RequireCdRom = 0x0001,
+    WriteAccess = 0x8000,
+};
+
+// The optional position record of readFile, in the shape of the Windows OVERLAPPED record.
+struct Overlapped {
+    uintptr_t internal = 0;
+    uintptr_t internalHigh = 0;  // receives the count of bytes read
+    uint32_t offset = 0;         // start position of the read when any field is not 0
+    uint32_t offsetHigh = 0;
+    void* event = nullptr;
+};
+
+// Library start-up and shutdown: the crypt table, the table keys, the base directory for
+// relative archive paths; shutdown closes every file and archive still open.
+void initArchiveLibrary();
+void shutdownArchiveLibrary();
+
+bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** archive);
+bool closeArchive(Archive* archive);
+
+bool openFile(const char* name, ArchiveFile** file);
+uint32_t getFileSize(ArchiveFile* file, uint32_t* high);
+bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* bytesRead,
+              Overlapped* overlapped);
+bool closeFile(ArchiveFile* file);
+
+} // namespace tolvane
