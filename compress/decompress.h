@@ -17,4 +17,9 @@ using MethodDecompress = void (*)(uint8_t* out, uint32_t* outLength, const uint8
 // without an error code for a mask bit that belongs to no method.
 bool decompressSector(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint32_t inLength);
 
+// Mask bit 0x02: one zlib-wrapped deflate stream, inflated in one pass. A stream that fails to
+// inflate (corrupt data, a failed check value, more output than the capacity) produces 0 bytes,
+// since nothing it wrote can be trusted.
+void decompressZlib(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint32_t inLength);
+
 } // namespace tolvane

@@ -1,0 +1,120 @@
+#include "compress/decompress.h"
+
+#include "platform/lasterror.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <zlib.h>
+
+namespace tolvane {
+
+namespace {
+
+// One compression method: the mask bit that names it and the operation that undoes it. A null
+// operation names a method this build cannot undo; a mask naming it is refused like a bit that
+// belongs to no row.
+struct DecompressMethod {
+    uint32_t maskBit;
+    MethodDecompress decompress;
+};
+
+// The methods in the order they are applied when compressing (first row first); a sector is
+// decompressed walking the rows from the last to the first.
+constexpr std::array<DecompressMethod, 5> decompressMethods{{
+    {0x40, nullptr}, // ADPCM, one channel
+    {0x80, nullptr}, // ADPCM, two channels
+    {0x01, nullptr}, // adaptive Huffman
+    {0x02, decompressZlib},
+    {0x08, nullptr}, // implode
+}};
+
+// The mask bits that a row of the table can undo.
+constexpr uint32_t availableMaskBits() {
+    uint32_t bits = 0;
+    for (const DecompressMethod& method : decompressMethods) {
+        if (method.decompress != nullptr) {
+            bits |= method.maskBit;
+        }
+    }
+    return bits;
+}
+
+// Whether the byte ranges [a, a + aLength) and [b, b + bLength) share a byte. A null range
+// shares nothing.
+bool rangesOverlap(const uint8_t* a, uint64_t aLength, const uint8_t* b, uint64_t bLength) {
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    const uint64_t x = reinterpret_cast<uintptr_t>(a);
+    const uint64_t y = reinterpret_cast<uintptr_t>(b);
+    return x < y + bLength && y < x + aLength;
+}
+
+} // namespace
+
+bool decompressSector(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint32_t inLength) {
+    if (out == nullptr || outLength == nullptr || in == nullptr || inLength == 0 ||
+        *outLength < inLength) {
+        setLastError(ErrorInvalidParameter);
+        return false;
+    }
+    const uint32_t capacity = *outLength;
+    if (inLength == capacity) { // a stored sector: no mask byte
+        if (out != in) {
+            std::memmove(out, in, inLength);
+        }
+        return true;
+    }
+
+    const uint8_t mask = in[0];
+    if ((mask & ~availableMaskBits()) != 0) {
+        return false;
+    }
+    const uint8_t* data = in + 1;
+    uint32_t length = inLength - 1;
+
+    // A method writes up to the capacity into its target, so the target's whole capacity must
+    // stay clear of the bytes it reads.
+    int pending = std::popcount(mask);
+    std::unique_ptr<uint8_t[]> scratch;
+    if (pending >= 2 || (pending == 1 && rangesOverlap(out, capacity, data, length))) {
+        scratch.reset(new (std::nothrow) uint8_t[capacity]());
+        if (!scratch) {
+            return false;
+        }
+    }
+
+    for (auto method = decompressMethods.rbegin(); method != decompressMethods.rend(); ++method) {
+        if ((mask & method->maskBit) == 0) {
+            continue;
+        }
+        --pending;
+        // The last method writes into out; the ones before alternate back from there.
+        uint8_t* target = pending % 2 == 0 ? out : scratch.get();
+        if (rangesOverlap(target, capacity, data, length)) {
+            target = rangesOverlap(scratch.get(), capacity, data, length) ? out : scratch.get();
+        }
+        uint32_t produced = capacity;
+        method->decompress(target, &produced, data, length);
+        data = target;
+        length = std::min(produced, capacity);
+    }
+
+    if (data != out) {
+        std::memmove(out, data, length);
+    }
+    *outLength = length;
+    return true;
+}
+
+void decompressZlib(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint32_t inLength) {
+    uLongf produced = *outLength;
+    const int result = uncompress(out, &produced, in, inLength);
+    *outLength = result == Z_OK ? static_cast<uint32_t>(produced) : 0;
+}
+
+} // namespace tolvane
