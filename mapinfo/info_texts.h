@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tolvane {
+
+// The seven texts of a map that the main window shows, in the order they are stored in
+// "war3map.w3i".
+enum InfoText : size_t {
+    InfoMapName = 0,
+    InfoAuthor,
+    InfoDescription,
+    InfoPlayers,
+    InfoLoadingText,
+    InfoLoadingTitle,
+    InfoLoadingSubtitle,
+    InfoTextCount,
+};
+
+// The seven texts, each a view into the "war3map.w3i" block (UTF-8 as stored, without its
+// terminator). A text the walk did not reach is "?" when no member was read, empty when the
+// member ended before it.
+struct InfoTexts {
+    std::array<std::string_view, InfoTextCount> texts;
+
+    // Seven "?" texts: what a map without a readable "war3map.w3i" shows.
+    static InfoTexts unknown();
+    std::string_view operator[](InfoText which) const { return texts[which]; }
+};
+
+// Walks a "war3map.w3i" member and points the seven texts into it.
+//
+// Format notes. The member starts with its format version (32-bit), the save count and the
+// editor version. From version 27 on, four 32-bit words of the game's version follow, so the
+// map name starts at byte 28 instead of 12. Name, author, description and recommended players
+// follow one after the other, each zero-terminated. After the players' terminator come 65 bytes
+// of camera bounds, playable area, flags, ground type and loading-screen number. From version
+// 20 on one more string follows them (the loading-screen model path, usually empty); then the
+// loading-screen text, title and subtitle. No length fields are read: strings are measured by
+// their terminators.
+//
+// The walk never looks at a byte outside member: a string without terminator ends with the
+// member, and a text that would start past its end is empty.
+InfoTexts walkInfoTexts(std::span<const uint8_t> member);
+
+} // namespace tolvane

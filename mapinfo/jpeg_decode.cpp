@@ -1,0 +1,120 @@
+// Every libjpeg call of the program lives in this file.
+#include "mapinfo/jpeg_decode.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace tolvane {
+namespace {
+
+// The error manager: libjpeg's standard routines, with an error exit that jumps back to
+// decodeJpeg's return point instead of ending the process.
+struct JpegErrorManager {
+    jpeg_error_mgr pub;       // libjpeg's fields; must come first
+    std::jmp_buf returnPoint; // set by runDecoder before the first libjpeg call
+};
+
+// The source manager that reads the stream from memory.
+struct MemorySource {
+    jpeg_source_mgr pub;       // next input byte, bytes left, the five callbacks; first
+    const JOCTET* streamStart; // first byte of the stream
+    size_t streamLength;       // bytes in the stream; never 0
+};
+
+[[noreturn]] void exitToReturnPoint(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->returnPoint, 1);
+}
+
+void initSource(j_decompress_ptr) {}
+void termSource(j_decompress_ptr) {}
+
+// Presents the whole stream again, from its first byte.
+boolean fillInputBuffer(j_decompress_ptr cinfo) {
+    auto* source = reinterpret_cast<MemorySource*>(cinfo->src);
+    source->pub.next_input_byte = source->streamStart;
+    source->pub.bytes_in_buffer = source->streamLength;
+    return TRUE;
+}
+
+void skipInputData(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) {
+        return;
+    }
+    auto bytes = static_cast<size_t>(count);
+    jpeg_source_mgr* source = cinfo->src;
+    while (bytes > source->bytes_in_buffer) {
+        bytes -= source->bytes_in_buffer;
+        fillInputBuffer(cinfo);
+    }
+    source->next_input_byte += bytes;
+    source->bytes_in_buffer -= bytes;
+}
+
+void installMemorySource(j_decompress_ptr cinfo, const uint8_t* stream, size_t length) {
+    if (cinfo->src == nullptr) {
+        cinfo->src = static_cast<jpeg_source_mgr*>((*cinfo->mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(MemorySource)));
+    }
+    auto* source = reinterpret_cast<MemorySource*>(cinfo->src);
+    source->pub.init_source = initSource;
+    source->pub.fill_input_buffer = fillInputBuffer;
+    source->pub.skip_input_data = skipInputData;
+    source->pub.resync_to_restart = jpeg_resync_to_restart;
+    source->pub.term_source = termSource;
+    source->pub.next_input_byte = nullptr;
+    source->pub.bytes_in_buffer = 0;
+    source->streamStart = stream;
+    source->streamLength = length;
+}
+
+// The decode proper, from the decompressor's creation to its finish. Holds no object with a
+// destructor across setjmp: a fatal error jumps back here and the function returns false. On
+// success *decodedSize receives the image's size in bytes (0 when it would not fit).
+bool runDecoder(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const uint8_t* stream,
+                size_t length, uint8_t* destination, size_t capacity, size_t* decodedSize) {
+    if (setjmp(errors->returnPoint) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(cinfo);
+    installMemorySource(cinfo, stream, length);
+    jpeg_read_header(cinfo, TRUE);
+    jpeg_calc_output_dimensions(cinfo);
+    const size_t stride = size_t{cinfo->output_width} * static_cast<size_t>(cinfo->output_components);
+    const size_t size = stride * cinfo->output_height;
+    if (size > capacity) {
+        *decodedSize = 0;
+        return true;
+    }
+    jpeg_start_decompress(cinfo);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW row = destination + size_t{cinfo->output_scanline} * stride;
+        if (jpeg_read_scanlines(cinfo, &row, 1) == 0) {
+            break;
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    *decodedSize = size;
+    return true;
+}
+
+} // namespace
+
+size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, size_t capacity) {
+    if (stream == nullptr || length == 0) {
+        return 0;
+    }
+    jpeg_decompress_struct cinfo{};
+    JpegErrorManager errors{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = exitToReturnPoint;
+    size_t decodedSize = 0;
+    if (!runDecoder(&cinfo, &errors, stream, length, destination, capacity, &decodedSize)) {
+        decodedSize = 0;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return decodedSize;
+}
+
+} // namespace tolvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tolvane {
+
+// Decodes the JPEG stream of length bytes at stream into destination, which holds capacity
+// bytes, with libjpeg's defaults (a four-component stream hands its four stored components of
+// each pixel through unchanged). Rows are written one after the other from destination's first
+// byte, each output width x output components bytes long.
+//
+// Returns the decoded image's size in bytes (output width x output height x output
+// components). Returns 0 and writes nothing when the stream is empty or its image would not fit
+// in capacity; returns 0 after a fatal decoder error, whose message goes to the standard error
+// stream, leaving the rows already decoded in destination.
+//
+// The stream is fed from memory: every request for input is answered with the whole stream
+// from its first byte, so a stream that ends early is read again from its start, which the
+// decoder ends with an error at the repeated start marker.
+size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, size_t capacity);
+
+} // namespace tolvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tolvane {
+
+// The largest member the map readers take; a larger one is treated as absent.
+inline constexpr uint32_t MaxMemberSize = 64u << 20;
+
+// One member file read whole from the open archive.
+struct MemberBlock {
+    std::vector<uint8_t> bytes; // zero-filled, the member's size plus the spare zeros asked for
+    uint32_t count = 0;         // bytes the read delivered
+    bool readSucceeded = false; // what readFile reported
+};
+
+// Opens the member name in the open archive, reads it whole into a zero-filled block of its
+// size plus spareZeros bytes, and closes it. No value when the member cannot be opened or is
+// larger than MaxMemberSize. A read that fails leaves the block zero-filled past what it
+// delivered.
+std::optional<MemberBlock> readMember(const char* name, size_t spareZeros);
+
+} // namespace tolvane

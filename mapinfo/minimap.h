@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tolvane {
+
+class WindowSystem;
+
+// The minimap preview: 256 rows of 256 pixels, 4 bytes a pixel (blue, green, red, reserved),
+// rows top-down, 1024 bytes a row.
+struct MinimapImage {
+    static constexpr size_t Width = 256;
+    static constexpr size_t Height = 256;
+    static constexpr size_t BytesPerPixel = 4;
+    static constexpr size_t ByteCount = Width * Height * BytesPerPixel; // 262144
+
+    std::array<uint8_t, ByteCount> pixels{};
+
+    void clear() { pixels.fill(0); }
+};
+
+// The window's one image, alive for the whole run; starts black.
+MinimapImage& minimapImage();
+
+// Decodes the preview held in a "war3mapMap.blp" member into image.
+//
+// Format notes. Byte 28 holds the offset M of the first (largest) mipmap's data. The mipmaps
+// are JPEG streams without their header, which all share the 624 bytes at offsets 160 to 783.
+// The header is copied in front of the first mipmap (offsets M - 624 to M - 1; in the usual
+// layout M is 784 and the header lands on itself) and the stream from there to the end of the
+// member is decoded. The rest of the member (signature, sizes, the other mipmaps) is not read.
+//
+// block holds the member and may be longer than count, the bytes read into it; the header copy
+// changes the block. A member shorter than 784 bytes, or an offset M below 624 or beyond count,
+// leaves the image as it was: no byte outside block[0, count) is read or written.
+void decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image);
+
+// One start location of "war3map.mmp" (an icon record of type 2), in preview pixels.
+struct StartLocation {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    std::array<uint8_t, 4> colour{}; // blue, green, red, reserved; copied into each pixel
+    bool drawn = false;              // within the limits that keep the marker in the image
+};
+
+// Draws the start markers of a "war3map.mmp" member over image and returns every start
+// location in file order.
+//
+// Format notes. Bytes 4-7 hold the count of 16-byte icon records that follow from byte 8: a
+// type byte (2 for a start location), three unread bytes, x and y (32-bit, unsigned) and the
+// 4 colour bytes. A marker is 13 pixels: the 3 x 3 block centred on (x, y) and the four
+// pixels two steps away on the diagonals, addressed linearly (a marker near the left or right
+// edge continues on the neighbouring row). It is drawn only when its byte offset
+// 4 (256 y + x), computed in 32 bits with wrapping, gives a linear index i with
+// 514 < i < 65022, which keeps every pixel inside.
+// Records past the member's end are not read, whatever the count says.
+std::vector<StartLocation> drawStartMarkers(std::span<const uint8_t> member, MinimapImage& image);
+
+// Shows minimapImage() in the main window.
+void paintMinimap(WindowSystem& window);
+
+} // namespace tolvane
