@@ -1,5 +1,6 @@
 #include "compress/decompress.h"
 
+#include "compress/explode.h"
 #include "platform/lasterror.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ constexpr std::array<DecompressMethod, 5> decompressMethods{{
     {0x80, nullptr}, // ADPCM, two channels
     {0x01, nullptr}, // adaptive Huffman
     {0x02, decompressZlib},
-    {0x08, nullptr}, // implode
+    {0x08, decompressPkware},
 }};
 
 // The mask bits that a row of the table can undo.
@@ -41,6 +42,32 @@ constexpr uint32_t availableMaskBits() {
         }
     }
     return bits;
+}
+
+// The record the explode callbacks share: the input they read from and the output they fill.
+struct ExplodeStreams {
+    uint8_t* output;         // receives the decoded bytes
+    uint32_t outputPosition; // bytes written so far
+    uint32_t outputCapacity; // bytes output can hold
+    const uint8_t* input;    // the implode stream
+    uint32_t inputPosition;  // bytes handed to explode so far
+    uint32_t inputLength;    // bytes in the stream
+};
+
+uint32_t readExplodeInput(uint8_t* buffer, uint32_t size, void* context) {
+    auto& streams = *static_cast<ExplodeStreams*>(context);
+    const uint32_t n = std::min(size, streams.inputLength - streams.inputPosition);
+    std::memcpy(buffer, streams.input + streams.inputPosition, n);
+    streams.inputPosition += n;
+    return n;
+}
+
+uint32_t writeExplodeOutput(const uint8_t* buffer, uint32_t size, void* context) {
+    auto& streams = *static_cast<ExplodeStreams*>(context);
+    const uint32_t n = std::min(size, streams.outputCapacity - streams.outputPosition);
+    std::memcpy(streams.output + streams.outputPosition, buffer, n);
+    streams.outputPosition += n;
+    return n;
 }
 
 // Whether the byte ranges [a, a + aLength) and [b, b + bLength) share a byte. A null range
@@ -115,6 +142,12 @@ void decompressZlib(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint32
     uLongf produced = *outLength;
     const int result = uncompress(out, &produced, in, inLength);
     *outLength = result == Z_OK ? static_cast<uint32_t>(produced) : 0;
+}
+
+void decompressPkware(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint32_t inLength) {
+    ExplodeStreams streams{out, 0, *outLength, in, 0, inLength};
+    explode(readExplodeInput, writeExplodeOutput, &streams);
+    *outLength = streams.outputPosition;
 }
 
 } // namespace tolvane

@@ -22,4 +22,9 @@ bool decompressSector(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint
 // since nothing it wrote can be trusted.
 void decompressZlib(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint32_t inLength);
 
+// Mask bit 0x08: one stream of the implode format, exploded. Produces the bytes the stream
+// decoded before its end code, before an invalid token or before its input ran out, cut at the
+// capacity; a stream shorter than 5 bytes or with a bad header produces 0 bytes.
+void decompressPkware(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint32_t inLength);
+
 } // namespace tolvane

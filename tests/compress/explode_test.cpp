@@ -1,0 +1,248 @@
+#include "compress/explode.h"
+#include "compress/implode_codes.h"
+#include "tests/support/implode_encoder.h"
+#include "tests/support/sector_compressor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+using test::ImplodeLiterals;
+using test::ImplodeTokenWriter;
+
+std::vector<uint8_t> fromHex(const std::string& hex) {
+    std::istringstream text(hex);
+    std::vector<uint8_t> bytes;
+    unsigned value = 0;
+    while (text >> std::hex >> value) {
+        bytes.push_back(static_cast<uint8_t>(value));
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// Feeds a stream to explode and collects what it writes, up to a capacity.
+struct ExplodeRun {
+    std::vector<uint8_t> stream;
+    size_t inputPosition = 0;
+    std::vector<uint8_t> output;
+    size_t capacity = std::numeric_limits<size_t>::max();
+    ExplodeResult result = ExplodeResult::Done;
+
+    static uint32_t read(uint8_t* buffer, uint32_t size, void* context) {
+        auto& run = *static_cast<ExplodeRun*>(context);
+        const size_t n = std::min<size_t>(size, run.stream.size() - run.inputPosition);
+        std::memcpy(buffer, run.stream.data() + run.inputPosition, n);
+        run.inputPosition += n;
+        return static_cast<uint32_t>(n);
+    }
+
+    static uint32_t write(const uint8_t* buffer, uint32_t size, void* context) {
+        auto& run = *static_cast<ExplodeRun*>(context);
+        const size_t n = std::min<size_t>(size, run.capacity - run.output.size());
+        run.output.insert(run.output.end(), buffer, buffer + n);
+        return static_cast<uint32_t>(n);
+    }
+};
+
+ExplodeRun runExplode(std::vector<uint8_t> stream,
+                      size_t capacity = std::numeric_limits<size_t>::max()) {
+    ExplodeRun run;
+    run.stream = std::move(stream);
+    run.capacity = capacity;
+    run.result = explode(ExplodeRun::read, ExplodeRun::write, &run);
+    return run;
+}
+
+const std::vector<uint8_t> kAiPattern = bytesOf("AIAIAIAIAIAIA");
+
+struct VectorRow {
+    const char* name;
+    std::string streamHex;
+    std::vector<uint8_t> expected;
+};
+
+TEST(Explode, DecodesTheFormatTestVectors) {
+    const VectorRow rows[] = {
+        {"binary literals, copy 11 at distance 2", "00 04 82 24 25 8f 80 7f", kAiPattern},
+        {"copies (2,2) (4,4) (5,8)", "00 04 82 24 ed cd d3 5f c0 3f", kAiPattern},
+        {"coded literals, 1024-byte dictionary", "01 04 62 c1 de 3c fd 05 fc 03", kAiPattern},
+        {"immediate end code, then an unused byte", "00 06 01 ff 00", {}},
+    };
+    for (const VectorRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ExplodeRun run = runExplode(fromHex(row.streamHex));
+        EXPECT_EQ(run.result, ExplodeResult::Done);
+        EXPECT_EQ(run.output, row.expected);
+    }
+}
+
+// The test encoder writes the vectors' tokens bit for bit, so the streams it builds for the
+// other tests follow the format too.
+TEST(Explode, TokenWriterReproducesTheTestVectors) {
+    ImplodeTokenWriter first(ImplodeLiterals::Binary, 4);
+    first.literal('A');
+    first.literal('I');
+    first.copy(11, 2);
+    EXPECT_EQ(first.finish(), fromHex("00 04 82 24 25 8f 80 7f"));
+
+    ImplodeTokenWriter second(ImplodeLiterals::Binary, 4);
+    second.literal('A');
+    second.literal('I');
+    second.copy(2, 2);
+    second.copy(4, 4);
+    second.copy(5, 8);
+    EXPECT_EQ(second.finish(), fromHex("00 04 82 24 ed cd d3 5f c0 3f"));
+
+    ImplodeTokenWriter coded(ImplodeLiterals::Ascii, 4);
+    coded.literal('A');
+    coded.literal('I');
+    coded.copy(2, 2);
+    coded.copy(4, 4);
+    coded.copy(5, 8);
+    EXPECT_EQ(coded.finish(), fromHex("01 04 62 c1 de 3c fd 05 fc 03"));
+
+    EXPECT_EQ(ImplodeTokenWriter(ImplodeLiterals::Binary, 6).finish(), fromHex("00 06 01 ff"));
+}
+
+// The bits a symbol's code puts in the stream, first bit first: the canonical code inverted,
+// most significant bit first.
+template <size_t Symbols>
+std::string streamBits(const std::array<uint8_t, Symbols>& lengths, size_t symbol) {
+    const auto codes = implode::canonicalCodes(lengths);
+    std::string bits;
+    for (int bit = lengths[symbol] - 1; bit >= 0; --bit) {
+        bits += ((codes[symbol] >> bit) & 1) != 0 ? '0' : '1';
+    }
+    return bits;
+}
+
+TEST(ImplodeCodes, ExpandToTheDocumentedCodes) {
+    using namespace implode;
+    EXPECT_EQ(streamBits(kLiteralCodeLengths, ' '), "1111");
+    EXPECT_EQ(streamBits(kLengthCodeLengths, 0), "11");
+    EXPECT_EQ(streamBits(kLengthCodeLengths, 15), "0000000");
+    EXPECT_EQ(streamBits(kDistanceCodeLengths, 0), "11");
+    EXPECT_EQ(streamBits(kDistanceCodeLengths, 63), "00000000");
+    for (size_t symbol = 48; symbol < 64; ++symbol) {
+        EXPECT_EQ(kDistanceCodeLengths[symbol], 8) << "distance symbol " << symbol;
+    }
+    EXPECT_EQ(*std::max_element(kLiteralCodeLengths.begin(), kLiteralCodeLengths.end()),
+              kMaxCodeLength);
+}
+
+std::vector<uint8_t> copyBeforeStart() {
+    ImplodeTokenWriter writer(ImplodeLiterals::Binary, 4);
+    writer.literal('A');
+    writer.copy(3, 2);
+    return writer.finish();
+}
+
+std::vector<uint8_t> withoutEndCode() {
+    ImplodeTokenWriter writer(ImplodeLiterals::Ascii, 5);
+    writer.literal('A');
+    writer.literal('I');
+    writer.copy(11, 2);
+    return writer.finishWithoutEnd();
+}
+
+std::vector<uint8_t> prefix(const std::string& hex, size_t length) {
+    std::vector<uint8_t> bytes = fromHex(hex);
+    bytes.resize(length);
+    return bytes;
+}
+
+struct ErrorRow {
+    const char* name;
+    std::vector<uint8_t> stream;
+    size_t capacity;
+    ExplodeResult result;
+    std::vector<uint8_t> expected;
+};
+
+constexpr size_t kUnlimited = std::numeric_limits<size_t>::max();
+const char* const kFirstVector = "00 04 82 24 25 8f 80 7f";
+
+TEST(Explode, StopsOnBadStreamsWithWhatItDecoded) {
+    const ErrorRow rows[] = {
+        {"literal coding 2",
+         fromHex("02 04 82 24 25 8f 80 7f"),
+         kUnlimited,
+         ExplodeResult::BadHeader,
+         {}},
+        {"dictionary bits 3",
+         fromHex("00 03 82 24 25 8f 80 7f"),
+         kUnlimited,
+         ExplodeResult::BadHeader,
+         {}},
+        {"dictionary bits 7",
+         fromHex("00 07 82 24 25 8f 80 7f"),
+         kUnlimited,
+         ExplodeResult::BadHeader,
+         {}},
+        {"4 bytes, though a whole empty stream",
+         fromHex("00 06 01 ff"),
+         kUnlimited,
+         ExplodeResult::BadHeader,
+         {}},
+        {"empty input", {}, kUnlimited, ExplodeResult::BadHeader, {}},
+        {"copy reaching before the start", copyBeforeStart(), kUnlimited,
+         ExplodeResult::BadDistance, bytesOf("A")},
+        {"cut inside the copy token", prefix(kFirstVector, 5), kUnlimited,
+         ExplodeResult::InputEnded, bytesOf("AI")},
+        {"cut inside the end code", prefix(kFirstVector, 7), kUnlimited, ExplodeResult::InputEnded,
+         kAiPattern},
+        {"no end code", withoutEndCode(), kUnlimited, ExplodeResult::InputEnded, kAiPattern},
+        {"capacity reached inside a copy", fromHex(kFirstVector), 5, ExplodeResult::OutputFull,
+         bytesOf("AIAIA")},
+        {"capacity of 0", fromHex(kFirstVector), 0, ExplodeResult::OutputFull, {}},
+        {"capacity exactly the output", fromHex(kFirstVector), 13, ExplodeResult::Done, kAiPattern},
+    };
+    for (const ErrorRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ExplodeRun run = runExplode(row.stream, row.capacity);
+        EXPECT_EQ(run.result, row.result);
+        EXPECT_EQ(run.output, row.expected);
+    }
+}
+
+// Past one window of output the decoder must keep the bytes a copy reaches back to, and stop
+// exactly at the capacity even when it falls in a later window.
+TEST(Explode, CopiesReachTheWholeDictionaryAcrossWindows) {
+    const std::vector<uint8_t> noise = test::randomBytes(implode::kMaxDistance + 3000);
+    ImplodeTokenWriter writer(ImplodeLiterals::Binary, implode::kMaxDictionaryBits);
+    for (const uint8_t byte : noise) {
+        writer.literal(byte);
+    }
+    writer.copy(implode::kMaxCopyLength, implode::kMaxDistance);
+    writer.copy(implode::kMaxCopyLength, 1);
+    const std::vector<uint8_t> stream = writer.finish();
+
+    std::vector<uint8_t> expected = noise;
+    for (uint32_t i = 0; i < implode::kMaxCopyLength; ++i) {
+        expected.push_back(expected[expected.size() - implode::kMaxDistance]);
+    }
+    expected.insert(expected.end(), implode::kMaxCopyLength, expected.back());
+
+    const ExplodeRun whole = runExplode(stream);
+    EXPECT_EQ(whole.result, ExplodeResult::Done);
+    EXPECT_EQ(whole.output, expected);
+
+    const size_t capacity = expected.size() - 700;
+    const ExplodeRun cut = runExplode(stream, capacity);
+    EXPECT_EQ(cut.result, ExplodeResult::OutputFull);
+    EXPECT_EQ(cut.output, std::vector<uint8_t>(expected.begin(), expected.begin() + capacity));
+}
+
+} // namespace
+} // namespace tolvane
