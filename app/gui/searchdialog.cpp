@@ -1,0 +1,53 @@
+#include "app/gui/searchdialog.h"
+
+#include "app/gui/dialogunits.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tolvane {
+
+SearchDialog::SearchDialog(int initialField, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      searchText_(new QLineEdit(this)), fields_(new QButtonGroup(this)) {
+    setWindowTitle(QStringLiteral("Chercher..."));
+    setFont(dialogFont());
+    setFixedSize(dialogSize(186, 86));
+
+    // In the template's order, which is also the tab order.
+    searchText_->setGeometry(dialogRect(5, 65, 175, 12));
+    const char16_t* const fieldTexts[FieldCount] = {
+        u"Par &titre",       u"Par &auteur", u"Par &description", u"Par &nombre de joueurs",
+        u"Par &commentaire",
+    };
+    for (int field = 0; field < FieldCount; ++field) {
+        auto* radio = new QRadioButton(QString::fromUtf16(fieldTexts[field]), this);
+        radio->setGeometry(dialogRect(5, 5 + 10 * field, 95, 10));
+        fields_->addButton(radio, field);
+    }
+    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setGeometry(dialogRect(129, 7, 50, 14));
+    okButton->setDefault(true);
+    auto* cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
+    cancelButton->setGeometry(dialogRect(129, 24, 50, 14));
+
+    if (QAbstractButton* initial = fields_->button(initialField)) {
+        initial->setChecked(true);
+    } else {
+        fields_->button(0)->setChecked(true);
+    }
+    // Choosing a field puts the focus back into the search text.
+    connect(fields_, &QButtonGroup::idClicked, this, [this] { searchText_->setFocus(); });
+    connect(okButton, &QPushButton::clicked, this,
+            [this] { emit searchRequested(checkedField(), searchText_->text()); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    searchText_->setFocus();
+}
+
+int SearchDialog::checkedField() const {
+    return std::max(fields_->checkedId(), 0);
+}
+
+} // namespace tolvane
