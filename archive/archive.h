@@ -9,8 +9,8 @@ namespace tolvane {
 // argument, 2 for an archive file or member not found, 1006 for a member entry that cannot be
 // used.
 
-struct Archive;      // an open archive; created by openArchive, released by closeArchive
-struct ArchiveFile;  // an open member file; created by openFile, released by closeFile
+struct Archive;     // an open archive; created by openArchive, released by closeArchive
+struct ArchiveFile; // an open member file; created by openFile, released by closeFile
 
 // Bits of the flags argument of openArchive.
 enum ArchiveOpenFlags : uint32_t {
@@ -21,8 +21,8 @@ enum ArchiveOpenFlags : uint32_t {
 // The optional position record of readFile, in the shape of the Windows OVERLAPPED record.
 struct Overlapped {
     uintptr_t internal = 0;
-    uintptr_t internalHigh = 0;  // receives the count of bytes read
-    uint32_t offset = 0;         // start position of the read when any field is not 0
+    uintptr_t internalHigh = 0; // receives the count of bytes read
+    uint32_t offset = 0;        // start position of the read when any field is not 0
     uint32_t offsetHigh = 0;
     void* event = nullptr;
 };

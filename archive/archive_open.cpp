@@ -1,0 +1,153 @@
+#include "archive/archive_open.h"
+
+#include "archive/archive.h"
+#include "archive/crypt.h"
+#include "archive/library.h"
+#include "archive/records.h"
+#include "platform/lasterror.h"
+
+#include <array>
+#include <new>
+
+namespace tolvane {
+
+namespace {
+
+// Reads a table of count records of recordLength bytes at position, decrypts it as one block
+// and decodes every record. A read that comes back short is accepted: the unread rest stays
+// zero before decryption, as protected maps rely on. False when the read is reported failed
+// or memory cannot be had.
+template <typename Record, typename Decode>
+bool loadTable(const FileReader& file, uint32_t position, uint32_t count, uint32_t key,
+               Decode decode, ZeroedArray<Record>* table) {
+    const uint32_t byteLength = count * 16;
+    ZeroedArray<uint8_t> raw;
+    if (!raw.allocate(byteLength) || !table->allocate(count)) {
+        return false;
+    }
+    uint32_t bytesRead = 0;
+    if (!file.readAt(position, raw.data(), byteLength, &bytesRead)) {
+        return false;
+    }
+    decryptBlock(raw.data(), byteLength, key);
+    for (uint32_t i = 0; i < count; ++i) {
+        (*table)[i] = decode(raw.data() + size_t{i} * 16);
+    }
+    return true;
+}
+
+// A table fits when its byte size holds in 32 bits and is no larger than the archive file,
+// which bounds the memory an archive can make us take.
+bool tableFits(uint32_t count, uint32_t recordLength, uint32_t fileSize) {
+    const uint64_t byteLength = uint64_t{count} * recordLength;
+    return byteLength <= UINT32_MAX && byteLength <= fileSize;
+}
+
+bool headerIsUsable(const ArchiveHeader& header, uint32_t fileSize) {
+    return header.hashTableCount != 0 && header.sectorSizeShift <= kMaxSectorSizeShift &&
+           tableFits(header.hashTableCount, kHashEntryLength, fileSize) &&
+           tableFits(header.blockTableCount, kBlockEntryLength, fileSize);
+}
+
+bool openArchiveFile(const char* path, bool writeAccess, FileReader* file) {
+    if (file->open(path, writeAccess)) {
+        return true;
+    }
+    const std::string completed = completePath(path);
+    return file->open(completed.c_str(), writeAccess);
+}
+
+} // namespace
+
+std::optional<uint32_t> findHeader(const FileReader& file) {
+    const uint32_t size = file.size32();
+    for (uint64_t offset = 0; offset < size; offset += kHeaderStep) {
+        std::array<uint8_t, kHeaderLength> bytes{};
+        uint32_t bytesRead = 0;
+        if (!file.readAt(offset, bytes.data(), kHeaderLength, &bytesRead) ||
+            bytesRead < kHeaderLength) {
+            return std::nullopt;
+        }
+        if (isArchiveMagic(bytes.data())) {
+            return static_cast<uint32_t>(offset);
+        }
+    }
+    return std::nullopt;
+}
+
+bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** archive) {
+    if (path == nullptr || archive == nullptr) {
+        setLastError(ErrorInvalidParameter);
+        return false;
+    }
+    // No drive of this platform is reported as a CD-ROM drive.
+    if ((flags & RequireCdRom) != 0) {
+        return false;
+    }
+    FileReader file;
+    if (!openArchiveFile(path, (flags & WriteAccess) != 0, &file)) {
+        setLastError(ErrorFileNotFound);
+        return false;
+    }
+    LibraryState& state = libraryState();
+    ZeroedArray<Archive*> nextList;
+    if (!state.openArchives.prepareInsert(&nextList)) {
+        return false;
+    }
+    const std::optional<uint32_t> headerOffset = findHeader(file);
+    if (!headerOffset) {
+        return false;
+    }
+    std::array<uint8_t, kHeaderLength> headerBytes{};
+    uint32_t bytesRead = 0;
+    if (!file.readAt(*headerOffset, headerBytes.data(), kHeaderLength, &bytesRead)) {
+        return false;
+    }
+    const ArchiveHeader header = decodeArchiveHeader(headerBytes.data());
+    if (!headerIsUsable(header, file.size32())) {
+        return false;
+    }
+    auto* opened = new (std::nothrow) Archive{};
+    if (opened == nullptr) {
+        return false;
+    }
+    opened->header = header;
+    // Positions inside the archive are 32-bit and count from the header offset.
+    const bool tablesLoaded =
+        loadTable(file, *headerOffset + header.hashTablePos, header.hashTableCount,
+                  state.hashTableKey, decodeHashEntry, &opened->hashTable) &&
+        loadTable(file, *headerOffset + header.blockTablePos, header.blockTableCount,
+                  state.blockTableKey, decodeBlockEntry, &opened->blockTable);
+    if (!tablesLoaded) {
+        delete opened;
+        return false;
+    }
+    opened->fileHandle = std::move(file);
+    opened->priority = priority;
+    opened->headerOffset = *headerOffset;
+    opened->openFlags = flags;
+    state.openArchives.insert(std::move(nextList), opened);
+    if (state.openArchives.size() >= 2) {
+        sortArchivesByPriority();
+    }
+    *archive = opened;
+    return true;
+}
+
+bool closeArchive(Archive* archive) {
+    if (archive == nullptr) {
+        setLastError(ErrorInvalidParameter);
+        return false;
+    }
+    LibraryState& state = libraryState();
+    // A handle that is not listed (closed already, or never ours) is not looked into.
+    if (state.openArchives.empty() || !state.openArchives.contains(archive) ||
+        !isArchiveMagic(archive->header.magic.data())) {
+        return false;
+    }
+    state.openArchives.remove(archive);
+    delete archive;
+    return true;
+}
+
+} // namespace tolvane

@@ -1,0 +1,105 @@
+#include "archive/crypt.h"
+
+#include "archive/little_endian.h"
+
+#include <array>
+
+namespace tolvane {
+
+namespace {
+
+constexpr uint32_t kRowLength = 256;
+constexpr uint32_t kCipherRow = 4;
+constexpr uint32_t kSeedStart = 0x00100001;
+constexpr uint32_t kSeedModulus = 0x2AAAAB;
+constexpr uint32_t kHashSeed1 = 0x7FED7FED;
+constexpr uint32_t kHashSeed2 = 0xEEEEEEEE;
+constexpr uint32_t kCipherSeed = 0xEEEEEEEE;
+
+// Five rows of 256 words; row k (words 256 * k to 256 * k + 255) serves HashKind k for k
+// below 4, row 4 the cipher.
+std::array<uint32_t, 5 * kRowLength> cryptTable{};
+bool cryptTableBuilt = false;
+
+uint32_t nextSeed(uint32_t seed) {
+    return (seed * 125 + 3) % kSeedModulus;
+}
+
+uint32_t foldAsciiCase(uint8_t c) {
+    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+
+// The next key of the cipher's key schedule.
+uint32_t nextKey(uint32_t key) {
+    return ((~key << 21) + 0x11111111) | (key >> 11);
+}
+
+} // namespace
+
+bool buildCryptTable() {
+    if (cryptTableBuilt) {
+        return true;
+    }
+    uint32_t seed = kSeedStart;
+    for (uint32_t i = 0; i < kRowLength; ++i) {
+        for (uint32_t row = 0; row <= kCipherRow; ++row) {
+            seed = nextSeed(seed);
+            const uint32_t high = (seed & 0xFFFF) << 16;
+            seed = nextSeed(seed);
+            const uint32_t low = seed & 0xFFFF;
+            cryptTable[i + kRowLength * row] = high | low;
+        }
+    }
+    cryptTableBuilt = true;
+    return true;
+}
+
+uint32_t hashString(const char* name, HashKind kind) {
+    const auto* c = reinterpret_cast<const uint8_t*>(name);
+    if (kind == FileKey) {
+        for (const uint8_t* p = c; *p != 0; ++p) {
+            if (*p == '\\') {
+                c = p + 1;
+            }
+        }
+    }
+    const uint32_t* row = cryptTable.data() + kRowLength * kind;
+    uint32_t s1 = kHashSeed1;
+    uint32_t s2 = kHashSeed2;
+    for (; *c != 0; ++c) {
+        const uint32_t u = foldAsciiCase(*c);
+        s1 = row[u] ^ (s1 + s2);
+        s2 = u + s1 + s2 + (s2 << 5) + 3;
+    }
+    return s1;
+}
+
+bool decryptBlock(void* words, uint32_t byteLength, uint32_t key) {
+    auto* p = static_cast<uint8_t*>(words);
+    const uint32_t* cipherRow = cryptTable.data() + kRowLength * kCipherRow;
+    uint32_t s2 = kCipherSeed;
+    for (uint32_t n = byteLength / 4; n > 0; --n, p += 4) {
+        s2 += cipherRow[key & 0xFF];
+        const uint32_t plain = readLE32(p) ^ (key + s2);
+        writeLE32(p, plain);
+        key = nextKey(key);
+        s2 = plain + s2 + (s2 << 5) + 3;
+    }
+    return true;
+}
+
+bool encryptBlock(void* words, uint32_t byteLength, uint32_t key) {
+    auto* p = static_cast<uint8_t*>(words);
+    const uint32_t* cipherRow = cryptTable.data() + kRowLength * kCipherRow;
+    uint32_t s2 = kCipherSeed;
+    for (uint32_t n = byteLength / 4; n > 0; --n, p += 4) {
+        s2 += cipherRow[key & 0xFF];
+        const uint32_t plain = readLE32(p);
+        writeLE32(p, plain ^ (key + s2));
+        key = nextKey(key);
+        s2 = plain + s2 + (s2 << 5) + 3;
+    }
+    return true;
+}
+
+} // namespace tolvane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "archive/records.h"
+
+#include <cstdint>
+
+namespace tolvane {
+
+struct ArchiveMatch {
+    Archive* archive = nullptr;
+    const HashEntry* entry = nullptr;
+};
+
+// The first open archive, in search order, whose hash table holds name; {} when none does.
+ArchiveMatch findFileInArchives(const char* name);
+
+// Walks archive's hash chain from slot start: the first slot with both name checks and the
+// whole locale word equal that is not deleted, or nullptr when a free slot or a full turn
+// around the table comes first.
+const HashEntry* probeHashTable(const Archive& archive, uint32_t start, uint32_t checkA,
+                                uint32_t checkB, uint32_t locale);
+
+// The file key: the FileKey hash of the part of name behind its last backslash, adjusted by
+// the block's filePos and fileSize when the block is KeyAdjusted.
+uint32_t computeFileKey(const BlockEntry& block, const char* name);
+
+} // namespace tolvane
