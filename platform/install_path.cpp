@@ -1,0 +1,299 @@
+#include "platform/install_path.h"
+
+#include "platform/filesystem.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace tolvane {
+
+// user.reg, as far as it is read here:
+//
+//   [Software\\Blizzard Entertainment\\Warcraft III] 1690000000
+//   #time=1d9c0a1b2c3d4e5
+//   "InstallPath"="C:\\Program Files\\Warcraft III"
+//
+// A line "[key path] timestamp" opens a key (paths relative to the current user's root); the
+// lines after it up to the next key hold its values as "name"=data. Text data is a quoted string,
+// optionally typed as str(2) (expandable) or str(7) (several strings, the first one counts).
+// Inside quotes a backslash escapes: \\ \" \[ \], \a \b \e \f \n \r \t \v, \x and up to four hex
+// digits or \ and up to three octal digits for a UTF-16 code unit. Names of keys and values
+// match without regard to ASCII case.
+
+namespace {
+
+constexpr std::string_view GameKey = "Software\\Blizzard Entertainment\\Warcraft III";
+constexpr std::string_view InstallPathValue = "InstallPath";
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto fold = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int digitValue(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') {
+        value = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        value = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        value = c - 'A' + 10;
+    }
+    return value < base ? value : -1;
+}
+
+void appendUtf8(std::string& out, uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Reads an escaped text from the start of `text` up to the unescaped `terminator`, which is
+// consumed; nothing when the terminator never comes. UTF-16 code units written as escapes are
+// turned into UTF-8, a surrogate pair into one character.
+std::optional<std::string> readEscaped(std::string_view& text, char terminator) {
+    std::string out;
+    std::optional<uint32_t> pendingHighSurrogate;
+    const auto appendUnit = [&](uint32_t unit) {
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            pendingHighSurrogate = unit;
+            return;
+        }
+        if (unit >= 0xDC00 && unit < 0xE000 && pendingHighSurrogate) {
+            appendUtf8(out, 0x10000 + ((*pendingHighSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+        } else {
+            appendUtf8(out, unit);
+        }
+        pendingHighSurrogate.reset();
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i++];
+        if (c == terminator) {
+            text.remove_prefix(i);
+            return out;
+        }
+        if (c != '\\' || i == text.size()) {
+            out += c;
+            continue;
+        }
+        const char escaped = text[i++];
+        const int base = escaped == 'x' ? 16 : (escaped >= '0' && escaped <= '7' ? 8 : 0);
+        if (base != 0) {
+            uint32_t unit = 0;
+            size_t digits = 0;
+            if (base == 8) {
+                --i; // the first octal digit is part of the number
+            }
+            const size_t maxDigits = base == 16 ? 4 : 3;
+            while (digits < maxDigits && i < text.size() && digitValue(text[i], base) >= 0) {
+                unit = unit * static_cast<uint32_t>(base) +
+                       static_cast<uint32_t>(digitValue(text[i], base));
+                ++i;
+                ++digits;
+            }
+            appendUnit(unit);
+            continue;
+        }
+        switch (escaped) {
+        case 'a':
+            out += '\a';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'e':
+            out += '\x1b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'v':
+            out += '\v';
+            break;
+        default:
+            out += escaped;
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// The text data of a value line `"name"=data` when its name is `name`.
+std::optional<std::string> textValue(std::string_view line, std::string_view name) {
+    if (!line.starts_with('"')) {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    const std::optional<std::string> lineName = readEscaped(line, '"');
+    if (!lineName || !equalIgnoringAsciiCase(*lineName, name) || !line.starts_with('=')) {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    for (const std::string_view type : {"str(2):", "str(7):", "str:"}) {
+        if (line.starts_with(type)) {
+            line.remove_prefix(type.size());
+            break;
+        }
+    }
+    if (!line.starts_with('"')) {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    std::optional<std::string> data = readEscaped(line, '"');
+    if (data) {
+        // A multi-string holds its strings separated by zeros; the first one is the value.
+        data->resize(std::char_traits<char>::length(data->c_str()));
+    }
+    return data;
+}
+
+// The key path of a line "[key path] timestamp", or nothing when the line opens no key.
+std::optional<std::string> keyPath(std::string_view line) {
+    if (!line.starts_with('[')) {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    return readEscaped(line, ']');
+}
+
+std::optional<std::string> readRegistryText(const std::string& userReg) {
+    std::string content;
+    if (readWholeFile(userReg, content) != FileRead::Ok) {
+        return std::nullopt;
+    }
+    bool inGameKey = false;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos) {
+            end = content.size();
+        }
+        std::string_view line(content.data() + start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (const std::optional<std::string> key = keyPath(line)) {
+            inGameKey = equalIgnoringAsciiCase(*key, GameKey);
+        } else if (inGameKey) {
+            if (std::optional<std::string> value = textValue(line, InstallPathValue)) {
+                return value;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string realPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+// The prefix folder that stands for drive `letter`, or "" when the prefix maps none.
+std::string driveFolder(const std::string& prefix, char letter) {
+    const char lower =
+        letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+    const std::string link = prefix + "/dosdevices/" + lower + ":";
+    if (isDirectory(link)) {
+        return realPath(link);
+    }
+    if (lower == 'c' && isDirectory(prefix + "/drive_c")) {
+        return realPath(prefix + "/drive_c");
+    }
+    return {};
+}
+
+} // namespace
+
+std::string winePrefix() {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
+        return prefix;
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::string(home) + "/.wine";
+    }
+    return {};
+}
+
+std::string gameInstallPath(const std::string& prefix) {
+    if (prefix.empty()) {
+        return {};
+    }
+    const std::optional<std::string> windowsPath = readRegistryText(prefix + "/user.reg");
+    if (!windowsPath || windowsPath->size() < 2 || (*windowsPath)[1] != ':') {
+        return {};
+    }
+    const char letter = (*windowsPath)[0];
+    if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
+        return {};
+    }
+    std::string path = driveFolder(prefix, letter);
+    if (path.empty()) {
+        return {};
+    }
+    // The rest of the Windows path, one step at a time: empty steps (doubled or trailing
+    // separators) are dropped.
+    const std::string_view rest = std::string_view(*windowsPath).substr(2);
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find_first_of("\\/", start);
+        if (end == std::string_view::npos) {
+            end = rest.size();
+        }
+        if (end > start) {
+            if (path.back() != '/') {
+                path += '/';
+            }
+            path.append(rest.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return path;
+}
+
+} // namespace tolvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace tolvane {
+
+// The game runs here under Wine, whose registry of the current user is the text file user.reg
+// at the top of a Wine prefix. These read the value "InstallPath" of the key
+// "Software\Blizzard Entertainment\Warcraft III" from it and turn that Windows path (such as
+// "C:\Games\Warcraft III") into the prefix's own path: the drive's link in the prefix's
+// "dosdevices" folder ("dosdevices/c:"), or, for drive C without one, the prefix's "drive_c"
+// folder. The result has "/" separators and no trailing "/". Any failure (no prefix, no user.reg,
+// no key, no value, a value that is no text or no drive path, a drive the prefix does not map)
+// gives the empty text.
+
+// The Wine prefix in use: WINEPREFIX from the environment, else "~/.wine"; empty when neither
+// can be told.
+std::string winePrefix();
+
+// The install folder as read from the prefix's user.reg.
+std::string gameInstallPath(const std::string& prefix);
+
+} // namespace tolvane

@@ -1,0 +1,303 @@
+#include "platform/profile.h"
+
+#include "platform/filesystem.h"
+
+#include <vector>
+
+namespace tolvane {
+
+// File layout
+//
+// A line "[name]" opens a section; a line "key=value" holds a value; a line starting with ";"
+// is a remark; any other line is kept as it is and otherwise ignored. Blanks (spaces and tabs)
+// around a section name, a key and a value are not part of them. Lines end with LF, or CR LF
+// when the file's first line does; lines the writer does not change are kept byte for byte.
+//
+// Stored forms. A name or a value that this syntax cannot carry as it is is written in an
+// escaped form: the mark "%%" followed by the text with "%", CR, LF, NUL, "=", "[", "]", ";"
+// and every leading or trailing blank written as "%" and two upper-case hex digits. A text
+// needs the escaped form when it
+//   - holds a CR, LF or NUL byte, or starts or ends with a blank;
+//   - is a section name holding "]";
+//   - is a key holding "=" or starting with "[" or ";";
+//   - starts with the mark itself, so that no text stored as it is can be read as escaped.
+// Every other text is stored as it is, so ordinary files stay readable by any INI reader.
+// Names are compared after decoding, so the escaped form does not change how they match.
+
+namespace {
+
+constexpr std::string_view EscapeMark = "%%";
+constexpr std::string_view HexDigits = "0123456789ABCDEF";
+
+enum class TextRole { Section, Key, Value };
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (foldAscii(a[i]) != foldAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool needsEscapedForm(std::string_view text, TextRole role) {
+    if (text.starts_with(EscapeMark)) {
+        return true;
+    }
+    if (!text.empty() && (isBlank(text.front()) || isBlank(text.back()))) {
+        return true;
+    }
+    if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+        return true;
+    }
+    switch (role) {
+    case TextRole::Section:
+        return text.find(']') != std::string_view::npos;
+    case TextRole::Key:
+        return text.find('=') != std::string_view::npos || text.starts_with('[') ||
+               text.starts_with(';');
+    case TextRole::Value:
+        return false;
+    }
+    return false;
+}
+
+bool escapedByte(char c) {
+    switch (c) {
+    case '%':
+    case '\r':
+    case '\n':
+    case '\0':
+    case '=':
+    case '[':
+    case ']':
+    case ';':
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string storedForm(std::string_view text, TextRole role) {
+    if (!needsEscapedForm(text, role)) {
+        return std::string(text);
+    }
+    std::string stored(EscapeMark);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool atEdge = i == 0 || i + 1 == text.size();
+        if (escapedByte(c) || (atEdge && isBlank(c))) {
+            const auto byte = static_cast<unsigned char>(c);
+            stored += '%';
+            stored += HexDigits[byte >> 4];
+            stored += HexDigits[byte & 0x0F];
+        } else {
+            stored += c;
+        }
+    }
+    return stored;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// The text a stored form stands for. A "%" not followed by two hex digits stays as it is.
+std::string textOf(std::string_view stored) {
+    if (!stored.starts_with(EscapeMark)) {
+        return std::string(stored);
+    }
+    stored.remove_prefix(EscapeMark.size());
+    std::string text;
+    text.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == '%' && i + 2 < stored.size()) {
+            const int high = hexValue(stored[i + 1]);
+            const int low = hexValue(stored[i + 2]);
+            if (high >= 0 && low >= 0) {
+                text += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        text += stored[i];
+    }
+    return text;
+}
+
+// One line of the file, as far as the profile functions care.
+struct ParsedLine {
+    enum class Kind { Other, Section, Key } kind = Kind::Other;
+    std::string name;       // the section's or key's text, decoded
+    std::string_view value; // a key's value in stored form
+};
+
+ParsedLine parseLine(std::string_view line) {
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    line = trimBlanks(line);
+    ParsedLine parsed;
+    if (line.starts_with('[')) {
+        line.remove_prefix(1);
+        const size_t close = line.find(']');
+        parsed.kind = ParsedLine::Kind::Section;
+        parsed.name = textOf(trimBlanks(line.substr(0, close)));
+        return parsed;
+    }
+    if (line.starts_with(';')) {
+        return parsed;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return parsed;
+    }
+    parsed.kind = ParsedLine::Kind::Key;
+    parsed.name = textOf(trimBlanks(line.substr(0, equals)));
+    parsed.value = trimBlanks(line.substr(equals + 1));
+    return parsed;
+}
+
+bool isBlankLine(std::string_view line) {
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    return trimBlanks(line).empty();
+}
+
+// The file's lines without their line ends; a final line end does not start another line.
+std::vector<std::string_view> splitLines(std::string_view content) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = content.size();
+        }
+        lines.push_back(content.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string cutToCapacity(std::string text, size_t capacity) {
+    const size_t limit = capacity == 0 ? 0 : capacity - 1;
+    if (text.size() > limit) {
+        text.resize(limit);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string getProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, size_t capacity,
+                             const std::string& path) {
+    std::string content;
+    if (readWholeFile(path, content) != FileRead::Ok) {
+        return cutToCapacity(std::string(defaultValue), capacity);
+    }
+    bool inSection = false;
+    for (const std::string_view line : splitLines(content)) {
+        const ParsedLine parsed = parseLine(line);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            inSection = equalIgnoringAsciiCase(parsed.name, section);
+        } else if (parsed.kind == ParsedLine::Kind::Key && inSection &&
+                   equalIgnoringAsciiCase(parsed.name, key)) {
+            return cutToCapacity(textOf(parsed.value), capacity);
+        }
+    }
+    return cutToCapacity(std::string(defaultValue), capacity);
+}
+
+bool writeProfileString(std::string_view section, std::string_view key,
+                        std::optional<std::string_view> value, const std::string& path) {
+    std::string content;
+    if (readWholeFile(path, content) == FileRead::Failed) {
+        return false;
+    }
+    const std::vector<std::string_view> lines = splitLines(content);
+
+    // The lines of the key in every matching section, and the last non-blank line of the first
+    // matching section (its header when it has nothing else).
+    std::vector<size_t> keyLines;
+    std::optional<size_t> firstSectionEnd;
+    bool inSection = false;
+    bool inFirstSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ParsedLine parsed = parseLine(lines[i]);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            inSection = equalIgnoringAsciiCase(parsed.name, section);
+            inFirstSection = inSection && !firstSectionEnd.has_value();
+        } else if (parsed.kind == ParsedLine::Kind::Key && inSection &&
+                   equalIgnoringAsciiCase(parsed.name, key)) {
+            keyLines.push_back(i);
+        }
+        if (inFirstSection && !isBlankLine(lines[i])) {
+            firstSectionEnd = i;
+        }
+    }
+    if (!value && keyLines.empty()) {
+        return true;
+    }
+
+    // New lines end the way the file's first line does.
+    const std::string_view lineEnd =
+        !lines.empty() && lines.front().ends_with('\r') ? "\r\n" : "\n";
+    const std::string keyLine =
+        value ? storedForm(key, TextRole::Key) + "=" + storedForm(*value, TextRole::Value) : "";
+    std::string updated;
+    updated.reserve(content.size() + keyLine.size() + section.size() + 4);
+    size_t nextKeyLine = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (nextKeyLine < keyLines.size() && keyLines[nextKeyLine] == i) {
+            // The first line of the key takes the new value; the others go.
+            if (value && nextKeyLine == 0) {
+                updated.append(keyLine).append(lineEnd);
+            }
+            ++nextKeyLine;
+            continue;
+        }
+        updated.append(lines[i]).append("\n");
+        if (value && keyLines.empty() && firstSectionEnd == i) {
+            updated.append(keyLine).append(lineEnd);
+        }
+    }
+    if (value && keyLines.empty() && !firstSectionEnd) {
+        updated.append("[").append(storedForm(section, TextRole::Section)).append("]");
+        updated.append(lineEnd).append(keyLine).append(lineEnd);
+    }
+    return writeFileAtomically(path, updated);
+}
+
+} // namespace tolvane

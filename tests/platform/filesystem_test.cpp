@@ -1,0 +1,200 @@
+#include "platform/filesystem.h"
+#include "tests/support/current_directory_guard.h"
+#include "tests/support/test_paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::map<std::string, uint32_t> enumerated() {
+    std::vector<FolderEntry> entries;
+    EXPECT_TRUE(enumerateCurrentDirectory(entries));
+    std::map<std::string, uint32_t> byName;
+    for (const FolderEntry& entry : entries) {
+        byName[entry.name] = entry.directoryFlag;
+    }
+    return byName;
+}
+
+// Entries whose name marks an unfinished copy or write.
+size_t temporaryFilesIn(const fs::path& folder) {
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        count += entry.path().filename().string().starts_with(".tolvane-") ? 1 : 0;
+    }
+    return count;
+}
+
+class FileSystem : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(setCurrentDirectory(base.string())); }
+
+    test::CurrentDirectoryGuard guard;
+    test::TempDir folder;
+    fs::path base = fs::canonical(folder.path());
+};
+
+TEST_F(FileSystem, EnumerationFlagsFoldersAndHasDotEntriesExceptAtTheRoot) {
+    fs::create_directory("sub");
+    writeFile("file", "x");
+    fs::create_directory_symlink("sub", "link");
+    fs::create_symlink("nowhere", "broken");
+    EXPECT_EQ(enumerated(), (std::map<std::string, uint32_t>{{".", DirectoryAttribute},
+                                                             {"..", DirectoryAttribute},
+                                                             {"broken", 0},
+                                                             {"file", 0},
+                                                             {"link", DirectoryAttribute},
+                                                             {"sub", DirectoryAttribute}}));
+    ASSERT_TRUE(setCurrentDirectory("/"));
+    const auto atRoot = enumerated();
+    EXPECT_FALSE(atRoot.empty());
+    EXPECT_EQ(atRoot.count("."), 0u);
+    EXPECT_EQ(atRoot.count(".."), 0u);
+}
+
+TEST_F(FileSystem, CurrentDirectoryStaysWhenItCannotBeEntered) {
+    EXPECT_EQ(currentDirectory(), base.string());
+    EXPECT_FALSE(setCurrentDirectory(""));
+    EXPECT_FALSE(setCurrentDirectory("missing"));
+    writeFile("file", "x");
+    EXPECT_FALSE(setCurrentDirectory("file"));
+    EXPECT_EQ(currentDirectory(), base.string());
+    ASSERT_TRUE(setCurrentDirectory("/"));
+    EXPECT_EQ(currentDirectory(), "/");
+}
+
+TEST_F(FileSystem, FullPathFoldsDotStepsAgainstTheCurrentDirectory) {
+    const std::string parent = base.parent_path().string();
+    const std::pair<const char*, std::string> cases[] = {
+        {"a", base.string() + "/a"},  {"..", parent},      {"../x/./y", parent + "/x/y"},
+        {"a/", base.string() + "/a"}, {"/abs/../b", "/b"}, {"/..", "/"},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(fullPathOf(name), expected) << name;
+    }
+    ASSERT_TRUE(setCurrentDirectory("/"));
+    EXPECT_EQ(fullPathOf(".."), "/");
+    EXPECT_EQ(fullPathOf("bin"), "/bin");
+}
+
+TEST_F(FileSystem, MoveNeverReplacesAnExistingEntry) {
+    writeFile("a", "A");
+    writeFile("b", "B");
+    fs::create_directory("d1");
+    fs::create_directory("d2");
+    EXPECT_FALSE(moveEntry("a", "b"));
+    EXPECT_FALSE(moveEntry("d1", "d2")); // an empty folder would be replaced by a plain rename
+    EXPECT_FALSE(moveEntry("a", "d2"));
+    EXPECT_FALSE(moveEntry("missing", "c"));
+    EXPECT_EQ(readFile("a"), "A");
+    EXPECT_EQ(readFile("b"), "B");
+    EXPECT_TRUE(fs::is_directory("d1"));
+
+    EXPECT_TRUE(moveEntry("a", "c"));
+    EXPECT_TRUE(moveEntry("c", "d1/c"));
+    EXPECT_TRUE(moveEntry("d1", "d2/d1"));
+    EXPECT_FALSE(fs::exists("a"));
+    EXPECT_EQ(readFile("d2/d1/c"), "A");
+}
+
+TEST_F(FileSystem, MoveToAnotherFileSystemCopiesFlushesThenRemoves) {
+    struct stat here {};
+    struct stat other {};
+    if (::stat("/dev/shm", &other) != 0 || ::stat(base.c_str(), &here) != 0 ||
+        here.st_dev == other.st_dev) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    std::string otherPattern = "/dev/shm/tolvane-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(otherPattern.data()), nullptr);
+    const fs::path otherFolder = otherPattern;
+    struct Cleanup {
+        fs::path path;
+        ~Cleanup() { fs::remove_all(path); }
+    } cleanup{otherFolder};
+
+    std::string content(200000, '\0');
+    for (size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>(i * 7919 % 251);
+    }
+    const fs::path source = otherFolder / "map.w3x";
+    writeFile(source, content);
+    fs::permissions(source, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto modified = fs::last_write_time(source) - std::chrono::hours(48);
+    fs::last_write_time(source, modified);
+
+    ASSERT_TRUE(moveEntry(source.string(), "map.w3x"));
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(readFile("map.w3x"), content);
+    EXPECT_EQ(fs::status("map.w3x").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::last_write_time("map.w3x"), modified);
+
+    // Onto an existing name: both files stay as they were.
+    writeFile(source, "second");
+    EXPECT_FALSE(moveEntry(source.string(), "map.w3x"));
+    EXPECT_EQ(readFile(source), "second");
+    EXPECT_EQ(readFile("map.w3x"), content);
+    // A folder does not cross.
+    fs::create_directory(otherFolder / "folder");
+    EXPECT_FALSE(moveEntry((otherFolder / "folder").string(), "folder"));
+    EXPECT_TRUE(fs::is_directory(otherFolder / "folder"));
+    EXPECT_EQ(temporaryFilesIn(base), 0u);
+}
+
+TEST_F(FileSystem, DeleteAndRemoveOnlyWhatTheyMay) {
+    fs::create_directory("empty");
+    fs::create_directory("full");
+    writeFile("full/x", "x");
+    writeFile("file", "x");
+    EXPECT_FALSE(createFolder("empty"));
+    EXPECT_FALSE(createFolder(""));
+    EXPECT_TRUE(createFolder("new"));
+    EXPECT_FALSE(deleteFile("empty"));
+    EXPECT_FALSE(removeEmptyFolder("full"));
+    EXPECT_FALSE(removeEmptyFolder("file"));
+    EXPECT_FALSE(removeEmptyFolder(".."));
+    EXPECT_TRUE(fs::exists("full/x"));
+    EXPECT_TRUE(deleteFile("file"));
+    EXPECT_TRUE(removeEmptyFolder("empty"));
+    EXPECT_FALSE(fs::exists("file"));
+    EXPECT_FALSE(fs::exists("empty"));
+}
+
+TEST_F(FileSystem, AtomicWriteKeepsPermissionsAndLeavesNoTemporaryFile) {
+    writeFile("settings.ini", "old");
+    fs::permissions("settings.ini", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(writeFileAtomically("settings.ini", "new"));
+    EXPECT_EQ(readFile("settings.ini"), "new");
+    EXPECT_EQ(fs::status("settings.ini").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(temporaryFilesIn(base), 0u);
+
+    std::string content;
+    EXPECT_EQ(readWholeFile("settings.ini", content), FileRead::Ok);
+    EXPECT_EQ(content, "new");
+    EXPECT_EQ(readWholeFile("missing", content), FileRead::Missing);
+    EXPECT_EQ(readWholeFile(".", content), FileRead::Failed);
+}
+
+} // namespace
+} // namespace tolvane

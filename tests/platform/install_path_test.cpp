@@ -1,0 +1,99 @@
+#include "platform/install_path.h"
+#include "tests/support/test_paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A Wine prefix in a temporary folder: drive_c, the dosdevices link of drive C, and a user.reg
+// written by the test.
+class WinePrefix : public testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(prefix / "drive_c/Program Files/Warcraft III/Maps");
+        fs::create_directories(prefix / "dosdevices");
+        fs::create_directory_symlink("../drive_c", prefix / "dosdevices/c:");
+    }
+
+    void writeUserReg(const std::string& body) {
+        std::ofstream(prefix / "user.reg", std::ios::binary)
+            << "WINE REGISTRY Version 2\n;; All keys relative to "
+               "\\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+               "#arch=win32\n\n[Software\\\\Wine] 1690000000\n\"InstallPath\"=\"D:\\\\wrong\"\n\n"
+            << body;
+    }
+
+    test::TempDir folder;
+    fs::path prefix = fs::canonical(folder.path());
+    std::string game = (prefix / "drive_c/Program Files/Warcraft III").string();
+};
+
+TEST_F(WinePrefix, InstallPathBecomesThePrefixPath) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1690000000\n#time=1d9\n"
+         "\"InstallPath\"=\"C:\\\\Program Files\\\\Warcraft III\"\n",
+         game},
+        // Names match without regard to case, a trailing separator goes, CR LF lines.
+        {"[software\\\\blizzard entertainment\\\\warcraft iii] 1\r\n"
+         "\"Program\"=\"c:\\\\x.exe\"\r\n\"installpath\"=\"c:\\\\Program Files\\\\Warcraft "
+         "III\\\\\"\r\n",
+         game},
+        // An expandable string, and escaped characters.
+        {"[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
+         "\"InstallPath\"=str(2):\"C:\\\\Program Files\\\\J\\x00e9u \\\"x\\\"\"\n",
+         (prefix / "drive_c/Program Files/J\xc3\xa9u \"x\"").string()},
+    };
+    for (const auto& [body, expected] : cases) {
+        writeUserReg(body);
+        EXPECT_EQ(gameInstallPath(prefix.string()), expected) << body;
+    }
+}
+
+TEST_F(WinePrefix, DriveCWithoutALinkIsTheDriveFolder) {
+    fs::remove(prefix / "dosdevices/c:");
+    writeUserReg("[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
+                 "\"InstallPath\"=\"C:\\\\Games\"\n");
+    EXPECT_EQ(gameInstallPath(prefix.string()), (prefix / "drive_c/Games").string());
+}
+
+TEST_F(WinePrefix, AnythingMissingGivesNothing) {
+    EXPECT_EQ(gameInstallPath(prefix.string()), ""); // no user.reg
+    const std::string cases[] = {
+        "", // no key
+        "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n\"Other\"=\"C:\\\\x\"\n",
+        "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n\"InstallPath\"=dword:00000001\n",
+        "[Software\\\\Blizzard Entertainment\\\\Warcraft III] "
+        "1\n\"InstallPath\"=\"\\\\\\\\server\"\n",
+        "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n\"InstallPath\"=\"E:\\\\Games\"\n",
+        "[Software\\\\Blizzard Entertainment\\\\Warcraft III] "
+        "1\n\"InstallPath\"=\"C:\\\\unterminated\n",
+    };
+    for (const std::string& body : cases) {
+        writeUserReg(body);
+        EXPECT_EQ(gameInstallPath(prefix.string()), "") << body;
+    }
+    EXPECT_EQ(gameInstallPath(""), "");
+}
+
+TEST(WinePrefixLocation, EnvironmentFirstThenHome) {
+    const char* savedPrefix = std::getenv("WINEPREFIX");
+    const std::string restorePrefix = savedPrefix ? savedPrefix : "";
+    ::setenv("WINEPREFIX", "/somewhere/prefix", 1);
+    EXPECT_EQ(winePrefix(), "/somewhere/prefix");
+    ::unsetenv("WINEPREFIX");
+    if (const char* home = std::getenv("HOME")) {
+        EXPECT_EQ(winePrefix(), std::string(home) + "/.wine");
+    }
+    if (savedPrefix) {
+        ::setenv("WINEPREFIX", restorePrefix.c_str(), 1);
+    }
+}
+
+} // namespace
+} // namespace tolvane

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/windowsystem.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tolvane::test {
+
+// A recording WindowSystem for headless tests. It emulates the two list views (items, images,
+// selection, selection mark) and raises onItemChanged / onSetFocus on the registered events
+// synchronously, as the real list views do; it keeps control texts, answers message boxes from
+// a script, captures the callbacks of the small dialogs so a test can fire them, returns hit
+// flags the test sets, and logs drag, capture and menu calls.
+class FakeWindowSystem : public WindowSystem {
+  public:
+    struct ListView {
+        std::vector<std::string> texts; // item i's text
+        std::vector<int> images;        // item i's image
+        int selected = -1;              // the selected (and focused) item, or -1
+        int selectionMark = -1;         // the item that last took the selection, or -1
+        int lastEnsuredVisible = -1;    // the last index scrolled into view
+    };
+
+    struct MessageBoxCall {
+        WindowToken owner;
+        std::string text;
+        std::string caption;
+        MessageBoxKind kind;
+    };
+
+    struct SearchDialog {
+        int initialField;
+        std::function<void(int field, const std::string& text, WindowToken dialog)> onSearch;
+    };
+
+    // Events receive the synchronous notifications; null sends none.
+    void setEvents(MainWindowEvents* events) { events_ = events; }
+
+    ListView& list(int listView) { return lists_[listView]; }
+    const std::vector<std::string>& itemTexts(int listView) { return lists_[listView].texts; }
+    // The selected item's text, or "" when nothing is selected.
+    std::string selectedText(int listView);
+
+    // Scripted answers, used in order; with none left a question gets No and a warning gets Ok.
+    std::deque<MessageBoxAnswer> messageBoxAnswers;
+    std::vector<MessageBoxCall> messageBoxes;
+
+    // Open small dialogs, in the order they were opened; a test calls their callbacks.
+    std::vector<std::function<void(const std::string&)>> newFolderDialogs;
+    std::vector<SearchDialog> searchDialogs;
+
+    // Hit flags that listHitTest returns per list view (HitOutside when not set), and the last
+    // point it was asked about.
+    std::map<int, uint32_t> hitFlags;
+    Point lastHitTestPoint;
+
+    // Where a label editor was opened: (list view, index) pairs.
+    std::vector<std::pair<int, int>> labelEdits;
+
+    // Drag, capture, menu and cursor calls, one line each, e.g. "captureMouse".
+    std::vector<std::string> calls;
+    bool mouseCaptured = false;
+    bool dragImageShown = false;
+
+    Point cursor;                    // what cursorPosition returns
+    std::vector<Point> contextMenus; // where the context menu was shown
+    int focusedControl = 0;          // the control that has the keyboard focus
+    bool busyCursor = false;
+    bool mainWindowEnded = false;
+    int minimapDraws = 0;
+    std::vector<uint8_t> minimapPixels; // the last pixels drawn
+
+    // WindowSystem
+    void setControlText(int controlId, std::string_view utf8Text) override;
+    std::string controlText(int controlId) override;
+    void listDeleteAll(int listView) override;
+    void listInsertItem(int listView, int index, std::string_view text, int image) override;
+    void listDeleteItem(int listView, int index) override;
+    void listSetItemText(int listView, int index, std::string_view text) override;
+    void listSelectItem(int listView, int index) override;
+    void listEnsureVisible(int listView, int index) override;
+    int listSelectedItem(int listView) override;
+    int listSelectionMark(int listView) override;
+    void listEditLabel(int listView, int index) override;
+    uint32_t listHitTest(int listView, Point clientPoint) override;
+    Point listItemPosition(int listView, int index) override;
+    void setFocus(int controlId) override;
+    MessageBoxAnswer messageBox(WindowToken owner, std::string_view text, std::string_view caption,
+                                MessageBoxKind kind) override;
+    void showContextMenu(Point clientPoint) override;
+    Point cursorPosition() override { return cursor; }
+    void setBusyCursor(bool busy) override { busyCursor = busy; }
+    void openNewFolderDialog(std::function<void(const std::string& name)> onValidate) override;
+    void
+    openSearchDialog(int initialField,
+                     std::function<void(int field, const std::string& text, WindowToken dialog)>
+                         onSearch) override;
+    void beginDragImage(int listView, int index, Point clientPoint) override;
+    void moveDragImage(Point clientPoint) override;
+    void endDragImage() override;
+    void captureMouse() override;
+    void releaseMouse() override;
+    void drawMinimap(const uint8_t* pixels) override;
+    void endMainWindow() override { mainWindowEnded = true; }
+
+    // Item positions that listItemPosition reports: the list's origin plus index rows.
+    static constexpr Point UpperListOrigin{8, 24};
+    static constexpr Point LowerListOrigin{8, 414};
+    static constexpr int ItemHeight = 17;
+
+  private:
+    bool validIndex(int listView, int index);
+
+    MainWindowEvents* events_ = nullptr;
+    std::map<int, ListView> lists_;
+    std::map<int, std::string> texts_;
+};
+
+} // namespace tolvane::test
