@@ -1,0 +1,157 @@
+#include "tests/support/map_members.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <jpeglib.h>
+#include <stdexcept>
+
+namespace tolvane::test {
+namespace {
+
+void putLE32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+void putString(std::vector<uint8_t>& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+}
+
+void setLE32(std::vector<uint8_t>& out, size_t position, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out[position + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+} // namespace
+
+std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>& texts,
+                              const std::string& loadingModel) {
+    std::vector<uint8_t> out;
+    putLE32(out, version);
+    putLE32(out, 7);    // saves
+    putLE32(out, 6059); // editor version
+    if (version >= 27) {
+        for (uint32_t word : {1u, 31u, 1u, 12173u}) { // game version
+            putLE32(out, word);
+        }
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        putString(out, texts[i]);
+    }
+    // Camera bounds (8 floats), complements (4), playable width and height, flags, ground
+    // type, loading-screen number: 65 bytes, none of them zero so that a misplaced walk shows.
+    for (int i = 0; i < 16; ++i) {
+        putLE32(out, 0x41424344u + static_cast<uint32_t>(i));
+    }
+    out.push_back('L');
+    if (version >= 20) {
+        putString(out, loadingModel);
+    }
+    for (size_t i = 4; i < 7; ++i) {
+        putString(out, texts[i]);
+    }
+    // What follows in the format (prologue texts, fog, weather, players...): some of it.
+    putLE32(out, 0xFFFFFFFFu);
+    putString(out, "Prologue");
+    putLE32(out, 2);
+    return out;
+}
+
+std::string buildWts(const std::vector<std::pair<long, std::string>>& entries,
+                     const WtsLayout& layout) {
+    const std::string end = layout.lineEnd;
+    std::string out = layout.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    for (const auto& [number, text] : entries) {
+        out += "STRING " + std::to_string(number) + end;
+        if (layout.commentLines) {
+            out += "// Unit names" + end + end;
+        }
+        out += "{" + end + text + end + "}" + end + end;
+    }
+    return out;
+}
+
+std::vector<uint8_t> knownPicture() {
+    std::vector<uint8_t> pixels(256 * 256 * 4);
+    for (size_t y = 0; y < 256; ++y) {
+        for (size_t x = 0; x < 256; ++x) {
+            uint8_t* p = &pixels[(y * 256 + x) * 4];
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = static_cast<uint8_t>((x + y) / 2);
+            p[3] = static_cast<uint8_t>(255 - x / 2);
+        }
+    }
+    return pixels;
+}
+
+std::vector<uint8_t> encodeJpeg4(const std::vector<uint8_t>& pixels, int width, int height,
+                                 int quality) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + cinfo.next_scanline * stride;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> stream(buffer, buffer + size);
+    std::free(buffer);
+    return stream;
+}
+
+std::vector<uint8_t> buildBlp(const std::vector<uint8_t>& stream, uint32_t gap) {
+    constexpr size_t HeaderPos = 160;
+    constexpr size_t HeaderSize = 624;
+    if (stream.size() <= HeaderSize) {
+        throw std::invalid_argument("a preview stream is longer than its shared header");
+    }
+    const uint32_t firstMipmap = static_cast<uint32_t>(HeaderPos + HeaderSize) + gap;
+    std::vector<uint8_t> out(HeaderPos, 0);
+    std::memcpy(out.data(), "BLP1", 4);
+    setLE32(out, 4, 0);    // JPEG content
+    setLE32(out, 8, 8);    // alpha bits
+    setLE32(out, 12, 256); // width
+    setLE32(out, 16, 256); // height
+    setLE32(out, 20, 4);
+    setLE32(out, 24, 1);
+    setLE32(out, 28, firstMipmap);
+    setLE32(out, 92, static_cast<uint32_t>(stream.size() - HeaderSize));
+    setLE32(out, 156, static_cast<uint32_t>(HeaderSize));
+    out.insert(out.end(), stream.begin(), stream.begin() + HeaderSize);
+    out.insert(out.end(), gap, 0xEE);
+    out.insert(out.end(), stream.begin() + HeaderSize, stream.end());
+    return out;
+}
+
+std::vector<uint8_t> buildMmp(const std::vector<MmpIcon>& icons, int64_t count) {
+    std::vector<uint8_t> out;
+    putLE32(out, 0);
+    putLE32(out, count < 0 ? static_cast<uint32_t>(icons.size()) : static_cast<uint32_t>(count));
+    for (const MmpIcon& icon : icons) {
+        putLE32(out, icon.type);
+        putLE32(out, icon.x);
+        putLE32(out, icon.y);
+        out.insert(out.end(), icon.colour.begin(), icon.colour.end());
+    }
+    return out;
+}
+
+} // namespace tolvane::test

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolvane::test {
+
+// Builders of the map member files the map readers take, laid out as the game's editor writes
+// them.
+
+// "war3map.w3i" of a format version (18, 25, 28 and 31 are the layouts in use): the header
+// words, then name, author, description and players, the 65 bytes of camera bounds, area,
+// flags, ground type and loading-screen number, from version 20 on the loading-screen model
+// path, then loading text, title and subtitle, and a tail of the fields that follow them.
+// texts are in the order of InfoText.
+std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>& texts,
+                              const std::string& loadingModel = "");
+
+// How buildWts writes "war3map.wts".
+struct WtsLayout {
+    const char* lineEnd = "\r\n";
+    bool byteOrderMark = false; // EF BB BF in front of the first label
+    bool commentLines = false;  // a "// comment" line and a blank line between label and "{"
+};
+
+// "war3map.wts" with one entry per (number, text), in the order given.
+std::string buildWts(const std::vector<std::pair<long, std::string>>& entries,
+                     const WtsLayout& layout = {});
+
+// A known 256 x 256 picture of 4 bytes a pixel: smooth gradients in each component, so that a
+// JPEG round trip stays close to it.
+std::vector<uint8_t> knownPicture();
+
+// A baseline JPEG stream of a four-component picture, made by libjpeg's own compressor.
+std::vector<uint8_t> encodeJpeg4(const std::vector<uint8_t>& pixels, int width, int height,
+                                 int quality = 90);
+
+// "war3mapMap.blp" holding stream as its first mipmap: the stream's first 624 bytes at offset
+// 160 as the shared header, the rest at the first mipmap's offset, 784 + gap (the gap filled
+// with 0xEE).
+std::vector<uint8_t> buildBlp(const std::vector<uint8_t>& stream, uint32_t gap = 0);
+
+// One icon record of "war3map.mmp".
+struct MmpIcon {
+    uint32_t type = 2; // written as 4 bytes, the first being the type byte
+    uint32_t x = 0;
+    uint32_t y = 0;
+    std::array<uint8_t, 4> colour{};
+};
+
+// "war3map.mmp" with its icons; count overrides the stored record count when given.
+std::vector<uint8_t> buildMmp(const std::vector<MmpIcon>& icons, int64_t count = -1);
+
+} // namespace tolvane::test
