@@ -57,7 +57,7 @@ struct ExplodeStreams {
 uint32_t readExplodeInput(uint8_t* buffer, uint32_t size, void* context) {
     auto& streams = *static_cast<ExplodeStreams*>(context);
     const uint32_t n = std::min(size, streams.inputLength - streams.inputPosition);
-    std::memcpy(buffer, streams.input + streams.inputPosition, n);
+    std::copy_n(streams.input + streams.inputPosition, n, buffer);
     streams.inputPosition += n;
     return n;
 }
@@ -65,7 +65,7 @@ uint32_t readExplodeInput(uint8_t* buffer, uint32_t size, void* context) {
 uint32_t writeExplodeOutput(const uint8_t* buffer, uint32_t size, void* context) {
     auto& streams = *static_cast<ExplodeStreams*>(context);
     const uint32_t n = std::min(size, streams.outputCapacity - streams.outputPosition);
-    std::memcpy(streams.output + streams.outputPosition, buffer, n);
+    std::copy_n(buffer, n, streams.output + streams.outputPosition);
     streams.outputPosition += n;
     return n;
 }

@@ -42,7 +42,7 @@ struct ExplodeRun {
     static uint32_t read(uint8_t* buffer, uint32_t size, void* context) {
         auto& run = *static_cast<ExplodeRun*>(context);
         const size_t n = std::min<size_t>(size, run.stream.size() - run.inputPosition);
-        std::memcpy(buffer, run.stream.data() + run.inputPosition, n);
+        std::copy_n(run.stream.begin() + static_cast<std::ptrdiff_t>(run.inputPosition), n, buffer);
         run.inputPosition += n;
         return static_cast<uint32_t>(n);
     }
