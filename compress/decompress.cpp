@@ -2,13 +2,12 @@
 
 #include "compress/explode.h"
 #include "platform/lasterror.h"
+#include "platform/zeroed_memory.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <zlib.h>
 
 namespace tolvane {
@@ -107,10 +106,9 @@ bool decompressSector(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint
     // A method writes up to the capacity into its target, so the target's whole capacity must
     // stay clear of the bytes it reads.
     int pending = std::popcount(mask);
-    std::unique_ptr<uint8_t[]> scratch;
+    ZeroedArray<uint8_t> scratch;
     if (pending >= 2 || (pending == 1 && rangesOverlap(out, capacity, data, length))) {
-        scratch.reset(new (std::nothrow) uint8_t[capacity]());
-        if (!scratch) {
+        if (!scratch.allocate(capacity)) {
             return false;
         }
     }
@@ -121,9 +119,9 @@ bool decompressSector(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint
         }
         --pending;
         // The last method writes into out; the ones before alternate back from there.
-        uint8_t* target = pending % 2 == 0 ? out : scratch.get();
+        uint8_t* target = pending % 2 == 0 ? out : scratch.data();
         if (rangesOverlap(target, capacity, data, length)) {
-            target = rangesOverlap(scratch.get(), capacity, data, length) ? out : scratch.get();
+            target = rangesOverlap(scratch.data(), capacity, data, length) ? out : scratch.data();
         }
         uint32_t produced = capacity;
         method->decompress(target, &produced, data, length);

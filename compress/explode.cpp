@@ -12,7 +12,7 @@ namespace {
 using namespace implode;
 
 constexpr uint32_t kReadSize = 2048;           // bytes asked of each read
-constexpr uint32_t kMinStreamLength = 5;       // header + the shortest token run that ends
+constexpr uint32_t kMinStreamLength = 5;       // the shortest stream that decodes a byte
 constexpr uint32_t kWindowSize = kMaxDistance; // decoded bytes a copy can reach back to
 
 // A canonical code laid out for decoding one bit at a time: the number of codes of each length
