@@ -1,14 +1,30 @@
 // tolvane-cli: look into Warcraft III map files from the command line.
 
+#include "cli/cli_context.h"
+#include "cli/map_commands.h"
+
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 int main(int argc, char** argv) {
+    using namespace tolvane::cli;
     CLI::App app{"tolvane-cli: look into Warcraft III map files", "tolvane-cli"};
     app.set_version_flag("--version", "tolvane-cli 1.03");
     app.require_subcommand(0, 1);
-    CLI11_PARSE(app, argc, argv);
+    app.footer("Exit codes: 0 done, 2 usage, 3 not an archive, 4 member not found, "
+               "5 member unreadable.");
+
+    CliContext context;
+    registerArchiveCommands(app, context);
+    registerMapCommands(app, context);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? ExitSuccess : ExitUsage;
+    }
     if (app.get_subcommands().empty()) {
         std::cout << app.help();
     }
-    return 0;
+    return context.exitCode;
 }

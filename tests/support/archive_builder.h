@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvane::test {
@@ -20,9 +21,14 @@ using Bytes = std::vector<uint8_t>;
 using SectorEncoder = std::function<Bytes(const Bytes& content)>;
 
 struct MemberOptions {
-    uint32_t flags = Exists; // BlockFlags of the member
-    SectorEncoder encode;    // needed when flags has Compressed or Imploded
-    uint32_t locale = 0;
+    MemberOptions(uint32_t flags = Exists, SectorEncoder encode = {}, uint32_t locale = 0,
+                  std::function<void(std::vector<uint32_t>&)> editOffsets = {})
+        : flags(flags), encode(std::move(encode)), locale(locale),
+          editOffsets(std::move(editOffsets)) {}
+
+    uint32_t flags;       // BlockFlags of the member
+    SectorEncoder encode; // needed when flags has Compressed or Imploded
+    uint32_t locale;
     // Edits the member's SectorOffsetTable before it is encrypted, for malformed members.
     std::function<void(std::vector<uint32_t>&)> editOffsets;
 };
