@@ -1,0 +1,142 @@
+#include "mapinfo/summary.h"
+#include "platform/profile.h"
+#include "tests/mapinfo/map_fixture.h"
+#include "tests/support/current_directory_guard.h"
+#include "tests/support/fake_window_system.h"
+#include "tests/support/test_paths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+using test::MapContents;
+
+class Summary : public testing::Test {
+  protected:
+    SummaryContext context() {
+        return {window, folder.path().string(), false, (folder.path() / "Tolvane.ini").string()};
+    }
+    std::string text(int id) { return window.controlText(id); }
+    bool previewBlack() {
+        return std::all_of(window.minimapPixels.begin(), window.minimapPixels.end(),
+                           [](uint8_t b) { return b == 0; });
+    }
+
+    test::CurrentDirectoryGuard directoryGuard;
+    test::TempDir folder;
+    test::FakeWindowSystem window;
+};
+
+TEST_F(Summary, ShowsTheTextsPreviewMarkersAndComment) {
+    MapContents map = test::sampleMap("|cffff0000Booty|r Bay", "Blizzard");
+    map.preview = test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256));
+    map.icons = test::buildMmp({{2, 64, 64, {0, 0, 255, 0}}, {2, 192, 192, {255, 0, 0, 0}}});
+    test::writeMap(folder.path(), "(2)BootyBay.w3m", map);
+    ASSERT_TRUE(writeProfileString(folder.path().string(), "(2)BootyBay.w3m", "Nice||map",
+                                   context().settingsPath));
+
+    loadMapSummary(context(), "(2)BootyBay.w3m");
+
+    EXPECT_EQ(text(IdMapName), "Nom : Booty Bay");
+    EXPECT_EQ(text(IdAuthor), "Auteur : Blizzard");
+    EXPECT_EQ(text(IdDescription), "Description : A map\r\nfor tests");
+    EXPECT_EQ(text(IdPlayers), "Joueurs : 1-2");
+    EXPECT_EQ(text(IdLoadingText), "Loading text");
+    EXPECT_EQ(text(IdLoadingTitle), "Title");
+    EXPECT_EQ(text(IdLoadingSubtitle), "Subtitle");
+    EXPECT_EQ(text(IdCommentBox), "Nice\r\nmap");
+    ASSERT_EQ(window.minimapDraws, 1);
+    ASSERT_EQ(window.minimapPixels.size(), MinimapImage::ByteCount);
+    const uint8_t* marker = window.minimapPixels.data() + (64 * 256 + 64) * 4;
+    EXPECT_EQ(std::memcmp(marker, "\x00\x00\xFF\x00", 4), 0);
+    // Away from the markers, the known picture (blue = x, green = y), give or take the JPEG.
+    const uint8_t* pixel = window.minimapPixels.data() + (30 * 256 + 100) * 4;
+    EXPECT_NEAR(pixel[0], 100, 8);
+    EXPECT_NEAR(pixel[1], 30, 8);
+}
+
+TEST_F(Summary, NoNameShowsQuestionMarksBlackAndNoComment) {
+    window.setControlText(IdCommentBox, "old");
+    minimapImage().pixels.fill(0x55);
+    loadMapSummary(context(), nullptr);
+    EXPECT_EQ(text(IdMapName), "Nom : ?");
+    EXPECT_EQ(text(IdAuthor), "Auteur : ?");
+    EXPECT_EQ(text(IdDescription), "Description : ?");
+    EXPECT_EQ(text(IdPlayers), "Joueurs : ?");
+    EXPECT_EQ(text(IdLoadingText), "?");
+    EXPECT_EQ(text(IdLoadingTitle), "?");
+    EXPECT_EQ(text(IdLoadingSubtitle), "?");
+    EXPECT_EQ(text(IdCommentBox), "");
+    EXPECT_TRUE(previewBlack());
+}
+
+TEST_F(Summary, NonMapFileShowsQuestionMarksAndItsComment) {
+    test::writeArchiveFile(folder.path(), "notes.txt", test::Bytes(3000, 'n'));
+    ASSERT_TRUE(
+        writeProfileString(folder.path().string(), "notes.txt", "mine", context().settingsPath));
+    loadMapSummary(context(), "notes.txt");
+    EXPECT_EQ(text(IdMapName), "Nom : ?");
+    EXPECT_EQ(text(IdLoadingText), "?");
+    EXPECT_EQ(text(IdCommentBox), "mine");
+    EXPECT_TRUE(previewBlack());
+}
+
+TEST_F(Summary, MissingMembers) {
+    MapContents noPreview = test::sampleMap("Plain");
+    noPreview.icons = test::buildMmp({{2, 10, 10, {1, 2, 3, 4}}});
+    MapContents noStrings = test::sampleMap("Plain");
+    noStrings.triggerStrings.reset();
+    MapContents noInfo = test::sampleMap("Plain");
+    noInfo.info.reset();
+    test::writeMap(folder.path(), "nopreview.w3x", noPreview);
+    test::writeMap(folder.path(), "nostrings.w3x", noStrings);
+    test::writeMap(folder.path(), "noinfo.w3x", noInfo);
+
+    loadMapSummary(context(), "nopreview.w3x");
+    EXPECT_EQ(text(IdMapName), "Nom : Plain");
+    const uint8_t* marker = window.minimapPixels.data() + (10 * 256 + 10) * 4;
+    EXPECT_EQ(std::memcmp(marker, "\x01\x02\x03\x04", 4), 0);
+    EXPECT_EQ(std::count(window.minimapPixels.begin(), window.minimapPixels.end(), 0),
+              static_cast<std::ptrdiff_t>(MinimapImage::ByteCount - 13 * 4));
+
+    loadMapSummary(context(), "nostrings.w3x");
+    EXPECT_EQ(text(IdMapName), "Nom : TRIGSTR_001");
+    EXPECT_TRUE(previewBlack());
+
+    loadMapSummary(context(), "noinfo.w3x");
+    EXPECT_EQ(text(IdMapName), "Nom : ?");
+    EXPECT_EQ(text(IdLoadingSubtitle), "?");
+}
+
+TEST_F(Summary, MapsAreOpenedInTheUpperFolderUnlessAListingMadeItCurrent) {
+    test::writeMap(folder.path(), "m.w3x", test::sampleMap("Found"));
+    test::TempDir elsewhere;
+    std::filesystem::current_path(elsewhere.path());
+    loadMapSummary(context(), "m.w3x");
+    EXPECT_EQ(text(IdMapName), "Nom : Found");
+
+    std::filesystem::current_path(elsewhere.path());
+    SummaryContext listing = context();
+    listing.listingInProgress = true;
+    loadMapSummary(listing, "m.w3x");
+    EXPECT_EQ(text(IdMapName), "Nom : ?");
+}
+
+TEST_F(Summary, ReadMapSummaryGivesTheSameReadingAsAValue) {
+    MapContents map = test::sampleMap("Value");
+    map.icons = test::buildMmp({{2, 3, 2, {1, 1, 1, 1}}, {2, 2, 2, {1, 1, 1, 1}}});
+    const auto path = test::writeMap(folder.path(), "v.w3x", map);
+    auto image = std::make_unique<MinimapImage>();
+    const MapSummary summary = readMapSummary(path.c_str(), *image);
+    EXPECT_TRUE(summary.opened);
+    EXPECT_EQ(summary.shownTexts[InfoMapName], "Nom : Value");
+    ASSERT_EQ(summary.startLocations.size(), 2u);
+    EXPECT_TRUE(summary.startLocations[0].drawn);
+    EXPECT_FALSE(summary.startLocations[1].drawn);
+}
+
+} // namespace
+} // namespace tolvane
