@@ -1,0 +1,129 @@
+// Archive reader throughput. Each figure comes with its floor from the same run:
+//   ReadWholeZlibMember     readFile of an 8 MiB member of zlib sectors, whole, from the
+//                           page cache (open and close of the member included)
+//   InflateSameSectors      zlib's uncompress of the very same sectors: what the read cannot beat
+//   OpenLookupClose         openArchive + openFile + closeFile + closeArchive, 4096 hash slots
+
+#include "archive/archive.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/sector_compressor.h"
+#include "tests/support/test_paths.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace tolvane::test {
+namespace {
+
+constexpr size_t kMemberLength = 8u << 20;
+constexpr uint16_t kSectorSizeShift = 3; // 4096-byte sectors, as the game's tools write them
+constexpr uint32_t kSectorSize = 512u << kSectorSizeShift;
+constexpr char kMemberName[] = "war3map.j";
+
+const Bytes& memberContent() {
+    static const Bytes content = sampleText(kMemberLength, 7);
+    return content;
+}
+
+// The zlib sectors of the member, a mask byte (0x02) and the zlib stream each, as the
+// archive holds them (compress2 gives the same bytes for the same input).
+const std::vector<Bytes>& zlibSectors() {
+    static const std::vector<Bytes> sectors = [] {
+        std::vector<Bytes> out;
+        const Bytes& content = memberContent();
+        for (size_t start = 0; start < content.size(); start += kSectorSize) {
+            out.push_back(compressSector(
+                0x02, Bytes(content.begin() + start, content.begin() + start + kSectorSize)));
+        }
+        return out;
+    }();
+    return sectors;
+}
+
+// Builds an archive once per process in a temporary folder.
+struct BenchArchive {
+    TempDir folder;
+    std::string path;
+    explicit BenchArchive(const Bytes& bytes)
+        : path(writeArchiveFile(folder.path(), "bench.w3x", bytes).string()) {}
+};
+
+const BenchArchive& zlibArchive() {
+    static const BenchArchive archive(
+        ArchiveBuilder(kSectorSizeShift, 16)
+            .add(kMemberName, memberContent(), {Exists | Compressed, maskEncoder(0x02)})
+            .bytes());
+    return archive;
+}
+
+void ReadWholeZlibMember(benchmark::State& state) {
+    Archive* archive = nullptr;
+    if (!openArchive(zlibArchive().path.c_str(), 0, 0, &archive)) {
+        state.SkipWithError("cannot open the archive");
+        return;
+    }
+    Bytes buffer(kMemberLength);
+    for (auto _ : state) {
+        ArchiveFile* file = nullptr;
+        uint32_t bytesRead = 0;
+        if (!openFile(kMemberName, &file) ||
+            !readFile(file, buffer.data(), 0xFFFFFFFF, &bytesRead, nullptr) ||
+            bytesRead != kMemberLength) {
+            state.SkipWithError("the member did not read whole");
+            break;
+        }
+        closeFile(file);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    if (buffer != memberContent()) {
+        state.SkipWithError("the member read wrong");
+    }
+    closeArchive(archive);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kMemberLength);
+}
+BENCHMARK(ReadWholeZlibMember)->Unit(benchmark::kMillisecond);
+
+void InflateSameSectors(benchmark::State& state) {
+    const std::vector<Bytes>& sectors = zlibSectors();
+    Bytes buffer(kMemberLength);
+    for (auto _ : state) {
+        uint8_t* out = buffer.data();
+        for (const Bytes& sector : sectors) {
+            uLongf length = kSectorSize;
+            uncompress(out, &length, sector.data() + 1, static_cast<uLong>(sector.size() - 1));
+            out += length;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kMemberLength);
+}
+BENCHMARK(InflateSameSectors)->Unit(benchmark::kMillisecond);
+
+void OpenLookupClose(benchmark::State& state) {
+    ArchiveBuilder builder(kSectorSizeShift, 4096);
+    for (int i = 0; i < 2000; ++i) {
+        builder.add("Units\\member" + std::to_string(i) + ".txt", sampleText(64, i));
+    }
+    builder.add(kMemberName, sampleText(64, 1));
+    static const BenchArchive archiveFile(builder.bytes());
+    for (auto _ : state) {
+        Archive* archive = nullptr;
+        ArchiveFile* file = nullptr;
+        if (!openArchive(archiveFile.path.c_str(), 0, 0, &archive) ||
+            !openFile(kMemberName, &file)) {
+            state.SkipWithError("cannot open the archive or its member");
+            break;
+        }
+        closeFile(file);
+        closeArchive(archive);
+    }
+}
+BENCHMARK(OpenLookupClose)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace tolvane::test
+
+BENCHMARK_MAIN();
