@@ -1,0 +1,283 @@
+// Map content cost. Each figure comes with its floor from the same run:
+//   MapSummaryLargest     readMapSummary of the largest real map: archive open, the four
+//                         members read, texts resolved and cleaned, preview decoded, markers
+//   FloorLargest          what that reading cannot beat: zlib's uncompress of the stored
+//                         "war3map.w3i" and "war3map.wts" sectors, and libjpeg's decode (its own
+//                         memory source) of the preview stream
+//   SearchPerMap          the search's test of one map (archive open, "war3map.wts" and
+//                         "war3map.w3i" read, title resolved and searched), over a folder of
+//                         200 maps made of the real maps in turn; per map
+//   SearchFloorPerMap     uncompress of the stored sectors of those two members, per map of the
+//                         same folder
+// The real maps are taken from ../shared/maps (or $TOLVANE_MAPS_DIR); without them each
+// benchmark reports an error.
+
+#include "archive/archive.h"
+#include "archive/crypt.h"
+#include "archive/file_read.h"
+#include "archive/records.h"
+#include "mapinfo/search.h"
+#include "mapinfo/summary.h"
+#include "tests/support/test_paths.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <jpeglib.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint8_t ZlibMask = 0x02;
+constexpr size_t FolderMapCount = 200;
+
+std::optional<fs::path> largestMap() {
+    const auto files = test::sharedMapFiles();
+    if (files.empty()) {
+        return std::nullopt;
+    }
+    return *std::max_element(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return fs::file_size(a) < fs::file_size(b);
+    });
+}
+
+// One stored sector as the floor inflates it: the zlib stream and the content length.
+struct ZlibSector {
+    Bytes stream; // without the mask byte
+    uint32_t expected = 0;
+};
+
+// The stored sectors of one member, decrypted; only pure zlib sectors are kept (the real maps
+// compress their text members that way). Empty when the member is absent.
+std::vector<ZlibSector> zlibSectorsOf(const char* member) {
+    std::vector<ZlibSector> sectors;
+    ArchiveFile* file = nullptr;
+    if (!openFile(member, &file)) {
+        return sectors;
+    }
+    const std::optional<uint32_t> start = memberDataStart(*file);
+    const BlockEntry& block = file->block();
+    if (start && (block.flags & Compressed) != 0 && loadSectorOffsets(*file, *start)) {
+        const uint32_t sectorSize = file->archive->sectorSize();
+        const size_t count = (block.fileSize + sectorSize - 1) / sectorSize;
+        for (size_t s = 0; s < count; ++s) {
+            const uint32_t from = file->sectorOffsets[s];
+            const uint32_t length = file->sectorOffsets[s + 1] - from;
+            const uint32_t expected =
+                s + 1 < count ? sectorSize : block.fileSize - static_cast<uint32_t>(s) * sectorSize;
+            Bytes stored(length);
+            uint32_t got = 0;
+            if (!file->archive->fileHandle.readAt(*start + uint64_t{from}, stored.data(), length,
+                                                  &got) ||
+                got != length) {
+                break;
+            }
+            if ((block.flags & Encrypted) != 0) {
+                decryptBlock(stored.data(), length, file->key + static_cast<uint32_t>(s));
+            }
+            if (length < expected && stored[0] == ZlibMask) {
+                sectors.push_back({Bytes(stored.begin() + 1, stored.end()), expected});
+            }
+        }
+    }
+    closeFile(file);
+    return sectors;
+}
+
+// The preview's JPEG stream, re-joined as the reader re-joins it.
+Bytes previewStream() {
+    Bytes stream;
+    ArchiveFile* file = nullptr;
+    if (!openFile("war3mapMap.blp", &file)) {
+        return stream;
+    }
+    Bytes blp(getFileSize(file, nullptr));
+    uint32_t count = 0;
+    readFile(file, blp.data(), 0xFFFFFFFF, &count, nullptr);
+    closeFile(file);
+    if (count < 784) {
+        return stream;
+    }
+    const uint32_t first = blp[28] | blp[29] << 8 | blp[30] << 16 | uint32_t{blp[31]} << 24;
+    if (first < 784 || first > count) {
+        return stream;
+    }
+    stream.assign(blp.begin() + 160, blp.begin() + 784);
+    stream.insert(stream.end(), blp.begin() + first, blp.begin() + count);
+    return stream;
+}
+
+struct FloorInput {
+    std::vector<ZlibSector> sectors; // of "war3map.w3i" and "war3map.wts"
+    Bytes jpeg;
+};
+
+std::optional<FloorInput> floorInputOf(const fs::path& map, bool withPreview) {
+    Archive* archive = nullptr;
+    if (!openArchive(map.c_str(), 0, 0, &archive)) {
+        return std::nullopt;
+    }
+    FloorInput input;
+    for (const char* member : {"war3map.w3i", "war3map.wts"}) {
+        std::vector<ZlibSector> sectors = zlibSectorsOf(member);
+        input.sectors.insert(input.sectors.end(), sectors.begin(), sectors.end());
+    }
+    if (withPreview) {
+        input.jpeg = previewStream();
+    }
+    closeArchive(archive);
+    return input;
+}
+
+bool inflateAll(const std::vector<ZlibSector>& sectors, Bytes& out) {
+    for (const ZlibSector& sector : sectors) {
+        uLongf length = sector.expected;
+        if (uncompress(out.data(), &length, sector.stream.data(), sector.stream.size()) != Z_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void decodeWithLibjpeg(const Bytes& stream, uint8_t* pixels) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, stream.data(), stream.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    const size_t stride = size_t{cinfo.output_width} * static_cast<size_t>(cinfo.output_components);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = pixels + size_t{cinfo.output_scanline} * stride;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+}
+
+void MapSummaryLargest(benchmark::State& state) {
+    const std::optional<fs::path> map = largestMap();
+    if (!map) {
+        state.SkipWithError("no real maps");
+        return;
+    }
+    auto image = std::make_unique<MinimapImage>();
+    for (auto _ : state) {
+        const MapSummary summary = readMapSummary(map->c_str(), *image);
+        benchmark::DoNotOptimize(summary.shownTexts.data());
+    }
+    state.SetLabel(map->filename().string());
+}
+
+void FloorLargest(benchmark::State& state) {
+    const std::optional<fs::path> map = largestMap();
+    const std::optional<FloorInput> input = map ? floorInputOf(*map, true) : std::nullopt;
+    if (!input || input->jpeg.empty()) {
+        state.SkipWithError("no real maps, or the largest has no preview");
+        return;
+    }
+    Bytes out(1u << 16);
+    auto image = std::make_unique<MinimapImage>();
+    for (auto _ : state) {
+        if (!inflateAll(input->sectors, out)) {
+            state.SkipWithError("a sector does not inflate");
+            break;
+        }
+        decodeWithLibjpeg(input->jpeg, image->pixels.data());
+        benchmark::DoNotOptimize(image->pixels.data());
+    }
+    state.counters["sectors"] = static_cast<double>(input->sectors.size());
+}
+
+// A folder of 200 copies of the real maps, in turn; made once per process.
+struct MapFolder {
+    test::TempDir folder;
+    std::vector<FolderEntry> entries;
+    std::vector<fs::path> sources; // the real map behind each entry
+};
+
+const MapFolder* mapFolder() {
+    static const std::unique_ptr<MapFolder> made = []() -> std::unique_ptr<MapFolder> {
+        const auto files = test::sharedMapFiles();
+        if (files.empty()) {
+            return nullptr;
+        }
+        auto folder = std::make_unique<MapFolder>();
+        for (size_t i = 0; i < FolderMapCount; ++i) {
+            const fs::path& source = files[i % files.size()];
+            const std::string name = std::to_string(1000 + i) + source.extension().string();
+            fs::copy_file(source, folder->folder.path() / name);
+            folder->entries.push_back({name, 0});
+            folder->sources.push_back(source);
+        }
+        return folder;
+    }();
+    return made.get();
+}
+
+void SearchPerMap(benchmark::State& state) {
+    const MapFolder* folder = mapFolder();
+    if (folder == nullptr) {
+        state.SkipWithError("no real maps");
+        return;
+    }
+    const fs::path started = fs::current_path();
+    fs::current_path(folder->folder.path());
+    const std::string upperText = upperCaseAscii("no map is named so");
+    for (auto _ : state) {
+        for (const FolderEntry& entry : folder->entries) {
+            benchmark::DoNotOptimize(
+                mapTextContains(entry.name.c_str(), upperText, SearchField::Title));
+        }
+    }
+    fs::current_path(started);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(FolderMapCount));
+    state.counters["per_map_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * FolderMapCount),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
+}
+
+void SearchFloorPerMap(benchmark::State& state) {
+    const MapFolder* folder = mapFolder();
+    if (folder == nullptr) {
+        state.SkipWithError("no real maps");
+        return;
+    }
+    std::vector<std::vector<ZlibSector>> perMap;
+    for (const fs::path& source : folder->sources) {
+        const std::optional<FloorInput> input = floorInputOf(source, false);
+        perMap.push_back(input ? input->sectors : std::vector<ZlibSector>{});
+    }
+    Bytes out(1u << 16);
+    for (auto _ : state) {
+        for (const auto& sectors : perMap) {
+            inflateAll(sectors, out);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(FolderMapCount));
+    state.counters["per_map_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * FolderMapCount),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::OneK::kIs1000);
+}
+
+BENCHMARK(MapSummaryLargest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FloorLargest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SearchPerMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchFloorPerMap)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace tolvane
+
+BENCHMARK_MAIN();
