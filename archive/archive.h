@@ -28,13 +28,20 @@ struct Overlapped {
 };
 
 // Library start-up and shutdown: the crypt table, the table keys, the base directory for
-// relative archive paths; shutdown closes every file and archive still open.
+// relative archive paths (the executable's folder); shutdown closes every file and archive
+// still open. Neither needs calling: the file that holds the library's state, which every
+// operation here uses (so the linker keeps it in any program that calls one), has a static
+// object with init_priority(101) whose constructor runs initArchiveLibrary before every
+// ordinary static constructor of the program and whose destructor runs
+// shutdownArchiveLibrary after every other static object is gone. Calling initArchiveLibrary
+// again does nothing; after shutdownArchiveLibrary the library stays usable.
 void initArchiveLibrary();
 void shutdownArchiveLibrary();
 
 bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** archive);
 bool closeArchive(Archive* archive);
 
+// A file refers to its archive: close an archive's files before the archive.
 bool openFile(const char* name, ArchiveFile** file);
 uint32_t getFileSize(ArchiveFile* file, uint32_t* high);
 bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* bytesRead,

@@ -29,6 +29,19 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Closes the list's entries from the last one on; an entry that close leaves in the list is
+// dropped without closing, so that the loop always ends.
+template <typename T> void closeAll(HandleList<T>& list, bool (*close)(T*)) {
+    while (!list.empty()) {
+        const size_t before = list.size();
+        close(list.back());
+        if (list.size() == before) {
+            list.removeAt(before - 1);
+        }
+    }
+    list.clear();
+}
+
 } // namespace
 
 LibraryState& libraryState() {
@@ -52,22 +65,8 @@ void initArchiveLibrary() {
 
 void shutdownArchiveLibrary() {
     LibraryState& state = libraryState();
-    while (!state.openFiles.empty()) {
-        const size_t before = state.openFiles.size();
-        closeFile(state.openFiles.back());
-        if (state.openFiles.size() == before) {
-            state.openFiles.removeAt(before - 1);
-        }
-    }
-    state.openFiles.clear();
-    while (!state.openArchives.empty()) {
-        const size_t before = state.openArchives.size();
-        closeArchive(state.openArchives.back());
-        if (state.openArchives.size() == before) {
-            state.openArchives.removeAt(before - 1);
-        }
-    }
-    state.openArchives.clear();
+    closeAll(state.openFiles, closeFile);
+    closeAll(state.openArchives, closeArchive);
 }
 
 bool setBaseDirectory(const char* path) {

@@ -3,6 +3,7 @@
 
 #include "archive/archive.h"
 #include "archive/file_read.h"
+#include "archive/listfile.h"
 #include "cli/cli_context.h"
 #include "platform/lasterror.h"
 
@@ -87,25 +88,6 @@ bool readWhole(ArchiveFile* file, std::vector<uint8_t>* content) {
     return ok;
 }
 
-std::vector<std::string> splitNames(const std::vector<uint8_t>& listfile) {
-    std::vector<std::string> names;
-    std::string name;
-    for (uint8_t c : listfile) {
-        if (c == '\r' || c == '\n' || c == ';' || c == 0) {
-            if (!name.empty()) {
-                names.push_back(name);
-            }
-            name.clear();
-        } else {
-            name.push_back(static_cast<char>(c));
-        }
-    }
-    if (!name.empty()) {
-        names.push_back(name);
-    }
-    return names;
-}
-
 std::string describe(OpenedArchive& archive, const std::string& name, int* exitCode) {
     int memberCode = ExitSuccess;
     ArchiveFile* file = archive.member(name, &memberCode, false);
@@ -147,7 +129,7 @@ int listArchive(const std::string& path, bool longFormat) {
     if (longFormat) {
         std::printf("%10s %10s %8s %4s  %s\n", "size", "stored", "flags", "mask", "name");
     }
-    for (const std::string& name : splitNames(content)) {
+    for (const std::string& name : listfileNames(content)) {
         const std::string line = longFormat ? describe(archive, name, &exitCode) : name;
         std::printf("%s\n", line.c_str());
     }

@@ -243,6 +243,14 @@ TEST_F(FileRead, ASectorThatCannotBeDecompressedFailsTheRead) {
         return [=](const Bytes& s) { return s == sector1 ? bad(s) : good(s); };
     };
     const SectorEncoder zlib = maskEncoder(0x02);
+    // A zlib sector whose mask byte is replaced by mask.
+    auto maskedAs = [](uint8_t mask) -> SectorEncoder {
+        return [mask](const Bytes& s) {
+            Bytes b = compressSector(0x02, s);
+            b[0] = mask;
+            return b;
+        };
+    };
     const SectorEncoder implode = implodeEncoder();
     const BadSectorCase kCases[] = {
         {"corrupt zlib stream", Compressed,
@@ -259,30 +267,9 @@ TEST_F(FileRead, ASectorThatCannotBeDecompressedFailsTheRead) {
              implode)},
         {"corrupt implode stream", Imploded,
          onSector1([](const Bytes& s) { return Bytes(s.size() / 2, 0xFF); }, implode)},
-        {"mask 0x10", Compressed,
-         onSector1(
-             [](const Bytes& s) {
-                 Bytes b = compressSector(0x02, s);
-                 b[0] = 0x10;
-                 return b;
-             },
-             zlib)},
-        {"mask 0x04", Compressed,
-         onSector1(
-             [](const Bytes& s) {
-                 Bytes b = compressSector(0x02, s);
-                 b[0] = 0x04;
-                 return b;
-             },
-             zlib)},
-        {"mask 0x22", Compressed,
-         onSector1(
-             [](const Bytes& s) {
-                 Bytes b = compressSector(0x02, s);
-                 b[0] = 0x22;
-                 return b;
-             },
-             zlib)},
+        {"mask 0x10", Compressed, onSector1(maskedAs(0x10), zlib)},
+        {"mask 0x04", Compressed, onSector1(maskedAs(0x04), zlib)},
+        {"mask 0x22", Compressed, onSector1(maskedAs(0x22), zlib)},
         {"empty sector", Compressed, onSector1([](const Bytes&) { return Bytes{}; }, zlib)},
     };
     for (const BadSectorCase& c : kCases) {

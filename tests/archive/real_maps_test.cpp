@@ -1,33 +1,14 @@
 #include "archive/archive.h"
+#include "archive/listfile.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace tolvane::test {
 namespace {
-
-std::vector<std::string> listedNames(const Bytes& listfile) {
-    std::vector<std::string> names;
-    std::string name;
-    for (uint8_t c : listfile) {
-        if (c == '\r' || c == '\n' || c == ';') {
-            if (!name.empty()) {
-                names.push_back(name);
-            }
-            name.clear();
-        } else {
-            name.push_back(static_cast<char>(c));
-        }
-    }
-    if (!name.empty()) {
-        names.push_back(name);
-    }
-    return names;
-}
 
 using RealMaps = ArchiveTest;
 
@@ -39,7 +20,7 @@ TEST_F(RealMaps, EveryListedMemberReadsWhole) {
     for (const auto& map : maps) {
         const std::optional<Bytes> listfile = readWholeMember(map, "(listfile)");
         ASSERT_TRUE(listfile.has_value()) << map;
-        const std::vector<std::string> names = listedNames(*listfile);
+        const std::vector<std::string> names = listfileNames(*listfile);
         EXPECT_FALSE(names.empty()) << map;
         for (const std::string& name : names) {
             EXPECT_TRUE(readWholeMember(map, name).has_value()) << map << ": " << name;
