@@ -233,8 +233,11 @@ bool setCurrentDirectory(const std::string& path) {
 }
 
 std::string fullPathOf(const std::string& name) {
-    const std::string joined =
-        !name.empty() && name[0] == '/' ? name : currentDirectory() + "/" + name;
+    return resolvePath(currentDirectory(), name);
+}
+
+std::string resolvePath(const std::string& base, const std::string& name) {
+    const std::string joined = !name.empty() && name[0] == '/' ? name : base + "/" + name;
     std::vector<std::string_view> steps;
     size_t start = 0;
     while (start <= joined.size()) {
@@ -263,7 +266,7 @@ std::string fullPathOf(const std::string& name) {
     return full;
 }
 
-bool createFolder(const std::string& name) {
+bool createDirectory(const std::string& name) {
     return ::mkdir(name.c_str(), 0777) == 0;
 }
 

@@ -33,8 +33,11 @@ bool setCurrentDirectory(const std::string& path);
 // "." and ".." steps are folded, ".." at the root stays at the root.
 std::string fullPathOf(const std::string& name);
 
+// The same against the folder base (a full path) in place of the current directory.
+std::string resolvePath(const std::string& base, const std::string& name);
+
 // Creates a folder; false when it exists already or cannot be made.
-bool createFolder(const std::string& name);
+bool createDirectory(const std::string& name);
 
 // Moves or renames an entry. Never replaces an existing entry at `to`. A file moved to another
 // file system is copied to a temporary name beside the destination, flushed to the disk, given

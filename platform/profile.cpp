@@ -243,7 +243,7 @@ std::string getProfileString(std::string_view section, std::string_view key,
 bool writeProfileString(std::string_view section, std::string_view key,
                         std::optional<std::string_view> value, const std::string& path) {
     std::string content;
-    if (readWholeFile(path, content) == FileRead::Failed) {
+    if (path.empty() || readWholeFile(path, content) == FileRead::Failed) {
         return false;
     }
     const std::vector<std::string_view> lines = splitLines(content);

@@ -166,9 +166,9 @@ TEST_F(FileSystem, DeleteAndRemoveOnlyWhatTheyMay) {
     fs::create_directory("full");
     writeFile("full/x", "x");
     writeFile("file", "x");
-    EXPECT_FALSE(createFolder("empty"));
-    EXPECT_FALSE(createFolder(""));
-    EXPECT_TRUE(createFolder("new"));
+    EXPECT_FALSE(createDirectory("empty"));
+    EXPECT_FALSE(createDirectory(""));
+    EXPECT_TRUE(createDirectory("new"));
     EXPECT_FALSE(deleteFile("empty"));
     EXPECT_FALSE(removeEmptyFolder("full"));
     EXPECT_FALSE(removeEmptyFolder("file"));

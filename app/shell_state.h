@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/folder_entry.h"
+#include "platform/windowsystem.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+// Room for a text read from a control or a comment read from the settings file: 1023 bytes and
+// a terminator.
+inline constexpr size_t TextCapacity = 1024;
+
+// One of the two folder panes: a read-only path line above a list view.
+struct FolderPane {
+    int listView;    // IdUpperList or IdLowerList
+    int pathLineId;  // IdUpperPathLine or IdLowerPathLine
+    bool keepsFiles; // the upper pane lists files too, the lower pane folders only
+    // The folder shown, exactly as the current directory reported it; empty before the first
+    // listing.
+    std::string folder;
+    // The folder's entries in display order: entry i is item i of the list view. Every entry is
+    // kept, however many the folder holds.
+    std::vector<FolderEntry> entries;
+};
+
+// What setCurrentPane answers.
+enum PaneNumber : int { NoPane = 0, UpperPane = 1, LowerPane = 2 };
+
+// The shell's state for the whole run, in one place: the window layer, the operations and the
+// tests all reach it here.
+struct ShellState {
+    std::string settingsPath; // the settings file; empty when the launch folder was unknown
+    FolderPane upperPane{IdUpperList, IdUpperPathLine, true, {}, {}};
+    FolderPane lowerPane{IdLowerList, IdLowerPathLine, false, {}, {}};
+    PaneNumber current = UpperPane; // the pane keyboard and menu commands act on
+    bool listingInProgress = false; // set while a listing selects its entry
+    bool dragInProgress = false;    // set from the start of a map drag to the button's release
+
+    FolderPane& currentPane() { return current == LowerPane ? lowerPane : upperPane; }
+    // The pane of a list view, or null for any other control.
+    FolderPane* paneOf(int listView) {
+        return listView == IdUpperList   ? &upperPane
+               : listView == IdLowerList ? &lowerPane
+                                         : nullptr;
+    }
+};
+
+// What the shell's operations work on: the window and the state.
+struct Shell {
+    WindowSystem& window;
+    ShellState& state;
+};
+
+} // namespace tolvane
