@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/shell_state.h"
+
+#include <string>
+
+namespace tolvane {
+
+// A map's comment lives in the settings file, in the section named by the full path of the
+// folder that holds the map, under the map's name. Its stored form is one line: every CR LF of
+// the comment box becomes "||" (and comes back as a line break when shown); the settings file
+// escapes whatever else a line cannot hold.
+
+// text cut to capacity - 1 bytes, never inside a UTF-8 sequence.
+std::string cutToCapacity(std::string text, size_t capacity);
+
+// The stored form of a comment box text: its first 1023 bytes, CR LF pairs as "||".
+std::string storedComment(std::string boxText);
+
+// The comment box's text in its stored form.
+std::string commentBoxForStorage(WindowSystem& window);
+
+// Stores the comment box for the entry selected in the upper pane (whichever pane is current),
+// or removes its comment when the box is empty; nothing is written without a selection. The
+// upper pane's list view then takes the focus.
+void saveComment(Shell shell);
+
+} // namespace tolvane
