@@ -111,7 +111,7 @@ nlohmann::json toJson(const MapInfo& info) {
                              {"colour", colourHex(location)},
                              {"drawn", location.drawn}});
     }
-    return {{"file", info.path},
+    return {{"file", toWellFormedUtf8(info.path)},
             {"texts", texts},
             {"comment", toWellFormedUtf8(info.comment)},
             {"startLocations", locations}};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 
 namespace tolvane {
 namespace {
@@ -115,6 +116,28 @@ TEST_F(Preview, CorruptStreamKeepsTheRowsDecodedBeforeTheFault) {
     // The markers still go over what was decoded.
     drawStartMarkers(buildMmp({MmpIcon{2, 100, 100, {1, 2, 3, 4}}}), *image);
     EXPECT_EQ(std::memcmp(pixelAt(*image, 100, 100), "\x01\x02\x03\x04", 4), 0);
+}
+
+// Damaged previews, each in a block of exactly its size: decoding ends, and the sanitizer
+// build checks that nothing outside the block or the image is touched.
+TEST_F(Preview, DamagedStreamsEndWithinTheirBlocks) {
+    const std::vector<uint8_t> good = buildBlp(*stream, 16);
+    std::mt19937 random(20261215);
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> blp = good;
+        const size_t flips = 1 + random() % 8;
+        for (size_t f = 0; f < flips; ++f) {
+            const size_t at = 160 + random() % (blp.size() - 160);
+            blp[at] = static_cast<uint8_t>(random());
+        }
+        if (round % 3 == 0) {
+            blp.resize(800 + random() % (blp.size() - 800));
+        }
+        auto image = blackImage();
+        decodePreview(blp, blp.size(), *image);
+    }
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(Jpeg, NotAStreamDecodesNothing) {
