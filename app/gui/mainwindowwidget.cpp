@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
 
 namespace tolvane {
 
@@ -39,10 +40,11 @@ QString wrapButtonText(const QString& text, const QFontMetrics& metrics, int wid
     return lines.join(QLatin1Char('\n'));
 }
 
-// Read-only text controls show the window's background, like the dialog's own.
+// Read-only text controls show what lies under them (the window, a frame), like the dialog's
+// own texts.
 void useWindowBackground(QWidget* widget) {
     QPalette colours = widget->palette();
-    colours.setColor(QPalette::Base, colours.color(QPalette::Window));
+    colours.setBrush(QPalette::Base, Qt::transparent);
     widget->setPalette(colours);
 }
 
@@ -66,6 +68,7 @@ QPlainTextEdit* readOnlyText(QWidget* parent) {
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text->document()->setDocumentMargin(0);
     useWindowBackground(text);
+    text->viewport()->setAutoFillBackground(false);
     return text;
 }
 
@@ -151,8 +154,12 @@ void MainWindowWidget::createControls() {
     addControl(IdLoadingText, readOnlyText(this));
     control(IdLoadingText)->setGeometry(dialogRect(365, 134, 155, 150));
 
+    // The label may need more room than its template gives it with a wider font than the one
+    // the template was drawn for; nothing lies to its right.
     auto* commentLabel = new QLabel(QStringLiteral("Commentaires :"), this);
-    commentLabel->setGeometry(dialogRect(180, 170, 49, 8));
+    QRect labelRect = dialogRect(180, 170, 49, 8);
+    labelRect.setWidth(std::max(labelRect.width(), commentLabel->sizeHint().width()));
+    commentLabel->setGeometry(labelRect);
 
     addControl(IdLowerPathLine, readOnlyLine(this, Qt::AlignLeft));
     control(IdLowerPathLine)->setGeometry(dialogRect(5, 245, 170, 10));

@@ -88,8 +88,13 @@ void PaneListView::removeEntry(int index) {
     if (index < 0 || index >= topLevelItemCount()) {
         return;
     }
+    const bool wasSelected = selectedEntry() == index;
     quiet_ = true;
     delete takeTopLevelItem(index);
+    if (wasSelected) {
+        // The item takes its selection with it; the view would hand it on to a neighbour.
+        clearSelection();
+    }
     quiet_ = false;
     if (selectionMark_ == index) {
         selectionMark_ = -1;

@@ -153,10 +153,7 @@ MessageBoxAnswer QtWindowSystem::messageBox(WindowToken owner, std::string_view 
                     fromUtf8(text), question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     ownerWidget(owner));
     box.setWindowModality(Qt::WindowModal);
-    // The answer is the user's to give, also in the middle of a search.
-    QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     const int answer = box.exec();
-    QGuiApplication::restoreOverrideCursor();
     if (!question) {
         return MessageBoxAnswer::Ok;
     }
@@ -203,9 +200,7 @@ void QtWindowSystem::openSearchDialog(
                          if (window_.hasEnded()) {
                              return;
                          }
-                         setBusyCursor(true);
                          onSearch(field, text.toStdString(), token);
-                         setBusyCursor(false);
                      });
     track(dialog);
 }

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace tolvane {
 
@@ -24,7 +25,11 @@ SearchDialog::SearchDialog(int initialField, QWidget* parent)
     };
     for (int field = 0; field < FieldCount; ++field) {
         auto* radio = new QRadioButton(QString::fromUtf16(fieldTexts[field]), this);
-        radio->setGeometry(dialogRect(5, 5 + 10 * field, 95, 10));
+        // A text wider than its template room (a wider font than the template's) may run on
+        // towards the buttons rather than be cut.
+        QRect rect = dialogRect(5, 5 + 10 * field, 95, 10);
+        rect.setWidth(std::max(rect.width(), radio->sizeHint().width()));
+        radio->setGeometry(rect);
         fields_->addButton(radio, field);
     }
     auto* okButton = new QPushButton(QStringLiteral("OK"), this);

@@ -1,0 +1,406 @@
+#include "app/gui/mainwindowwidget.h"
+#include "app/gui/newfolderdialog.h"
+#include "app/gui/panelistview.h"
+#include "app/gui/qtwindowsystem.h"
+#include "app/gui/searchdialog.h"
+#include "app/main_window.h"
+#include "app/shell_state.h"
+#include "mapinfo/search.h"
+#include "platform/profile.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/current_directory_guard.h"
+#include "tests/support/map_members.h"
+#include "tests/support/test_paths.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Readable QStrings in failure messages.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A map archive with the seven texts, a preview and one start location.
+test::Bytes fixtureMap(const std::array<std::string, 7>& texts) {
+    test::ArchiveBuilder builder;
+    builder.add("war3map.w3i", test::buildW3i(25, texts));
+    builder.add("war3mapMap.blp",
+                test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256)));
+    builder.add("war3map.mmp", test::buildMmp({test::MmpIcon{2, 100, 100, {0, 0, 255, 0}}}));
+    return builder.bytes();
+}
+
+// What a message box showed before the test answered it.
+struct SeenMessageBox {
+    bool shown = false;
+    QString text;
+    QString caption;
+    QWidget* owner = nullptr;
+};
+
+// The main window over the real shell and map logic, opened on a folder "Maps" that holds the
+// folder "Sub" and the maps "Alpha.w3x" and "Beta.w3x"; the settings file lies beside "Maps".
+class MainWindowWidgetTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (QApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "app_gui_tests";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override {
+        maps_ = temp_.path() / "Maps";
+        fs::create_directories(maps_ / "Sub");
+        test::writeArchiveFile(maps_, "Alpha.w3x",
+                               fixtureMap({"Alpha Arena", "Ann", "A dry desert", "2 joueurs",
+                                           "Alpha loading", "Alpha title", "Alpha subtitle"}));
+        test::writeArchiveFile(maps_, "Beta.w3x",
+                               fixtureMap({"Beta Valley", "Bob", "Green hills", "4 joueurs",
+                                           "Beta loading", "Beta title", "Beta subtitle"}));
+        state_.settingsPath = (temp_.path() / "Tolvane.ini").string();
+        fs::current_path(maps_);
+
+        window_ = std::make_unique<MainWindowWidget>();
+        windowSystem_ = std::make_unique<QtWindowSystem>(*window_);
+        logic_ = std::make_unique<MainWindow>(*windowSystem_, state_);
+        window_->setEvents(logic_.get());
+        window_->open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    void TearDown() override {
+        delete answerTimer_;
+        window_->setEvents(nullptr);
+        logic_.reset();
+        windowSystem_.reset();
+        window_.reset();
+    }
+
+    PaneListView* upper() const { return window_->listView(IdUpperList); }
+    PaneListView* lower() const { return window_->listView(IdLowerList); }
+
+    // What a control shows, line breaks as "\n".
+    QString shown(int controlId) const {
+        QWidget* control = window_->control(controlId);
+        if (auto* line = qobject_cast<QLineEdit*>(control)) {
+            return line->text();
+        }
+        return qobject_cast<QPlainTextEdit*>(control)->toPlainText();
+    }
+
+    static QStringList itemTexts(const PaneListView* list) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            texts << list->topLevelItem(i)->text(0);
+        }
+        return texts;
+    }
+
+    static QString selectedText(const PaneListView* list) {
+        const int index = list->selectedEntry();
+        return index < 0 ? QString() : list->topLevelItem(index)->text(0);
+    }
+
+    // The centre of an item, in its list's viewport.
+    static QPoint itemCentre(const PaneListView* list, const QString& text) {
+        const QList<QTreeWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << text.toStdString();
+        return found.isEmpty() ? QPoint() : list->visualItemRect(found.first()).center();
+    }
+
+    // The open label editor of a list, or null.
+    static QLineEdit* labelEditor(const PaneListView* list) {
+        for (QLineEdit* editor : list->viewport()->findChildren<QLineEdit*>()) {
+            if (editor->isVisible()) {
+                return editor;
+            }
+        }
+        return nullptr;
+    }
+
+    static void clickItem(PaneListView* list, const QString& text) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCentre(list, text));
+    }
+
+    // The minimap as the window paints it.
+    QImage paintedMinimap() const {
+        return window_->grab(QRect(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight)).toImage();
+    }
+
+    static int blackPixels(const QImage& image) {
+        int black = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                black += (image.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+            }
+        }
+        return black;
+    }
+
+    // Answers the next message box with button, recording what it showed.
+    std::shared_ptr<SeenMessageBox> answerNextMessageBox(QMessageBox::StandardButton button) {
+        auto seen = std::make_shared<SeenMessageBox>();
+        delete answerTimer_;
+        answerTimer_ = new QTimer;
+        answerTimer_->setInterval(5);
+        QObject::connect(answerTimer_, &QTimer::timeout, [this, seen, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            answerTimer_->stop();
+            *seen = SeenMessageBox{true, box->text(), box->windowTitle(), box->parentWidget()};
+            box->button(button)->click();
+        });
+        answerTimer_->start();
+        return seen;
+    }
+
+    template <typename Dialog> static Dialog* openDialog() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<Dialog*>(widget); dialog && dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+
+    QString iniComment(const std::string& name) const {
+        return QString::fromStdString(
+            getProfileString(maps_.string(), name, "", 1024, state_.settingsPath));
+    }
+
+    test::TempDir temp_;
+    test::CurrentDirectoryGuard directoryGuard_;
+    fs::path maps_;
+    ShellState state_;
+    std::unique_ptr<MainWindowWidget> window_;
+    std::unique_ptr<QtWindowSystem> windowSystem_;
+    std::unique_ptr<MainWindow> logic_;
+    QTimer* answerTimer_ = nullptr;
+};
+
+TEST_F(MainWindowWidgetTest, SelectingAMapShowsItsTextsPreviewAndComment) {
+    ASSERT_TRUE(
+        writeProfileString(maps_.string(), "Beta.w3x", "Nice map||two lines", state_.settingsPath));
+    ASSERT_EQ(blackPixels(paintedMinimap()), MinimapWidth * MinimapHeight);
+
+    clickItem(upper(), "Beta.w3x");
+
+    EXPECT_EQ(shown(IdMapName), "Nom : Beta Valley");
+    EXPECT_EQ(shown(IdAuthor), "Auteur : Bob");
+    EXPECT_EQ(shown(IdDescription), "Description : Green hills");
+    EXPECT_EQ(shown(IdPlayers), "Joueurs : 4 joueurs");
+    EXPECT_EQ(shown(IdLoadingTitle), "Beta title");
+    EXPECT_EQ(shown(IdLoadingSubtitle), "Beta subtitle");
+    EXPECT_EQ(shown(IdLoadingText), "Beta loading");
+    EXPECT_EQ(shown(IdCommentBox), "Nice map\ntwo lines");
+    const QImage minimap = paintedMinimap();
+    EXPECT_LT(blackPixels(minimap), MinimapWidth * MinimapHeight / 10);
+    const QColor marker = minimap.pixelColor(100, 100);
+    EXPECT_GT(marker.red(), 240) << "the start marker in its own colour";
+    EXPECT_LT(marker.green() + marker.blue(), 16);
+}
+
+TEST_F(MainWindowWidgetTest, SelectingAFolderShowsThePlaceholders) {
+    clickItem(upper(), "Alpha.w3x");
+    ASSERT_EQ(shown(IdMapName), "Nom : Alpha Arena");
+    QTest::keyClicks(window_->control(IdCommentBox), "unsaved");
+
+    clickItem(upper(), "Sub");
+
+    EXPECT_EQ(shown(IdMapName), "Nom : ?");
+    EXPECT_EQ(shown(IdAuthor), "Auteur : ?");
+    EXPECT_EQ(shown(IdDescription), "Description : ?");
+    EXPECT_EQ(shown(IdPlayers), "Joueurs : ?");
+    EXPECT_EQ(shown(IdLoadingTitle), "?");
+    EXPECT_EQ(shown(IdLoadingSubtitle), "?");
+    EXPECT_EQ(shown(IdLoadingText), "?");
+    EXPECT_EQ(shown(IdCommentBox), "");
+    EXPECT_EQ(blackPixels(paintedMinimap()), MinimapWidth * MinimapHeight);
+}
+
+TEST_F(MainWindowWidgetTest, EnterAndDoubleClickEnterFolders) {
+    clickItem(upper(), "Alpha.w3x");
+    QTest::keyClick(upper(), Qt::Key_Return);
+    EXPECT_EQ(shown(IdUpperPathLine).toStdString(), maps_.string()) << "a map is not entered";
+
+    clickItem(upper(), "Sub");
+    QTest::keyClick(upper(), Qt::Key_Enter);
+    EXPECT_EQ(shown(IdUpperPathLine).toStdString(), (maps_ / "Sub").string());
+    EXPECT_EQ(itemTexts(upper()), QStringList{".."});
+
+    clickItem(lower(), "Sub");
+    QTest::mouseDClick(lower()->viewport(), Qt::LeftButton, {}, itemCentre(lower(), "Sub"));
+    EXPECT_EQ(shown(IdLowerPathLine).toStdString(), (maps_ / "Sub").string());
+    EXPECT_EQ(selectedText(lower()), "..");
+}
+
+TEST_F(MainWindowWidgetTest, BackspaceGoesUpAndSelectsTheFolderLeft) {
+    clickItem(upper(), "Sub");
+    QTest::keyClick(upper(), Qt::Key_Return);
+    ASSERT_EQ(shown(IdUpperPathLine).toStdString(), (maps_ / "Sub").string());
+
+    QTest::keyClick(upper(), Qt::Key_Backspace);
+
+    EXPECT_EQ(shown(IdUpperPathLine).toStdString(), maps_.string());
+    EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Sub", "Alpha.w3x", "Beta.w3x"}));
+    EXPECT_EQ(selectedText(upper()), "Sub");
+}
+
+TEST_F(MainWindowWidgetTest, F2RenamesThroughTheLabelEditor) {
+    clickItem(upper(), "Alpha.w3x");
+    QTest::keyClick(upper(), Qt::Key_F2);
+    QLineEdit* editor = labelEditor(upper());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->text(), "Alpha.w3x");
+
+    editor->selectAll();
+    QTest::keyClicks(editor, "Gamma.w3x");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits once the key is handled
+
+    EXPECT_TRUE(fs::exists(maps_ / "Gamma.w3x"));
+    EXPECT_FALSE(fs::exists(maps_ / "Alpha.w3x"));
+    EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Sub", "Gamma.w3x", "Beta.w3x"}));
+
+    // Escape leaves the entry as it was.
+    QTest::keyClick(upper(), Qt::Key_F2);
+    editor = labelEditor(upper());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Delta.w3x");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fs::exists(maps_ / "Gamma.w3x"));
+    EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Sub", "Gamma.w3x", "Beta.w3x"}));
+    EXPECT_FALSE(window_->hasEnded()) << "Escape in the label editor closes only the editor";
+}
+
+TEST_F(MainWindowWidgetTest, DeleteAsksAndRemovesTheEntry) {
+    clickItem(upper(), "Alpha.w3x");
+
+    std::shared_ptr<SeenMessageBox> seen = answerNextMessageBox(QMessageBox::No);
+    QTest::keyClick(upper(), Qt::Key_Delete);
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->text, "Supprimer cet élément ?");
+    EXPECT_EQ(seen->caption, "Suppression");
+    EXPECT_TRUE(fs::exists(maps_ / "Alpha.w3x"));
+
+    seen = answerNextMessageBox(QMessageBox::Yes);
+    QTest::keyClick(upper(), Qt::Key_Delete);
+    ASSERT_TRUE(seen->shown);
+    EXPECT_FALSE(fs::exists(maps_ / "Alpha.w3x"));
+    EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Sub", "Beta.w3x"}));
+    EXPECT_EQ(selectedText(upper()), "Beta.w3x");
+    EXPECT_EQ(shown(IdMapName), "Nom : Beta Valley");
+}
+
+TEST_F(MainWindowWidgetTest, InsertCreatesAFolder) {
+    QTest::keyClick(upper(), Qt::Key_Insert);
+    auto* dialog = openDialog<NewFolderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Création dossier");
+    EXPECT_TRUE(window_->isEnabled()) << "the main window stays usable";
+
+    QTest::keyClicks(dialog->nameField(), "Fresh");
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+
+    EXPECT_TRUE(fs::is_directory(maps_ / "Fresh"));
+    EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Fresh", "Sub", "Alpha.w3x", "Beta.w3x"}));
+    EXPECT_TRUE(QTest::qWaitFor([] { return openDialog<NewFolderDialog>() == nullptr; }));
+}
+
+TEST_F(MainWindowWidgetTest, F3FindsAMapAndReportsAMiss) {
+    QTest::keyClick(upper(), Qt::Key_F3);
+    auto* dialog = openDialog<SearchDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChildren<QRadioButton*>().at(static_cast<int>(SearchField::Title))->click();
+
+    QTest::keyClicks(dialog->searchField(), "valley");
+    QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+    EXPECT_EQ(selectedText(upper()), "Beta.w3x");
+    EXPECT_EQ(shown(IdMapName), "Nom : Beta Valley");
+
+    dialog->searchField()->clear();
+    QTest::keyClicks(dialog->searchField(), "nowhere");
+    std::shared_ptr<SeenMessageBox> seen = answerNextMessageBox(QMessageBox::Ok);
+    QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->text, "Carte non trouvée !");
+    EXPECT_EQ(seen->caption, "Recherche");
+    EXPECT_EQ(seen->owner, dialog);
+    EXPECT_EQ(selectedText(upper()), "Beta.w3x");
+    EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+}
+
+TEST_F(MainWindowWidgetTest, SaveButtonStoresTheCommentAndFocusesTheUpperPane) {
+    clickItem(upper(), "Alpha.w3x");
+    auto* comment = window_->control(IdCommentBox);
+    QTest::mouseClick(comment, Qt::LeftButton);
+    ASSERT_TRUE(comment->hasFocus());
+    QTest::keyClicks(comment, "first");
+    QTest::keyClick(comment, Qt::Key_Return);
+    QTest::keyClicks(comment, "second");
+
+    QTest::mouseClick(window_->control(IdSaveCommentButton), Qt::LeftButton);
+
+    EXPECT_EQ(iniComment("Alpha.w3x"), "first||second");
+    EXPECT_TRUE(upper()->hasFocus());
+    EXPECT_EQ(state_.current, UpperPane);
+}
+
+TEST_F(MainWindowWidgetTest, DropOnTheLowerPaneMovesTheFile) {
+    clickItem(lower(), "Sub");
+    QTest::keyClick(lower(), Qt::Key_Return);
+    ASSERT_EQ(shown(IdLowerPathLine).toStdString(), (maps_ / "Sub").string());
+    clickItem(upper(), "Alpha.w3x");
+    QTest::keyClicks(window_->control(IdCommentBox), "travels along");
+
+    QWindow* handle = window_->windowHandle();
+    const QPoint from = upper()->viewport()->mapTo(window_.get(), itemCentre(upper(), "Alpha.w3x"));
+    const QPoint to = lower()->viewport()->mapTo(window_.get(), QPoint(40, 60));
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + QPoint(0, 2 * QApplication::startDragDistance()));
+    QTest::mouseMove(handle, to);
+    QPointer<QLabel> dragImage;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->isVisible()) {
+            dragImage = label;
+        }
+    }
+    ASSERT_NE(dragImage, nullptr);
+    EXPECT_EQ(dragImage->pos(), window_->mapToGlobal(to));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+
+    EXPECT_TRUE(fs::exists(maps_ / "Sub" / "Alpha.w3x"));
+    EXPECT_FALSE(fs::exists(maps_ / "Alpha.w3x"));
+    EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Sub", "Beta.w3x"}));
+    EXPECT_EQ(QString::fromStdString(getProfileString((maps_ / "Sub").string(), "Alpha.w3x", "",
+                                                      1024, state_.settingsPath)),
+              "travels along");
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(dragImage.isNull()) << "the drag image is gone";
+}
+
+} // namespace
+} // namespace tolvane
