@@ -78,18 +78,18 @@ void appendUtf8(std::string& out, uint32_t codePoint) {
 // turned into UTF-8, a surrogate pair into one character.
 std::optional<std::string> readEscaped(std::string_view& text, char terminator) {
     std::string out;
-    std::optional<uint32_t> pendingHighSurrogate;
+    uint32_t pendingHighSurrogate = 0; // the first half of a pair, or 0
     const auto appendUnit = [&](uint32_t unit) {
         if (unit >= 0xD800 && unit < 0xDC00) {
             pendingHighSurrogate = unit;
             return;
         }
-        if (unit >= 0xDC00 && unit < 0xE000 && pendingHighSurrogate) {
-            appendUtf8(out, 0x10000 + ((*pendingHighSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+        if (unit >= 0xDC00 && unit < 0xE000 && pendingHighSurrogate != 0) {
+            appendUtf8(out, 0x10000 + ((pendingHighSurrogate - 0xD800) << 10) + (unit - 0xDC00));
         } else {
             appendUtf8(out, unit);
         }
-        pendingHighSurrogate.reset();
+        pendingHighSurrogate = 0;
     };
     size_t i = 0;
     while (i < text.size()) {
