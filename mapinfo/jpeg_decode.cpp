@@ -81,7 +81,8 @@ bool runDecoder(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const u
     installMemorySource(cinfo, stream, length);
     jpeg_read_header(cinfo, TRUE);
     jpeg_calc_output_dimensions(cinfo);
-    const size_t stride = size_t{cinfo->output_width} * static_cast<size_t>(cinfo->output_components);
+    const size_t stride =
+        size_t{cinfo->output_width} * static_cast<size_t>(cinfo->output_components);
     const size_t size = stride * cinfo->output_height;
     if (size > capacity) {
         *decodedSize = 0;

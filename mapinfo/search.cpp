@@ -43,9 +43,7 @@ bool mapTextContains(const char* name, std::string_view upperText, SearchField f
     std::optional<MemberBlock> wts = readMember("war3map.wts", 1);
     std::optional<TriggerStrings> strings;
     if (wts) {
-        const std::string_view text(reinterpret_cast<const char*>(wts->bytes.data()),
-                                    wts->bytes.size());
-        strings = TriggerStrings{text.substr(0, text.find('\0'))};
+        strings = TriggerStrings::fromBlock(wts->bytes);
     }
     bool found = false;
     if (std::optional<MemberBlock> w3i = readMember("war3map.w3i", 0)) {

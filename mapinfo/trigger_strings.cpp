@@ -102,6 +102,11 @@ std::string cutTo(std::string_view text, size_t capacity) {
 
 } // namespace
 
+TriggerStrings TriggerStrings::fromBlock(std::span<const uint8_t> block) {
+    const std::string_view text(reinterpret_cast<const char*>(block.data()), block.size());
+    return {text.substr(0, text.find('\0'))};
+}
+
 std::string resolveTriggerString(std::string_view text, const TriggerStrings* strings,
                                  size_t capacity) {
     if (strings == nullptr || !text.starts_with(ReferencePrefix)) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,9 @@ namespace tolvane {
 // encoded twice), on the first label's line.
 struct TriggerStrings {
     std::string_view text;
+
+    // The loaded text of a member block: its bytes up to the first zero byte.
+    static TriggerStrings fromBlock(std::span<const uint8_t> block);
 };
 
 // Capacity of the resolved-text buffer of the summary (terminator included).
