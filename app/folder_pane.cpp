@@ -1,5 +1,6 @@
 #include "app/folder_pane.h"
 
+#include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 
 #include <algorithm>
@@ -8,11 +9,6 @@
 namespace tolvane {
 
 namespace {
-
-unsigned char foldedByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
 
 bool sameFolder(std::string_view a, std::string_view b) {
     return compareNames(a, b) == 0;
@@ -39,8 +35,8 @@ int entryToSelect(const FolderPane& pane, const std::string& currentFolder,
 int compareNames(std::string_view a, std::string_view b) {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
-        const unsigned char x = foldedByte(a[i]);
-        const unsigned char y = foldedByte(b[i]);
+        const unsigned char x = foldAsciiCase(a[i]);
+        const unsigned char y = foldAsciiCase(b[i]);
         if (x != y) {
             return x < y ? -1 : 1;
         }

@@ -1,5 +1,6 @@
 #include "platform/install_path.h"
 
+#include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 
 #include <cstdlib>
@@ -27,21 +28,6 @@ namespace {
 
 constexpr std::string_view GameKey = "Software\\Blizzard Entertainment\\Warcraft III";
 constexpr std::string_view InstallPathValue = "InstallPath";
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 int digitValue(char c, int base) {
     int value = -1;

@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 
 #include <vector>
@@ -33,22 +34,6 @@ enum class TextRole { Section, Key, Value };
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-char foldAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (foldAscii(a[i]) != foldAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string_view trimBlanks(std::string_view text) {

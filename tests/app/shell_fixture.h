@@ -5,13 +5,13 @@
 #include "platform/profile.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/fake_window_system.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,7 @@ class ShellTest : public testing::Test {
 
     void makeFile(const std::filesystem::path& relative, const std::string& content = "x") {
         std::filesystem::create_directories((root / relative).parent_path());
-        std::ofstream(root / relative, std::ios::binary) << content;
+        writeFile(root / relative, content);
     }
     void makeFolder(const std::filesystem::path& relative) {
         std::filesystem::create_directories(root / relative);
@@ -40,12 +40,7 @@ class ShellTest : public testing::Test {
     bool exists(const std::filesystem::path& relative) const {
         return std::filesystem::exists(root / relative);
     }
-    std::string settingsFile() const {
-        std::ifstream in(state.settingsPath, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
+    std::string settingsFile() const { return readFile(state.settingsPath); }
 
     // Opens the main window with `folder` (under root) current, as start-up leaves it.
     void start(const std::filesystem::path& folder) {

@@ -1,5 +1,6 @@
 #include "platform/filesystem.h"
 #include "tests/support/current_directory_guard.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace tolvane {
@@ -15,16 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using test::readFile;
+using test::writeFile;
 
 std::map<std::string, uint32_t> enumerated() {
     std::vector<FolderEntry> entries;

@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <unistd.h>
 
 namespace tolvane {
@@ -14,16 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using test::readFile;
+using test::writeFile;
 
 class Profile : public testing::Test {
   protected:
