@@ -1,13 +1,15 @@
 // The map commands read maps with the same calls the main window makes: readMapSummary for
 // the texts, preview and start locations, loadMapComment for the comment, entryMatches for the
-// search.
+// search, and sortEntries for the order of a folder.
 
 #include "cli/map_commands.h"
 
+#include "app/folder_pane.h"
 #include "cli/cli_context.h"
 #include "mapinfo/map_text.h"
 #include "mapinfo/search.h"
 #include "mapinfo/summary.h"
+#include "platform/filesystem.h"
 #include "platform/folder_entry.h"
 
 #include <CLI/CLI.hpp>
@@ -196,28 +198,13 @@ void runPreview(const std::string& map, const std::string& out, CliContext& cont
     }
 }
 
-// The upper pane's order: folders first, then files, each by name with the ASCII letters
-// folded to lower case and the other bytes compared by their unsigned value.
-bool listedBefore(const FolderEntry& a, const FolderEntry& b) {
-    if ((a.directoryFlag != 0) != (b.directoryFlag != 0)) {
-        return a.directoryFlag != 0;
-    }
-    const auto fold = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 32) : byte;
-    };
-    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                        [&](char x, char y) { return fold(x) < fold(y); });
-}
-
-std::vector<FolderEntry> listFolderEntries(const fs::path& folder, std::error_code& error) {
+// The entries of the current directory as the upper pane lists them: every entry but ".",
+// folders first, each kind sorted by name.
+std::vector<FolderEntry> upperPaneEntries() {
     std::vector<FolderEntry> entries;
-    for (const auto& item : fs::directory_iterator(folder, error)) {
-        std::error_code ignored;
-        entries.push_back(
-            {item.path().filename().string(), item.is_directory(ignored) ? DirectoryAttribute : 0});
-    }
-    std::stable_sort(entries.begin(), entries.end(), listedBefore);
+    enumerateCurrentDirectory(entries);
+    std::erase_if(entries, [](const FolderEntry& entry) { return entry.name == "."; });
+    sortEntries(entries, true);
     return entries;
 }
 
@@ -230,28 +217,22 @@ void runSearch(const std::string& directory, const std::string& text, const std:
         {"players", SearchField::Players},
         {"comment", SearchField::Comment}};
     const std::string settings = settingsPath();
-    std::error_code error;
-    const fs::path folder = fs::canonical(directory, error);
-    std::vector<FolderEntry> entries;
-    if (!error) {
-        entries = listFolderEntries(folder, error);
-    }
-    if (error) {
-        complain("cannot list '" + directory + "': " + error.message());
+    const std::string started = currentDirectory();
+    if (!setCurrentDirectory(directory)) {
+        complain("cannot enter '" + directory + "'");
         context.exitCode = ExitNotAnArchive;
         return;
     }
-    const fs::path started = fs::current_path(error);
-    fs::current_path(folder, error);
+    const std::string folder = currentDirectory();
     const std::string upperText = upperCaseAscii(std::string_view(text).substr(0, SearchTextLimit));
     bool found = false;
-    for (const FolderEntry& entry : entries) {
-        if (entryMatches(entry, upperText, fields.at(field), folder.string(), settings)) {
-            std::cout << (folder / entry.name).string() << '\n';
+    for (const FolderEntry& entry : upperPaneEntries()) {
+        if (entryMatches(entry, upperText, fields.at(field), folder, settings)) {
+            std::cout << (fs::path(folder) / entry.name).string() << '\n';
             found = true;
         }
     }
-    fs::current_path(started, error);
+    setCurrentDirectory(started);
     if (!found) {
         complain("Carte non trouvée ! (no map in '" + directory + "' matches)");
         context.exitCode = ExitNoMatch;
