@@ -21,6 +21,13 @@ constexpr uint32_t kCipherSeed = 0xEEEEEEEE;
 std::array<uint32_t, 5 * kRowLength> cryptTable{};
 bool cryptTableBuilt = false;
 
+// Builds the table before any ordinary static initializer of the program runs. It sits in the
+// file of every function that reads the table, so no program can use one without it.
+struct CryptTableStartUp {
+    CryptTableStartUp() { buildCryptTable(); }
+};
+__attribute__((init_priority(101))) CryptTableStartUp cryptTableStartUp;
+
 uint32_t nextSeed(uint32_t seed) {
     return (seed * 125 + 3) % kSeedModulus;
 }

@@ -2,6 +2,7 @@
 #include "archive/library.h"
 #include "archive/records.h"
 #include "platform/lasterror.h"
+#include "platform/process_paths.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/sector_compressor.h"
 
@@ -171,6 +172,14 @@ TEST_F(ArchiveOpen, ShutdownClosesFilesThenArchives) {
     EXPECT_TRUE(libraryState().openArchives.empty());
     // The library stays usable afterwards.
     EXPECT_EQ(readWholeMember(path, "war3map.w3i"), sampleText(100, 1));
+}
+
+TEST(ArchiveLibrary, HasStartedBeforeMain) {
+    const LibraryState& state = libraryState();
+    EXPECT_EQ(state.hashTableKey, 0xC3AF3770u);
+    EXPECT_EQ(state.blockTableKey, 0xEC83B3A3u);
+    const std::string self = executablePath();
+    EXPECT_EQ(state.baseDirectory, self.substr(0, self.rfind('/') + 1));
 }
 
 TEST_F(ArchiveOpen, RelativePathsFallBackToTheExecutablesFolder) {
