@@ -1,6 +1,8 @@
 #include "compress/decompress.h"
 
+#include "compress/adpcm.h"
 #include "compress/explode.h"
+#include "compress/huffman.h"
 #include "platform/lasterror.h"
 #include "platform/zeroed_memory.h"
 
@@ -25,9 +27,9 @@ struct DecompressMethod {
 // The methods in the order they are applied when compressing (first row first); a sector is
 // decompressed walking the rows from the last to the first.
 constexpr std::array<DecompressMethod, 5> decompressMethods{{
-    {0x40, nullptr}, // ADPCM, one channel
-    {0x80, nullptr}, // ADPCM, two channels
-    {0x01, nullptr}, // adaptive Huffman
+    {0x40, decompressAdpcmMono},
+    {0x80, decompressAdpcmStereo},
+    {0x01, decompressHuffman},
     {0x02, decompressZlib},
     {0x08, decompressPkware},
 }};

@@ -1,5 +1,7 @@
 #include "compress/adpcm.h"
+#include "compress/decompress.h"
 #include "tests/support/adpcm_encoder.h"
+#include "tests/support/sector_compressor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -143,6 +145,45 @@ TEST(Adpcm, ACapacityCutGivesAPrefixOfTheFullOutput) {
         SCOPED_TRACE("capacity " + std::to_string(capacity));
         EXPECT_EQ(decode(stream, 2, capacity),
                   Bytes(full.begin(), full.begin() + capacity / 2 * 2));
+    }
+}
+
+// Sound sectors as an archive stores them: ADPCM, then Huffman and maybe implode over it. The
+// chain must give what the ADPCM decoder gives from the ADPCM stream alone, whether the sector
+// has its own buffer or sits at the start of the output buffer.
+TEST(Adpcm, ChainedMasksDecompressLikeTheAdpcmStreamAlone) {
+    const Bytes pcm = bytesOf(soundSamples(2048, 1));
+    const auto capacity = static_cast<uint32_t>(pcm.size());
+    for (const uint8_t mask : {0x01, 0x40, 0x41, 0x81, 0x49, 0xC1}) {
+        SCOPED_TRACE("mask " + std::to_string(mask));
+        const Bytes sector = test::compressSector(mask, pcm);
+        // The ADPCM layers alone: coded in table order, decoded in the reverse order.
+        Bytes expected = pcm;
+        std::vector<uint32_t> layers;
+        for (const auto& [bit, channels] : {std::pair{0x40, 1u}, std::pair{0x80, 2u}}) {
+            if ((mask & bit) != 0) {
+                expected = test::encodeAdpcm(expected, channels);
+                layers.push_back(channels);
+            }
+        }
+        for (auto channels = layers.rbegin(); channels != layers.rend(); ++channels) {
+            expected = decode(expected, *channels, capacity);
+        }
+
+        Bytes out(capacity);
+        uint32_t outLength = capacity;
+        ASSERT_TRUE(decompressSector(out.data(), &outLength, sector.data(),
+                                     static_cast<uint32_t>(sector.size())));
+        out.resize(outLength);
+        EXPECT_EQ(out, expected);
+
+        Bytes shared = sector;
+        shared.resize(std::max<size_t>(capacity, sector.size()));
+        outLength = capacity;
+        ASSERT_TRUE(decompressSector(shared.data(), &outLength, shared.data(),
+                                     static_cast<uint32_t>(sector.size())));
+        shared.resize(outLength);
+        EXPECT_EQ(shared, expected);
     }
 }
 

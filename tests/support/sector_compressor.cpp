@@ -1,5 +1,8 @@
 #include "tests/support/sector_compressor.h"
 
+#include "tests/support/adpcm_encoder.h"
+#include "tests/support/huffman_encoder.h"
+
 #include <array>
 #include <cstdio>
 #include <random>
@@ -27,6 +30,18 @@ std::vector<uint8_t> compressImplode(std::span<const uint8_t> data,
     return implodeStream(data, settings.literals, settings.dictionaryBits);
 }
 
+std::vector<uint8_t> compressAdpcmMono(std::span<const uint8_t> data, const ImplodeSettings&) {
+    return encodeAdpcm(data, 1);
+}
+
+std::vector<uint8_t> compressAdpcmStereo(std::span<const uint8_t> data, const ImplodeSettings&) {
+    return encodeAdpcm(data, 2);
+}
+
+std::vector<uint8_t> compressHuffman(std::span<const uint8_t> data, const ImplodeSettings&) {
+    return encodeHuffman(data, 0);
+}
+
 struct CompressMethod {
     uint8_t maskBit;
     std::vector<uint8_t> (*compress)(std::span<const uint8_t>, const ImplodeSettings&);
@@ -34,9 +49,9 @@ struct CompressMethod {
 
 // Compression order: first row first. A null encoder is a method with no encoder here yet.
 constexpr std::array<CompressMethod, 5> compressMethods{{
-    {0x40, nullptr}, // ADPCM, one channel
-    {0x80, nullptr}, // ADPCM, two channels
-    {0x01, nullptr}, // adaptive Huffman
+    {0x40, compressAdpcmMono},
+    {0x80, compressAdpcmStereo},
+    {0x01, compressHuffman},
     {0x02, compressZlib},
     {0x08, compressImplode},
 }};

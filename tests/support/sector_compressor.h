@@ -16,7 +16,8 @@ struct ImplodeSettings {
 
 // A compressed sector: the mask byte, then data passed through the mask's methods in the order
 // an archive writer applies them (0x40, 0x80, 0x01, 0x02, 0x08). zlib goes through compress2,
-// implode through implodeStream. The result is kept even when it is not shorter than data.
+// implode through implodeStream, Huffman through encodeHuffman with the adaptive selector 0,
+// ADPCM through encodeAdpcm. The result is kept even when it is not shorter than data.
 // Throws std::invalid_argument naming the bit for a bit that names no method (0x04, 0x10,
 // 0x20) or a method that has no encoder here yet.
 std::vector<uint8_t> compressSector(uint8_t mask, std::span<const uint8_t> data,
