@@ -92,7 +92,7 @@ void printPlain(const MapInfo& info) {
         std::cout << "  " << PlainLabels[place.text];
         printIndented(info.summary.shownTexts[place.text]);
     }
-    std::cout << "  Commentaire : ";
+    std::cout << "  Commentaires : ";
     printIndented(toWellFormedUtf8(info.comment));
     std::cout << "  Start locations: " << info.summary.startLocations.size() << '\n';
     for (const StartLocation& location : info.summary.startLocations) {

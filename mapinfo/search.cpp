@@ -4,11 +4,10 @@
 #include "mapinfo/info_texts.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/trigger_strings.h"
+#include "platform/filesystem.h"
 #include "platform/profile.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace tolvane {
 
@@ -88,8 +87,7 @@ bool findMapFrom(const SearchContext& context, size_t start, std::string_view up
 void searchFromSelection(const SearchContext& context, SearchField field, const std::string& text,
                          WindowToken dialog) {
     lastSearchField = field;
-    std::error_code ignored;
-    std::filesystem::current_path(context.upperFolder, ignored);
+    setCurrentDirectory(context.upperFolder);
     const std::string upperText = upperCaseAscii(std::string_view(text).substr(0, SearchTextLimit));
     const int selected = context.window.listSelectedItem(IdUpperList);
     const size_t next = selected < 0 ? 0 : static_cast<size_t>(selected) + 1;

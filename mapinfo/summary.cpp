@@ -5,13 +5,12 @@
 #include "mapinfo/member_reader.h"
 #include "mapinfo/replace_all.h"
 #include "mapinfo/trigger_strings.h"
+#include "platform/filesystem.h"
 #include "platform/profile.h"
 #include "platform/windowsystem.h"
 
-#include <filesystem>
 #include <optional>
 #include <span>
-#include <system_error>
 
 namespace tolvane {
 namespace {
@@ -84,8 +83,7 @@ std::string loadMapComment(const std::string& settingsPath, const std::string& f
 
 void loadMapSummary(const SummaryContext& context, const char* mapName) {
     if (!context.listingInProgress) {
-        std::error_code ignored;
-        std::filesystem::current_path(context.upperFolder, ignored);
+        setCurrentDirectory(context.upperFolder);
     }
     const MapSummary summary = readMapSummary(mapName, minimapImage());
     paintMinimap(context.window);
