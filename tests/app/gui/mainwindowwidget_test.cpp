@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -367,6 +368,39 @@ TEST_F(MainWindowWidgetTest, SaveButtonStoresTheCommentAndFocusesTheUpperPane) {
     EXPECT_EQ(iniComment("Alpha.w3x"), "first||second");
     EXPECT_TRUE(upper()->hasFocus());
     EXPECT_EQ(state_.current, UpperPane);
+}
+
+TEST_F(MainWindowWidgetTest, TheContextMenuActsOnTheClickedPane) {
+    const QPoint sub = lower()->viewport()->mapTo(window_.get(), itemCentre(lower(), "Sub"));
+    QTest::mouseClick(window_->windowHandle(), Qt::RightButton, {}, sub);
+    QMenu* menu = window_->contextMenu();
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        items << (action->isSeparator() ? "-" : action->text());
+    }
+    EXPECT_EQ(items, (QStringList{"&Créer un dossier\tINS", "&Renommer\tF2", "&Supprimer\tDEL",
+                                  "Ra&fraîchir\tF5", "-", "C&hercher...\tF3"}));
+
+    std::shared_ptr<SeenMessageBox> seen = answerNextMessageBox(QMessageBox::Yes);
+    menu->actions().at(2)->trigger();
+    menu->close();
+
+    ASSERT_TRUE(seen->shown);
+    EXPECT_FALSE(fs::exists(maps_ / "Sub"));
+    EXPECT_EQ(itemTexts(lower()), QStringList{".."});
+    EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Sub", "Alpha.w3x", "Beta.w3x"}))
+        << "the upper pane is not touched until it is listed again";
+}
+
+TEST_F(MainWindowWidgetTest, TheCloseBoxEndsTheWindow) {
+    bool ended = false;
+    QObject::connect(window_.get(), &MainWindowWidget::ended, [&ended] { ended = true; });
+
+    window_->close();
+
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(window_->isVisible());
 }
 
 TEST_F(MainWindowWidgetTest, DropOnTheLowerPaneMovesTheFile) {
