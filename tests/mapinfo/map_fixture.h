@@ -5,6 +5,8 @@
 #include "tests/support/map_members.h"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,31 +19,43 @@ struct MapContents {
     std::optional<std::string> triggerStrings;   // "war3map.wts"
     std::optional<std::vector<uint8_t>> info;    // "war3map.w3i"
     std::optional<std::vector<uint8_t>> icons;   // "war3map.mmp"
+    // Damage done to a member's SectorOffsetTable, or to the archive's tables, before writing.
+    std::map<std::string, std::function<void(std::vector<uint32_t>&)>> editOffsets;
+    std::function<void(ArchiveImage&)> editImage;
 };
 
 // Writes a map file into folder: its members zlib-compressed and encrypted, as maps are.
 inline std::filesystem::path writeMap(const std::filesystem::path& folder, const std::string& name,
                                       const MapContents& contents) {
     ArchiveBuilder builder;
-    MemberOptions options;
-    options.flags = Exists | Compressed | Encrypted;
-    options.encode = maskEncoder(0x02);
+    const auto add = [&](const std::string& member, const std::vector<uint8_t>& content) {
+        MemberOptions options;
+        options.flags = Exists | Compressed | Encrypted;
+        options.encode = maskEncoder(0x02);
+        if (const auto edit = contents.editOffsets.find(member);
+            edit != contents.editOffsets.end()) {
+            options.editOffsets = edit->second;
+        }
+        builder.add(member, content, options);
+    };
     if (contents.preview) {
-        builder.add("war3mapMap.blp", *contents.preview, options);
+        add("war3mapMap.blp", *contents.preview);
     }
     if (contents.triggerStrings) {
-        builder.add("war3map.wts",
-                    Bytes(contents.triggerStrings->begin(), contents.triggerStrings->end()),
-                    options);
+        add("war3map.wts", Bytes(contents.triggerStrings->begin(), contents.triggerStrings->end()));
     }
     if (contents.info) {
-        builder.add("war3map.w3i", *contents.info, options);
+        add("war3map.w3i", *contents.info);
     }
     if (contents.icons) {
-        builder.add("war3map.mmp", *contents.icons, options);
+        add("war3map.mmp", *contents.icons);
     }
-    builder.add("war3map.j", Bytes(100, 'j'), options);
-    return writeArchiveFile(folder, name, builder.bytes());
+    add("war3map.j", Bytes(100, 'j'));
+    ArchiveImage image = builder.image();
+    if (contents.editImage) {
+        contents.editImage(image);
+    }
+    return writeArchiveFile(folder, name, image.bytes());
 }
 
 // A map named by trigger strings, as the editor saves it.

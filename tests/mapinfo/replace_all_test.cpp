@@ -24,20 +24,19 @@ TEST_P(ReplaceAllCases, RewritesText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Uses, ReplaceAllCases,
-    testing::Values(
-        ReplaceCase{"one\r\ntwo\r\n", "\r\n", "||", 2, "one||two||"},
-        ReplaceCase{"one||two", "||", "\r\n", 2, "one\r\ntwo"},
-        // Three bars: the skip hides the overlapping second occurrence.
-        ReplaceCase{"|||", "||", "\r\n", 2, "\r\n|"},
-        // A lone CR or LF passes unchanged.
-        ReplaceCase{"a\rb\nc", "\r\n", "||", 2, "a\rb\nc"},
-        ReplaceCase{"|cffff0000Red|r text", "|c", "", 10, "Red|r text"},
-        ReplaceCase{"Red|r text|r", "|r", "", 2, "Red text"},
-        // Upper-case codes are not colour codes.
-        ReplaceCase{"|CFFFF0000Red|R", "|c", "", 10, "|CFFFF0000Red|R"},
-        // A skip running past the end ends the text there.
-        ReplaceCase{"name|cff00", "|c", "", 10, "name"},
-        ReplaceCase{"", "||", "\r\n", 2, ""}));
+    testing::Values(ReplaceCase{"one\r\ntwo\r\n", "\r\n", "||", 2, "one||two||"},
+                    ReplaceCase{"one||two", "||", "\r\n", 2, "one\r\ntwo"},
+                    // Three bars: the skip hides the overlapping second occurrence.
+                    ReplaceCase{"|||", "||", "\r\n", 2, "\r\n|"},
+                    // A lone CR or LF passes unchanged.
+                    ReplaceCase{"a\rb\nc", "\r\n", "||", 2, "a\rb\nc"},
+                    ReplaceCase{"|cffff0000Red|r text", "|c", "", 10, "Red|r text"},
+                    ReplaceCase{"Red|r text|r", "|r", "", 2, "Red text"},
+                    // Upper-case codes are not colour codes.
+                    ReplaceCase{"|CFFFF0000Red|R", "|c", "", 10, "|CFFFF0000Red|R"},
+                    // A skip running past the end ends the text there.
+                    ReplaceCase{"name|cff00", "|c", "", 10, "name"},
+                    ReplaceCase{"", "||", "\r\n", 2, ""}));
 
 TEST(ReplaceAll, ResultIsCutToItsLimit) {
     std::string text(3000, 'x');

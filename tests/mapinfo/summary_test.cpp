@@ -111,6 +111,28 @@ TEST_F(Summary, MissingMembers) {
     EXPECT_EQ(text(IdLoadingSubtitle), "?");
 }
 
+TEST_F(Summary, UnreadableAndOversizedMembers) {
+    // An unreadable "war3map.w3i" is used zero-filled: seven empty texts.
+    MapContents unreadable = test::sampleMap("Plain");
+    unreadable.editOffsets["war3map.w3i"] = [](std::vector<uint32_t>& offsets) {
+        offsets.back() = offsets.front() - 1;
+    };
+    test::writeMap(folder.path(), "unreadable.w3x", unreadable);
+    loadMapSummary(context(), "unreadable.w3x");
+    EXPECT_EQ(text(IdMapName), "Nom : ");
+    EXPECT_EQ(text(IdLoadingText), "");
+
+    // A member claiming some 4 GiB is not taken: no block of that size is made.
+    MapContents oversized = test::sampleMap("Plain");
+    oversized.editImage = [](test::ArchiveImage& image) {
+        const uint32_t slot = image.slotOf("war3map.w3i");
+        image.blockTable[image.hashTable[slot].blockIndex].fileSize = 0xFFFFFFF0;
+    };
+    test::writeMap(folder.path(), "oversized.w3x", oversized);
+    loadMapSummary(context(), "oversized.w3x");
+    EXPECT_EQ(text(IdMapName), "Nom : ?");
+}
+
 TEST_F(Summary, MapsAreOpenedInTheUpperFolderUnlessAListingMadeItCurrent) {
     test::writeMap(folder.path(), "m.w3x", test::sampleMap("Found"));
     test::TempDir elsewhere;
