@@ -16,9 +16,7 @@ namespace tolvane {
 
 namespace {
 
-// One compression method: the mask bit that names it and the operation that undoes it. A null
-// operation names a method this build cannot undo; a mask naming it is refused like a bit that
-// belongs to no row.
+// One compression method: the mask bit that names it and the operation that undoes it.
 struct DecompressMethod {
     uint32_t maskBit;
     MethodDecompress decompress;
@@ -34,13 +32,11 @@ constexpr std::array<DecompressMethod, 5> decompressMethods{{
     {0x08, decompressPkware},
 }};
 
-// The mask bits that a row of the table can undo.
-constexpr uint32_t availableMaskBits() {
+// The mask bits that a row of the table owns; any other bit names a method unknown here.
+constexpr uint32_t knownMaskBits() {
     uint32_t bits = 0;
     for (const DecompressMethod& method : decompressMethods) {
-        if (method.decompress != nullptr) {
-            bits |= method.maskBit;
-        }
+        bits |= method.maskBit;
     }
     return bits;
 }
@@ -99,7 +95,7 @@ bool decompressSector(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint
     }
 
     const uint8_t mask = in[0];
-    if ((mask & ~availableMaskBits()) != 0) {
+    if ((mask & ~knownMaskBits()) != 0) {
         return false;
     }
     const uint8_t* data = in + 1;

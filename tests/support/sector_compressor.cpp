@@ -47,7 +47,7 @@ struct CompressMethod {
     std::vector<uint8_t> (*compress)(std::span<const uint8_t>, const ImplodeSettings&);
 };
 
-// Compression order: first row first. A null encoder is a method with no encoder here yet.
+// Compression order: first row first.
 constexpr std::array<CompressMethod, 5> compressMethods{{
     {0x40, compressAdpcmMono},
     {0x80, compressAdpcmStereo},
@@ -79,10 +79,6 @@ std::vector<uint8_t> compressSector(uint8_t mask, std::span<const uint8_t> data,
     for (const CompressMethod& method : compressMethods) {
         if ((mask & method.maskBit) == 0) {
             continue;
-        }
-        if (method.compress == nullptr) {
-            throw std::invalid_argument("mask bit " + hexBit(method.maskBit) +
-                                        " has no test encoder");
         }
         payload = method.compress(payload, implode);
     }

@@ -19,7 +19,7 @@ struct ImplodeSettings {
 // implode through implodeStream, Huffman through encodeHuffman with the adaptive selector 0,
 // ADPCM through encodeAdpcm. The result is kept even when it is not shorter than data.
 // Throws std::invalid_argument naming the bit for a bit that names no method (0x04, 0x10,
-// 0x20) or a method that has no encoder here yet.
+// 0x20).
 std::vector<uint8_t> compressSector(uint8_t mask, std::span<const uint8_t> data,
                                     ImplodeSettings implode = {});
 
