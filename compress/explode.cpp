@@ -93,7 +93,9 @@ struct BitReader {
             value |= bits(1) ^ 1;
             const uint32_t count = code.countOfLength[length];
             if (value - first < count) {
-                return code.symbolsInCodeOrder[index + value - first];
+                // Always inside the table for a complete code; the check keeps that visible.
+                const size_t position = index + (value - first);
+                return position < Symbols ? code.symbolsInCodeOrder[position] : 0;
             }
             index += count;
             first = (first + count) << 1;
