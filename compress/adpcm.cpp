@@ -31,7 +31,6 @@ constexpr int32_t kMaxSample = 32767;
 
 constexpr uint8_t kControlFlag = 0x80;     // the code is a control code
 constexpr uint8_t kNegativeFlag = 0x40;    // a sample code's difference is subtracted
-constexpr uint8_t kMagnitudeBits = 6;      // bits 0 to 5 of a sample code add fractions of a step
 constexpr uint8_t kAdjustIndexMask = 0x1F; // bits of a sample code that pick the index change
 enum ControlCode : uint8_t {
     RepeatSample = 0, // lower the step index by one and output the predicted sample again
@@ -87,20 +86,21 @@ struct SampleWriter {
     }
 };
 
+// The sample that a sample code predicts; the decoding loop's copy of predictSample.
+inline int32_t predict(const AdpcmChannel& channel, uint8_t code, uint32_t shift) {
+    // The six terms are independent of each other, so that they add up in parallel.
+    const int32_t step = kStepSizeTable[channel.stepIndex];
+    auto term = [code, step](int bit) { return (code >> bit & 1) != 0 ? step >> bit : 0; };
+    const int32_t difference =
+        (step >> shift) + term(0) + term(1) + term(2) + term(3) + term(4) + term(5);
+    const int32_t signedDifference = (code & kNegativeFlag) != 0 ? -difference : difference;
+    return std::clamp(channel.predicted + signedDifference, kMinSample, kMaxSample);
+}
+
 } // namespace
 
 int32_t predictSample(const AdpcmChannel& channel, uint8_t code, uint32_t shift) {
-    const int32_t step = kStepSizeTable[channel.stepIndex];
-    int32_t difference = step >> shift;
-    for (uint8_t bit = 0; bit < kMagnitudeBits; ++bit) {
-        if ((code & (1u << bit)) != 0) {
-            difference += step >> bit;
-        }
-    }
-    if ((code & kNegativeFlag) != 0) {
-        return std::max(channel.predicted - difference, kMinSample);
-    }
-    return std::min(channel.predicted + difference, kMaxSample);
+    return predict(channel, code, shift);
 }
 
 int32_t nextStepIndex(int32_t stepIndex, uint8_t code) {
@@ -141,7 +141,7 @@ uint32_t decodeAdpcm(uint8_t* out, uint32_t capacity, const uint8_t* in, uint32_
         const uint8_t code = reader.take();
         AdpcmChannel& channel = state[ch];
         if ((code & kControlFlag) == 0) {
-            channel.predicted = predictSample(channel, code, shift);
+            channel.predicted = predict(channel, code, shift);
             if (!writer.put(channel.predicted)) {
                 return writer.written;
             }
