@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,17 +15,8 @@ namespace tolvane {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using test::fromHex;
 using Samples = std::vector<int16_t>;
-
-Bytes fromHex(const std::string& hex) {
-    std::istringstream text(hex);
-    Bytes bytes;
-    unsigned value = 0;
-    while (text >> std::hex >> value) {
-        bytes.push_back(static_cast<uint8_t>(value));
-    }
-    return bytes;
-}
 
 Samples samplesOf(const Bytes& bytes) {
     Samples samples;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,17 +14,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using test::encodeHuffman;
+using test::fromHex;
 using test::HuffmanEscape;
-
-Bytes fromHex(const std::string& hex) {
-    std::istringstream text(hex);
-    Bytes bytes;
-    unsigned value = 0;
-    while (text >> std::hex >> value) {
-        bytes.push_back(static_cast<uint8_t>(value));
-    }
-    return bytes;
-}
 
 // Decodes from and into buffers of exactly the given sizes, so that the sanitizer sees any
 // access past either end.
