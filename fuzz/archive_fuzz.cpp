@@ -1,0 +1,93 @@
+// The input is an archive file. It is opened, then every member of a small dictionary (the
+// four map members, "(listfile)", "(attributes)") and every name its "(listfile)" holds is
+// opened and read whole, once in one request as the map readers do and once in small requests
+// that end inside sectors (members up to 64 KiB); when both reads succeed they must give the
+// same bytes.
+
+#include "archive/archive.h"
+#include "archive/listfile.h"
+#include "fuzz/fuzz_input.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tolvane;
+using tolvane::fuzz::require;
+
+constexpr size_t kMaxInput = 1u << 20;        // the largest real map of the seeds is under 1 MiB
+constexpr uint32_t kMaxMemberSize = 1u << 22; // larger members are opened but not read
+constexpr size_t kMaxListedNames = 16;
+constexpr uint32_t kSmallRequest = 700;          // ends inside sectors of every size
+constexpr uint32_t kMaxPiecewiseSize = 1u << 16; // larger members are read whole only
+
+constexpr std::array<const char*, 6> kDictionary = {
+    "war3mapMap.blp", "war3map.wts", "war3map.w3i", "war3map.mmp", "(listfile)", "(attributes)",
+};
+
+// The member's bytes read with requests of `request` bytes, or none when a read fails or the
+// member cannot be opened or is too large to read.
+std::optional<std::vector<uint8_t>> readMember(const char* name, uint32_t request) {
+    ArchiveFile* file = nullptr;
+    if (!openFile(name, &file)) {
+        return std::nullopt;
+    }
+    uint32_t high = 1;
+    const uint32_t size = getFileSize(file, &high);
+    require(high == 0, "getFileSize clears the high word");
+    std::optional<std::vector<uint8_t>> content;
+    if (size <= kMaxMemberSize) {
+        std::vector<uint8_t> bytes(size);
+        uint32_t position = 0;
+        bool succeeded = true;
+        while (succeeded && position < size) {
+            const uint32_t asked = std::min(request, size - position);
+            uint32_t got = 0;
+            succeeded = readFile(file, bytes.data() + position, asked, &got, nullptr);
+            require(got <= asked, "readFile delivers no more than asked");
+            require(!succeeded || got == asked, "a successful read delivers what is left");
+            position += got;
+        }
+        if (succeeded) {
+            content = std::move(bytes);
+        }
+    }
+    require(closeFile(file), "an open file closes");
+    return content;
+}
+
+void readTwice(const char* name) {
+    const std::optional<std::vector<uint8_t>> whole = readMember(name, 0xFFFFFFFF);
+    if (whole && whole->size() <= kMaxPiecewiseSize) {
+        const std::optional<std::vector<uint8_t>> pieces = readMember(name, kSmallRequest);
+        require(!pieces || *whole == *pieces, "whole and piecewise reads agree");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const tolvane::fuzz::ScratchFolder folder;
+    if (size > kMaxInput) {
+        return 0;
+    }
+    const std::string path = folder.write("input.w3x", {data, size});
+    Archive* archive = nullptr;
+    if (!openArchive(path.c_str(), 0, 0, &archive)) {
+        return 0;
+    }
+    std::vector<std::string> names(kDictionary.begin(), kDictionary.end());
+    if (const std::optional<std::vector<uint8_t>> listfile = readMember("(listfile)", 0xFFFFFFFF)) {
+        std::vector<std::string> listed = listfileNames(*listfile);
+        listed.resize(std::min(listed.size(), kMaxListedNames));
+        names.insert(names.end(), listed.begin(), listed.end());
+    }
+    for (const std::string& name : names) {
+        readTwice(name.c_str());
+    }
+    require(closeArchive(archive), "an open archive closes");
+    return 0;
+}

@@ -1,0 +1,412 @@
+// Writes the seed corpus of every fuzz target: make_fuzz_seeds OUTPUT [--fixtures-only]
+//
+// Each target gets OUTPUT/<target>/<seed>, laid out as the target reads its input (see the
+// comment at the top of each fuzz/<target>_fuzz.cpp). Seeds come from the test fixture builders
+// and, unless --fixtures-only is given, from the members of the real maps (read through our own
+// archive reader) and from the real map files themselves for the archive target.
+
+#include "fuzz/fuzz_input.h"
+#include "tests/support/adpcm_encoder.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/huffman_encoder.h"
+#include "tests/support/implode_encoder.h"
+#include "tests/support/map_members.h"
+#include "tests/support/sector_compressor.h"
+#include "tests/support/test_paths.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tolvane;
+using test::Bytes;
+using tolvane::fuzz::InputWriter;
+
+constexpr size_t kSectorSize = 4096; // the sector size of the maps the editor writes
+
+class SeedWriter {
+  public:
+    explicit SeedWriter(fs::path root) : root_(std::move(root)) {}
+
+    void write(const std::string& target, const std::string& name, const Bytes& bytes) {
+        const fs::path folder = root_ / target;
+        fs::create_directories(folder);
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        ++written_;
+    }
+
+    // Writes what make gives; a builder that refuses its arguments skips the seed.
+    void tryWrite(const std::string& target, const std::string& name,
+                  const std::function<Bytes()>& make) {
+        try {
+            write(target, name, make());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "skipped %s/%s: %s\n", target.c_str(), name.c_str(), error.what());
+        }
+    }
+
+    size_t written() const { return written_; }
+
+  private:
+    fs::path root_;
+    size_t written_ = 0;
+};
+
+Bytes bytesOf(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes firstBytes(const Bytes& bytes, size_t count) {
+    return Bytes(bytes.begin(),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes.size())));
+}
+
+// Signed 16-bit little-endian samples of two mixed tones.
+Bytes tonePcm(size_t samples) {
+    Bytes pcm;
+    for (size_t i = 0; i < samples; ++i) {
+        const double t = static_cast<double>(i);
+        const auto sample =
+            static_cast<int16_t>(9000 * std::sin(t / 7.0) + 3000 * std::sin(t / 1.3));
+        pcm.push_back(static_cast<uint8_t>(sample));
+        pcm.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
+    }
+    return pcm;
+}
+
+// The contents each decoder's seeds are made of: fixture text, PCM, bytes with no structure,
+// and the first sector of each real member.
+struct Contents {
+    std::vector<std::pair<std::string, Bytes>> items;
+};
+
+// The members of one real map that the map readers read, as our archive reader gives them.
+struct RealMap {
+    std::string tag;
+    fs::path path;
+    std::optional<Bytes> blp, wts, w3i, mmp, listfile;
+};
+
+std::vector<RealMap> readRealMaps() {
+    std::vector<RealMap> maps;
+    int index = 0;
+    for (const fs::path& path : test::sharedMapFiles()) {
+        RealMap map{"real" + std::to_string(++index), path, {}, {}, {}, {}, {}};
+        map.blp = test::readWholeMember(path, "war3mapMap.blp");
+        map.wts = test::readWholeMember(path, "war3map.wts");
+        map.w3i = test::readWholeMember(path, "war3map.w3i");
+        map.mmp = test::readWholeMember(path, "war3map.mmp");
+        map.listfile = test::readWholeMember(path, "(listfile)");
+        maps.push_back(std::move(map));
+    }
+    return maps;
+}
+
+// The four map members and a listfile, as a small test map holds them.
+struct MapMembers {
+    Bytes blp, wts, w3i, mmp, listfile;
+};
+
+Bytes smallPreviewStream(int quality) {
+    constexpr int kSide = 64;
+    const Bytes picture = test::knownPicture();
+    Bytes pixels;
+    for (int y = 0; y < kSide; ++y) {
+        const auto row = picture.begin() + static_cast<std::ptrdiff_t>(y) * 256 * 4;
+        pixels.insert(pixels.end(), row, row + kSide * 4);
+    }
+    return test::encodeJpeg4(pixels, kSide, kSide, quality);
+}
+
+MapMembers fixtureMembers() {
+    MapMembers members;
+    members.blp = test::buildBlp(smallPreviewStream(75));
+    members.wts = bytesOf(test::buildWts(
+        {{1, "Kalimdor |cffff0000Skirmish|r"}, {2, "Two players"}, {7, "Line one\r\nLine two"}}));
+    members.w3i = test::buildW3i(
+        25, {"TRIGSTR_001", "Author", "TRIGSTR_7", "TRIGSTR_002", "Loading", "Title", "Sub"});
+    members.mmp =
+        test::buildMmp({{2, 100, 100, {0, 0, 255, 255}}, {0, 50, 60, {}}, {2, 3, 3, {1, 2, 3, 4}}});
+    members.listfile = bytesOf("war3mapMap.blp\r\nwar3map.wts\r\nwar3map.w3i\r\nwar3map.mmp\r\n");
+    return members;
+}
+
+test::ArchiveBuilder archiveOf(const MapMembers& members, const test::MemberOptions& options,
+                               uint16_t sectorSizeShift = 3) {
+    test::ArchiveBuilder builder(sectorSizeShift, 16);
+    builder.add("war3mapMap.blp", members.blp, options)
+        .add("war3map.wts", members.wts, options)
+        .add("war3map.w3i", members.w3i, options)
+        .add("war3map.mmp", members.mmp, options)
+        .add("(listfile)", members.listfile, options);
+    return builder;
+}
+
+// Every layout for the fixture members; the common ones for real members, which are larger.
+void archiveSeeds(SeedWriter& seeds, const MapMembers& members, const std::string& tag,
+                  bool everyLayout) {
+    const auto add = [&](const std::string& name, const test::MemberOptions& options) {
+        seeds.tryWrite("archive", tag + "-" + name,
+                       [&] { return archiveOf(members, options).bytes(); });
+    };
+    add("zlib", {Exists | Compressed, test::maskEncoder(0x02)});
+    add("imploded", {Exists | Imploded, test::implodeEncoder()});
+    add("key-adjusted", {Exists | Compressed | Encrypted | KeyAdjusted, test::maskEncoder(0x02)});
+    if (!everyLayout) {
+        return;
+    }
+    add("stored", {Exists});
+    add("implode-method", {Exists | Compressed, test::maskEncoder(0x08)});
+    add("huffman", {Exists | Compressed, test::maskEncoder(0x01)});
+    add("huffman-zlib", {Exists | Compressed, test::maskEncoder(0x03)});
+    add("encrypted", {Exists | Compressed | Encrypted, test::maskEncoder(0x02)});
+    seeds.tryWrite("archive", tag + "-header-at-512", [&] {
+        return archiveOf(members, {Exists | Compressed, test::maskEncoder(0x02)})
+            .headerOffset(512)
+            .bytes();
+    });
+    seeds.tryWrite("archive", tag + "-alternate-magic", [&] {
+        return archiveOf(members, {Exists | Compressed, test::maskEncoder(0x02)})
+            .alternateMagic(4)
+            .bytes();
+    });
+    seeds.tryWrite("archive", tag + "-large-sectors", [&] {
+        return archiveOf(members, {Exists | Compressed, test::maskEncoder(0x02)}, 0).bytes();
+    });
+}
+
+void sectorSeeds(SeedWriter& seeds, const Contents& contents) {
+    struct Method {
+        uint8_t mask;
+        bool forSound;
+    };
+    constexpr Method kMethods[] = {{0x02, false}, {0x08, false}, {0x01, false},
+                                   {0x03, false}, {0x09, false}, {0x40, true},
+                                   {0x80, true},  {0x41, true},  {0x81, true}};
+    for (const auto& item : contents.items) {
+        const std::string& tag = item.first;
+        const Bytes& content = item.second;
+        const bool sound = tag.starts_with("pcm");
+        for (const Method& method : kMethods) {
+            if (method.forSound != sound) {
+                continue;
+            }
+            char name[64];
+            std::snprintf(name, sizeof name, "%s-mask%02x", tag.c_str(), method.mask);
+            seeds.tryWrite("decompress_sector", name, [&] {
+                const Bytes sector = test::compressSector(method.mask, content);
+                const size_t extra =
+                    content.size() > sector.size() ? content.size() - sector.size() : 0;
+                return InputWriter()
+                    .byte(0)
+                    .le32(static_cast<uint32_t>(extra))
+                    .bytes(sector)
+                    .result();
+            });
+        }
+    }
+}
+
+void explodeSeeds(SeedWriter& seeds, const Contents& contents) {
+    for (const auto& item : contents.items) {
+        const std::string& tag = item.first;
+        const Bytes& content = item.second;
+        for (const int bits : {4, 5, 6}) {
+            for (const auto literals :
+                 {test::ImplodeLiterals::Binary, test::ImplodeLiterals::Ascii}) {
+                const std::string name = tag + "-dict" + std::to_string(bits) +
+                                         (literals == test::ImplodeLiterals::Ascii ? "-ascii" : "");
+                seeds.tryWrite("explode", name, [&] {
+                    return InputWriter()
+                        .byte(0)
+                        .le32(static_cast<uint32_t>(content.size()))
+                        .bytes(test::implodeStream(content, literals, bits))
+                        .result();
+                });
+            }
+        }
+    }
+    seeds.write("explode", "round-trip",
+                InputWriter()
+                    .byte(0x83)
+                    .le32(0)
+                    .bytes(firstBytes(contents.items.front().second, 300))
+                    .result());
+}
+
+void huffmanSeeds(SeedWriter& seeds, const Contents& contents) {
+    for (const auto& item : contents.items) {
+        const std::string& tag = item.first;
+        const Bytes& content = item.second;
+        for (uint8_t selector = 0; selector < 9; ++selector) {
+            seeds.tryWrite("huffman", tag + "-selector" + std::to_string(selector), [&] {
+                return InputWriter()
+                    .byte(0)
+                    .le32(static_cast<uint32_t>(content.size()))
+                    .bytes(test::encodeHuffman(content, selector))
+                    .result();
+            });
+        }
+    }
+    const Bytes text = firstBytes(contents.items.front().second, 300);
+    seeds.write("huffman", "round-trip", InputWriter().byte(0x80).le32(0).bytes(text).result());
+    seeds.write("huffman", "round-trip-selector7",
+                InputWriter().byte(0x87).le32(0).bytes(text).result());
+}
+
+void adpcmSeeds(SeedWriter& seeds) {
+    const Bytes pcm = tonePcm(kSectorSize / 2);
+    for (const uint32_t channels : {1u, 2u}) {
+        for (const uint8_t shift : {uint8_t{0}, uint8_t{4}, uint8_t{31}}) {
+            const std::string name =
+                "tone-" + std::to_string(channels) + "ch-shift" + std::to_string(shift);
+            seeds.tryWrite("adpcm", name, [&] {
+                return InputWriter()
+                    .byte(static_cast<uint8_t>(channels - 1))
+                    .le32(static_cast<uint32_t>(pcm.size()))
+                    .bytes(test::encodeAdpcm(pcm, channels, shift))
+                    .result();
+            });
+        }
+    }
+}
+
+Bytes w3iInput(const Bytes& w3i, const Bytes& wts) {
+    return InputWriter().le32(static_cast<uint32_t>(w3i.size())).bytes(w3i).bytes(wts).result();
+}
+
+void w3iSeeds(SeedWriter& seeds) {
+    const std::array<std::string, 7> texts = {
+        "TRIGSTR_001", "TRIGSTR_-2",           "|cffffcc00Gold|r rush",
+        "TRIGSTR_ 3x", "Caf\xC3\xA9 \xFF bad", "TRIGSTR_99999999999999999999",
+        "Sub"};
+    const std::vector<std::pair<long, std::string>> entries = {
+        {1, "Kalimdor"}, {-2, "Minus two"}, {3, "Three\r\n}"}, {99, "|c00ff00ffx|r"}};
+    for (const uint32_t version : {18u, 25u, 28u, 31u}) {
+        const std::string tag = "v" + std::to_string(version);
+        seeds.write("w3i", tag + "-crlf",
+                    w3iInput(test::buildW3i(version, texts, "Model.mdx"),
+                             bytesOf(test::buildWts(entries))));
+    }
+    seeds.write(
+        "w3i", "v25-lf-bom-comments",
+        w3iInput(test::buildW3i(25, texts), bytesOf(test::buildWts(entries, {"\n", true, true}))));
+}
+
+void previewSeeds(SeedWriter& seeds) {
+    seeds.tryWrite("preview", "small-q75", [] { return test::buildBlp(smallPreviewStream(75)); });
+    seeds.tryWrite("preview", "small-q20-gap",
+                   [] { return test::buildBlp(smallPreviewStream(20), 16); });
+    seeds.tryWrite("preview", "full-q50", [] {
+        return test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256, 50));
+    });
+}
+
+void markerSeeds(SeedWriter& seeds) {
+    seeds.write("markers", "edges",
+                test::buildMmp({{2, 0, 0, {1, 1, 1, 1}},
+                                {2, 2, 2, {2, 2, 2, 2}},
+                                {2, 255, 128, {3, 3, 3, 3}},
+                                {2, 128, 253, {4, 4, 4, 4}},
+                                {0, 128, 128, {5, 5, 5, 5}},
+                                {2, 0xFFFFFFFF, 0x01000000, {6, 6, 6, 6}}}));
+    seeds.write("markers", "count-past-end", test::buildMmp({{2, 60, 70, {7, 7, 7, 7}}}, 1000));
+}
+
+Bytes settingsInput(uint8_t capacity, std::string_view section, std::string_view key,
+                    std::string_view value, std::string_view file) {
+    return InputWriter()
+        .byte(capacity)
+        .le16(static_cast<uint16_t>(section.size()))
+        .le16(static_cast<uint16_t>(key.size()))
+        .le16(static_cast<uint16_t>(value.size()))
+        .text(section)
+        .text(key)
+        .text(value)
+        .text(file)
+        .result();
+}
+
+void settingsSeeds(SeedWriter& seeds) {
+    const std::string_view file = "[_Prefs_]\r\nPath=/home/player/Maps\r\n\r\n"
+                                  "[/home/player/Maps]\r\n(2)Two.w3x=First line||Second line\r\n"
+                                  "; remark\r\n  spaced key  =  spaced value  \r\n";
+    seeds.write("settings", "replace-path", settingsInput(255, "_prefs_", "path", "/tmp/x", file));
+    seeds.write("settings", "new-section",
+                settingsInput(16, "/home/player/Other", "map.w3x", "note", file));
+    seeds.write("settings", "escaped-forms",
+                settingsInput(200, "a]b", "=key", " value\r\nwith %% and ;", file));
+    seeds.write(
+        "settings", "escaped-file",
+        settingsInput(80, "x", "%%3Dk", "v", "[%%20x]\nk=1\n%%%3Dk=%%%20padded%20\n[x]\nother=2"));
+    seeds.write("settings", "empty-file", settingsInput(8, "s", "k", "v", ""));
+}
+
+void realMapSeeds(SeedWriter& seeds, const std::vector<RealMap>& maps, Contents& contents) {
+    for (const RealMap& map : maps) {
+        std::ifstream in(map.path, std::ios::binary);
+        seeds.write("archive", map.tag + "-whole",
+                    Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        if (map.blp && map.wts && map.w3i && map.mmp) {
+            archiveSeeds(seeds,
+                         {*map.blp, *map.wts, *map.w3i, *map.mmp, map.listfile.value_or(Bytes{})},
+                         map.tag + "-members", false);
+        }
+        if (map.blp) {
+            seeds.write("preview", map.tag, *map.blp);
+        }
+        if (map.mmp) {
+            seeds.write("markers", map.tag, *map.mmp);
+        }
+        if (map.w3i) {
+            seeds.write("w3i", map.tag, w3iInput(*map.w3i, map.wts.value_or(Bytes{})));
+            contents.items.emplace_back(map.tag + "-w3i", firstBytes(*map.w3i, kSectorSize));
+        }
+        if (map.wts) {
+            contents.items.emplace_back(map.tag + "-wts", firstBytes(*map.wts, kSectorSize));
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT [--fixtures-only]\n", argv[0]);
+        return 2;
+    }
+    const bool fixturesOnly = argc > 2 && std::string_view(argv[2]) == "--fixtures-only";
+    SeedWriter seeds(argv[1]);
+    Contents contents;
+    contents.items.emplace_back("text", test::sampleText(kSectorSize));
+    contents.items.emplace_back("short-text", test::sampleText(100, 7));
+    contents.items.emplace_back("noise", test::randomBytes(512));
+    contents.items.emplace_back("pcm", tonePcm(kSectorSize / 2));
+
+    archiveSeeds(seeds, fixtureMembers(), "fixture", true);
+    w3iSeeds(seeds);
+    previewSeeds(seeds);
+    markerSeeds(seeds);
+    settingsSeeds(seeds);
+    adpcmSeeds(seeds);
+    if (!fixturesOnly) {
+        realMapSeeds(seeds, readRealMaps(), contents);
+    }
+    sectorSeeds(seeds, contents);
+    explodeSeeds(seeds, contents);
+    huffmanSeeds(seeds, contents);
+    std::printf("wrote %zu seeds to %s\n", seeds.written(), argv[1]);
+    return 0;
+}
