@@ -15,11 +15,18 @@ struct JpegErrorManager {
     std::jmp_buf returnPoint; // set by runDecoder before the first libjpeg call
 };
 
+// How many times the whole stream is handed over. A damaged stream can send the decoder round
+// it for ever (a marker whose length skips the repeated start marker each time); past this the
+// decoder is told that the image ends.
+constexpr int kMaxStreamPresentations = 2;
+constexpr JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+
 // The source manager that reads the stream from memory.
 struct MemorySource {
     jpeg_source_mgr pub;       // next input byte, bytes left, the five callbacks; first
     const JOCTET* streamStart; // first byte of the stream
     size_t streamLength;       // bytes in the stream; never 0
+    int presentations;         // times the whole stream has been handed over
 };
 
 [[noreturn]] void exitToReturnPoint(j_common_ptr cinfo) {
@@ -30,9 +37,16 @@ struct MemorySource {
 void initSource(j_decompress_ptr) {}
 void termSource(j_decompress_ptr) {}
 
-// Presents the whole stream again, from its first byte.
+// Presents the whole stream again, from its first byte, or an end-of-image marker once it has
+// been presented kMaxStreamPresentations times.
 boolean fillInputBuffer(j_decompress_ptr cinfo) {
     auto* source = reinterpret_cast<MemorySource*>(cinfo->src);
+    if (source->presentations >= kMaxStreamPresentations) {
+        source->pub.next_input_byte = kEndOfImage;
+        source->pub.bytes_in_buffer = sizeof kEndOfImage;
+        return TRUE;
+    }
+    ++source->presentations;
     source->pub.next_input_byte = source->streamStart;
     source->pub.bytes_in_buffer = source->streamLength;
     return TRUE;
@@ -67,6 +81,7 @@ void installMemorySource(j_decompress_ptr cinfo, const uint8_t* stream, size_t l
     source->pub.bytes_in_buffer = 0;
     source->streamStart = stream;
     source->streamLength = length;
+    source->presentations = 0;
 }
 
 // The decode proper, from the decompressor's creation to its finish. Holds no object with a

@@ -17,7 +17,9 @@ namespace tolvane {
 //
 // The stream is fed from memory: every request for input is answered with the whole stream
 // from its first byte, so a stream that ends early is read again from its start, which the
-// decoder ends with an error at the repeated start marker.
+// decoder ends with an error at the repeated start marker. A stream that would be read more
+// than twice (a damaged marker length can skip the start marker on every round) is followed by
+// an end-of-image marker instead, so decoding always ends.
 size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, size_t capacity);
 
 } // namespace tolvane
