@@ -1,5 +1,6 @@
 #include "compress/huffman.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
@@ -174,9 +175,30 @@ uint16_t* childSlot(HuffmanTree& tree, uint16_t parent, uint16_t child) {
     return children[0] == child ? &children[0] : &children[1];
 }
 
+// Empties the cache entries whose first 7 bits lead through node: those whose index begins
+// with the node's code. A node deeper than 7 levels leaves every entry as it is.
+void forgetCachedPaths(HuffmanTree& tree, uint16_t node) {
+    uint32_t code = 0; // the bits from the root to node, the first one ending in bit 0
+    uint32_t depth = 0;
+    for (uint16_t n = node; tree.nodes[n].parent != kNoNode; ++depth) {
+        if (depth == kCacheBits) {
+            return;
+        }
+        const uint16_t parent = tree.nodes[n].parent;
+        const uint32_t bit = tree.nodes[parent].children[0] == n ? 0 : 1;
+        code = (code << 1) | bit;
+        n = parent;
+    }
+    for (uint32_t j = code; j < kCacheSize; j += 1u << depth) {
+        tree.cache[j].length = 0;
+    }
+}
+
 // Exchanges node n with node m, a later node of the weight order, in both the order and the
 // tree: each takes the other's place, parent and child slot.
 void exchangeNodes(HuffmanTree& tree, uint16_t n, uint16_t m) {
+    forgetCachedPaths(tree, n);
+    forgetCachedPaths(tree, m);
     HuffmanNode& nodeN = tree.nodes[n];
     HuffmanNode& nodeM = tree.nodes[m];
     const uint16_t parentN = nodeN.parent;
@@ -200,6 +222,24 @@ void exchangeNodes(HuffmanTree& tree, uint16_t n, uint16_t m) {
         linkBefore(tree, m, afterN);
     }
     linkBefore(tree, n, afterM);
+}
+
+// Moves node n, whose successor has become lighter than it, behind every node lighter than it.
+void moveBehindLighter(HuffmanTree& tree, uint16_t n) {
+    const uint32_t weight = tree.nodes[n].weight;
+    uint16_t m = tree.nodes[n].next;
+    while (tree.nodes[m].next != kNoNode && tree.nodes[tree.nodes[m].next].weight < weight) {
+        m = tree.nodes[m].next;
+    }
+    exchangeNodes(tree, n, m);
+}
+
+// Adds 1 to the weight of one node. Returns true when its successor is now lighter, so that
+// the node must move; most of the time the successor is heavier already.
+bool gainsOnSuccessor(HuffmanTree& tree, uint16_t n) {
+    const uint32_t weight = ++tree.nodes[n].weight;
+    const uint16_t next = tree.nodes[n].next;
+    return next != kNoNode && tree.nodes[next].weight < weight;
 }
 
 } // namespace
@@ -238,10 +278,7 @@ bool buildTree(HuffmanTree& tree, uint32_t selector) {
     }
 
     tree.adaptive = selector == 0;
-    tree.generation = 1;
-    for (DecodeCacheEntry& entry : tree.cache) {
-        entry.generation = 0;
-    }
+    tree.cache.fill({0, 0});
     return true;
 }
 
@@ -250,6 +287,7 @@ bool insertLiteral(HuffmanTree& tree, uint8_t value) {
         return false;
     }
     const uint16_t split = tree.first; // the lowest node, always a leaf
+    forgetCachedPaths(tree, split);
     const uint16_t moved = takeNode(tree, tree.nodes[split].symbol, tree.nodes[split].weight);
     tree.nodes[moved].parent = split;
     linkBefore(tree, moved, tree.first);
@@ -267,18 +305,9 @@ bool insertLiteral(HuffmanTree& tree, uint8_t value) {
 
 void incrementWeights(HuffmanTree& tree, uint16_t node) {
     for (uint16_t n = node; n != kNoNode; n = tree.nodes[n].parent) {
-        const uint32_t weight = ++tree.nodes[n].weight;
-        // Most of the time the successor is heavier already and nothing moves.
-        const uint16_t next = tree.nodes[n].next;
-        if (next == kNoNode || tree.nodes[next].weight >= weight) {
-            continue;
+        if (gainsOnSuccessor(tree, n)) [[unlikely]] {
+            moveBehindLighter(tree, n);
         }
-        uint16_t m = next;
-        while (tree.nodes[m].next != kNoNode && tree.nodes[tree.nodes[m].next].weight < weight) {
-            m = tree.nodes[m].next;
-        }
-        exchangeNodes(tree, n, m);
-        ++tree.generation;
     }
 }
 
@@ -356,44 +385,86 @@ struct BitReader {
     bool overrun() const { return position * 8 - count > uint64_t{inLength} * 8; }
 };
 
-// Walks down from node, one bit per level, until it reaches a leaf or length reaches limit.
-uint16_t walk(const HuffmanTree& tree, BitReader& reader, uint16_t node, uint32_t& length,
-              uint32_t limit) {
-    while (length < limit && !isLeaf(tree, node)) {
+// The nodes from the root down to a leaf just decoded, so that its weight can be raised along
+// them without climbing the parent links one dependent look-up at a time.
+struct TreePath {
+    std::array<uint16_t, kMaxNodes> nodes; // nodes[0] is the root, nodes[depth] the leaf
+    uint32_t depth;                        // kPathLost when the walk ran past the array
+};
+
+inline constexpr uint32_t kPathLost = UINT32_MAX;
+
+// Walks down from the last node of the path, one bit per level, until it reaches a leaf or the
+// path reaches depth `limit`. A walk deeper than the array can record goes on unrecorded.
+uint16_t walk(const HuffmanTree& tree, BitReader& reader, TreePath& path, uint32_t limit) {
+    uint16_t node = path.nodes[path.depth];
+    while (path.depth < limit && !isLeaf(tree, node)) {
         node = tree.nodes[node].children[reader.takeBit()];
-        ++length;
+        path.nodes[++path.depth] = node;
+    }
+    if (path.depth == kMaxNodes - 1) {
+        while (!isLeaf(tree, node)) {
+            node = tree.nodes[node].children[reader.takeBit()];
+        }
+        path.depth = kPathLost;
     }
     return node;
 }
 
-// Decodes one symbol, through the cache where it holds an entry of the current generation.
-uint32_t decodeSymbol(HuffmanTree& tree, BitReader& reader) {
-    constexpr uint32_t kNoLimit = UINT32_MAX;
+// Decodes one symbol into its leaf and the path to it, through the cache where it holds an
+// entry for the next 7 bits.
+uint16_t decodeSymbol(HuffmanTree& tree, BitReader& reader, TreePath& path) {
+    constexpr uint32_t kNoLimit = kMaxNodes - 1;
     const uint32_t index = reader.peekSeven();
     DecodeCacheEntry& entry = tree.cache[index];
-    if (entry.generation == tree.generation) {
+    path.nodes[0] = tree.root;
+    if (entry.length != 0) {
+        std::copy(entry.path.begin(), entry.path.end(), path.nodes.begin() + 1);
         if (entry.length <= kCacheBits) {
             reader.skip(entry.length);
-            return entry.value;
+            path.depth = entry.length;
+            return path.nodes[path.depth];
         }
         reader.skip(kCacheBits);
-        uint32_t length = kCacheBits;
-        return tree.nodes[walk(tree, reader, entry.value, length, kNoLimit)].symbol;
+        path.depth = kCacheBits;
+        return walk(tree, reader, path, kNoLimit);
     }
 
-    uint32_t length = 0;
-    const uint16_t node = walk(tree, reader, tree.root, length, kCacheBits);
-    if (isLeaf(tree, node)) {
-        // Every index whose first `length` bits are this code gives the symbol.
-        const uint16_t symbol = tree.nodes[node].symbol;
-        for (uint32_t j = index & ((1u << length) - 1); j < kCacheSize; j += 1u << length) {
-            tree.cache[j] = {tree.generation, length, symbol};
-        }
-        return symbol;
+    // Walk the first levels on the 7 bits already looked at.
+    uint16_t node = tree.root;
+    for (path.depth = 0; path.depth < kCacheBits && !isLeaf(tree, node);) {
+        node = tree.nodes[node].children[(index >> path.depth) & 1];
+        path.nodes[++path.depth] = node;
     }
-    const uint16_t leaf = walk(tree, reader, node, length, kNoLimit);
-    entry = {tree.generation, length, node};
-    return tree.nodes[leaf].symbol;
+    reader.skip(path.depth);
+    if (isLeaf(tree, node)) {
+        // Every index whose first `length` bits are this code leads to the same leaf.
+        const uint32_t length = path.depth;
+        DecodeCacheEntry filled{static_cast<uint16_t>(length), {}};
+        std::copy_n(path.nodes.begin() + 1, length, filled.path.begin());
+        for (uint32_t j = index & ((1u << length) - 1); j < kCacheSize; j += 1u << length) {
+            tree.cache[j] = filled;
+        }
+        return node;
+    }
+    entry.length = kCacheBits + 1;
+    std::copy_n(path.nodes.begin() + 1, kCacheBits, entry.path.begin());
+    return walk(tree, reader, path, kNoLimit);
+}
+
+// Raises the weights of a decoded leaf and its ancestors as incrementWeights does, but takes
+// each ancestor from the path instead of waiting for the parent link: every node sits in one
+// child slot of its parent, so the path down and the links up name the same nodes until one
+// of them moves. From there on the climb goes on by the links.
+void incrementAlongPath(HuffmanTree& tree, const TreePath& path) {
+    for (uint32_t level = path.depth + 1; level-- > 0;) {
+        const uint16_t node = path.nodes[level];
+        if (gainsOnSuccessor(tree, node)) [[unlikely]] {
+            moveBehindLighter(tree, node);
+            incrementWeights(tree, tree.nodes[node].parent);
+            return;
+        }
+    }
 }
 
 uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
@@ -407,9 +478,10 @@ uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
         return 0;
     }
 
+    TreePath path;
     uint32_t written = 0;
     for (;;) {
-        uint32_t symbol = decodeSymbol(tree, reader);
+        uint32_t symbol = tree.nodes[decodeSymbol(tree, reader, path)].symbol;
         if (symbol == kNewLiteral) {
             const auto value = static_cast<uint8_t>(reader.takeByte());
             if (!insertLiteral(tree, value)) {
@@ -419,6 +491,7 @@ uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
                 incrementWeights(tree, tree.leaves[value]);
             }
             symbol = value;
+            path.depth = kPathLost; // the leaf to raise is the new one, off the path
         }
         if (symbol == kEndOfStream || reader.overrun()) {
             break;
@@ -428,7 +501,13 @@ uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
             break;
         }
         if (tree.adaptive) {
-            incrementWeights(tree, tree.leaves[symbol]);
+            // A byte escaped again after it had a leaf leaves its old leaf in the tree, still
+            // decoded as the byte, while the leaf table names the new one: that one gains.
+            if (path.depth == kPathLost || path.nodes[path.depth] != tree.leaves[symbol]) {
+                incrementWeights(tree, tree.leaves[symbol]);
+            } else {
+                incrementAlongPath(tree, path);
+            }
         }
     }
     return written;

@@ -42,11 +42,13 @@ struct HuffmanNode {
     uint16_t next;
 };
 
-// One entry of the 7-bit decode cache, indexed by the next 7 pending bits.
+// One entry of the 7-bit decode cache, indexed by the next 7 pending bits. An exchange of two
+// nodes empties only the entries whose first 7 bits lead through either of them.
 struct DecodeCacheEntry {
-    uint32_t generation; // tree generation the entry was made in; 0 is never valid
-    uint32_t length;     // code length in bits; above kCacheBits the entry holds a node
-    uint16_t value;      // the symbol (length <= 7) or the node after the first 7 bits
+    uint16_t length; // code length in bits, 0 for an empty entry; kCacheBits + 1 for any longer
+    // The nodes the first bits lead to, from depth 1 on: `length` of them for a code of 7 bits
+    // or fewer, the last one being its leaf; 7 for a longer code, the walk going on from the last.
+    std::array<uint16_t, kCacheBits> path;
 };
 
 struct HuffmanTree {
@@ -56,7 +58,6 @@ struct HuffmanTree {
     uint16_t root;                             // highest end of the weight order
     std::array<uint16_t, kSymbolCount> leaves; // symbol -> its current leaf, or kNoNode
     bool adaptive;                             // selector 0: every decoded byte gains weight
-    uint32_t generation;                       // bumped at every exchange of two nodes
     std::array<DecodeCacheEntry, kCacheSize> cache;
 };
 

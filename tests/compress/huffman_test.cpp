@@ -283,6 +283,25 @@ TEST(Huffman, AgreesWithTheReferenceOnArbitraryInput) {
     }
 }
 
+// Long adaptive streams reorder the tree near its root many times over, and streams where
+// every byte is escaped hold several leaves for one byte value: damaged, they decode codes of
+// stale leaves, which the fast paths of the decoder must treat as the tree rules do.
+TEST(Huffman, AgreesWithTheReferenceOnLongDamagedAdaptiveStreams) {
+    std::mt19937 generator(17);
+    for (int round = 0; round < 8; ++round) {
+        const Bytes text = test::sampleText(20000, 100 + round);
+        const Bytes escaped = test::randomBytes(300, generator());
+        for (Bytes stream :
+             {encodeHuffman(text, 0), encodeHuffman(escaped, 0, HuffmanEscape::Always)}) {
+            for (int flip = 0; flip < 12; ++flip) {
+                stream[1 + generator() % (stream.size() - 1)] ^= 1u << (generator() % 8);
+            }
+            ASSERT_EQ(decode(stream, 30000), ReferenceDecoder(stream).decode(30000))
+                << "round " << round << ", stream of " << stream.size() << " bytes";
+        }
+    }
+}
+
 TEST(Huffman, RoundTripsTextAndRandomBytesUnderEverySelector) {
     const Bytes text = test::sampleText(100 * 1024, 3);
     const Bytes random = test::randomBytes(100 * 1024, 5);
