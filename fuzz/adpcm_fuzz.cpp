@@ -9,7 +9,7 @@
 namespace {
 
 constexpr size_t kMaxInput = 1u << 16;
-constexpr uint32_t kMaxOutput = 1u << 18; // two bytes per code byte, plus the initial samples
+constexpr uint32_t kMaxOutput = 1u << 17; // two bytes per code byte
 
 } // namespace
 

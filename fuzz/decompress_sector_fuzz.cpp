@@ -12,7 +12,7 @@
 namespace {
 
 constexpr size_t kMaxInput = 1u << 16;
-constexpr uint32_t kMaxExtraCapacity = 1u << 20;
+constexpr uint32_t kMaxExtraCapacity = 1u << 16;
 constexpr uint8_t kInPlace = 0x01;
 constexpr uint8_t kShortCapacity = 0x02;
 

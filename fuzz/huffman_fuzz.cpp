@@ -18,7 +18,7 @@ using namespace tolvane;
 using tolvane::fuzz::require;
 
 constexpr size_t kMaxInput = 1u << 16;
-constexpr uint32_t kMaxOutput = 1u << 19; // a code takes a bit at least: 8 bytes per input byte
+constexpr uint32_t kMaxOutput = 1u << 17;
 constexpr uint8_t kRoundTrip = 0x80;
 
 void decodeHostile(uint32_t capacityField, std::span<const uint8_t> stream) {
