@@ -417,14 +417,20 @@ uint16_t decodeSymbol(HuffmanTree& tree, BitReader& reader, TreePath& path) {
     constexpr uint32_t kNoLimit = kMaxNodes - 1;
     const uint32_t index = reader.peekSeven();
     DecodeCacheEntry& entry = tree.cache[index];
+    if (entry.length != 0 && entry.length <= kCacheBits) {
+        reader.skip(entry.length);
+        // Only an adaptive tree raises weights along the path; a fixed one skips the copy.
+        path.depth = kPathLost;
+        if (tree.adaptive) {
+            path.nodes[0] = tree.root;
+            std::copy(entry.path.begin(), entry.path.end(), path.nodes.begin() + 1);
+            path.depth = entry.length;
+        }
+        return entry.path[entry.length - 1];
+    }
     path.nodes[0] = tree.root;
     if (entry.length != 0) {
         std::copy(entry.path.begin(), entry.path.end(), path.nodes.begin() + 1);
-        if (entry.length <= kCacheBits) {
-            reader.skip(entry.length);
-            path.depth = entry.length;
-            return path.nodes[path.depth];
-        }
         reader.skip(kCacheBits);
         path.depth = kCacheBits;
         return walk(tree, reader, path, kNoLimit);
