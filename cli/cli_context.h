@@ -9,6 +9,7 @@ namespace tolvane::cli {
 // Exit codes of tolvane-cli, one per kind of failure.
 enum ExitCode : int {
     ExitSuccess = 0,
+    ExitNoMatch = 1,        // a search found no map
     ExitUsage = 2,          // the command line is wrong
     ExitNotAnArchive = 3,   // the file is missing, unreadable or holds no archive
     ExitMemberNotFound = 4, // the archive has no such member (or no "(listfile)")

@@ -31,9 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The search found no map.
-constexpr int ExitNoMatch = 1;
-
 // The settings file of the directory the tool is started in, as the window uses its own.
 constexpr const char* SettingsFileName = "Tolvane.ini";
 
