@@ -124,7 +124,9 @@ std::vector<uint8_t> buildBlp(const std::vector<uint8_t>& stream, uint32_t gap) 
         throw std::invalid_argument("a preview stream is longer than its shared header");
     }
     const uint32_t firstMipmap = static_cast<uint32_t>(HeaderPos + HeaderSize) + gap;
-    std::vector<uint8_t> out(HeaderPos, 0);
+    std::vector<uint8_t> out;
+    out.reserve(HeaderPos + stream.size() + gap);
+    out.resize(HeaderPos, 0);
     std::memcpy(out.data(), "BLP1", 4);
     setLE32(out, 4, 0);    // JPEG content
     setLE32(out, 8, 8);    // alpha bits
