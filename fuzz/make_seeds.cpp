@@ -295,7 +295,7 @@ void w3iSeeds(SeedWriter& seeds) {
     const std::vector<std::pair<long, std::string>> entries = {
         {1, "Kalimdor"}, {-2, "Minus two"}, {3, "Three\r\n}"}, {99, "|c00ff00ffx|r"}};
     for (const uint32_t version : {18u, 25u, 28u, 31u}) {
-        const std::string tag = "v" + std::to_string(version);
+        const std::string tag = std::string("v") + std::to_string(version);
         seeds.write("w3i", tag + "-crlf",
                     w3iInput(test::buildW3i(version, texts, "Model.mdx"),
                              bytesOf(test::buildWts(entries))));

@@ -151,8 +151,8 @@ class MapCommandsTest : public ::testing::Test {
         writeMap(maps, "alpha.w3x", alpha);
         writeMap(maps, "beta.w3x", sampleMap("Beta Bay", "Bob"));
         writeFile(maps / "notes.txt", "not a map");
-        writeFile(folder.path() / "Tolvane.ini",
-                  "[" + fs::canonical(maps).string() + "]\nbeta.w3x=first line||second\n");
+        writeFile(folder.path() / "Tolvane.ini", std::string("[") + fs::canonical(maps).string() +
+                                                     "]\nbeta.w3x=first line||second\n");
     }
 
     TempDir folder;
