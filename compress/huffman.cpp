@@ -278,7 +278,7 @@ bool buildTree(HuffmanTree& tree, uint32_t selector) {
     }
 
     tree.adaptive = selector == 0;
-    tree.cache.fill({0, 0});
+    tree.cache.fill(DecodeCacheEntry{});
     return true;
 }
 
