@@ -2,12 +2,15 @@
 // four map members, "(listfile)", "(attributes)") and every name its "(listfile)" holds is
 // opened and read whole, once in one request as the map readers do and once in small requests
 // that end inside sectors (members up to 64 KiB); when both reads succeed they must give the
-// same bytes.
+// same bytes. A member read whole is then read again from a third of its length on, through
+// the position record, and described as `ls -l` describes it.
 
 #include "archive/archive.h"
+#include "archive/file_read.h"
 #include "archive/listfile.h"
 #include "fuzz/fuzz_input.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@ constexpr uint32_t kMaxMemberSize = 1u << 22; // larger members are opened but n
 constexpr size_t kMaxListedNames = 16;
 constexpr uint32_t kSmallRequest = 700;          // ends inside sectors of every size
 constexpr uint32_t kMaxPiecewiseSize = 1u << 16; // larger members are read whole only
+constexpr uint32_t kPositionedRequest = 5000;    // spans two sectors of the usual 4 KiB
 
 constexpr std::array<const char*, 6> kDictionary = {
     "war3mapMap.blp", "war3map.wts", "war3map.w3i", "war3map.mmp", "(listfile)", "(attributes)",
@@ -59,11 +63,36 @@ std::optional<std::vector<uint8_t>> readMember(const char* name, uint32_t reques
     return content;
 }
 
+// Reads from offset on through the position record, then describes the member; when the
+// read succeeds it must give the member's bytes from offset on.
+void readAtOffset(const char* name, const std::vector<uint8_t>& whole, uint32_t offset) {
+    ArchiveFile* file = nullptr;
+    require(openFile(name, &file), "a member read once opens again");
+    const auto size = static_cast<uint32_t>(whole.size());
+    const uint32_t count = std::min(kPositionedRequest, size - offset);
+    std::vector<uint8_t> bytes(count);
+    Overlapped position;
+    position.offset = offset;
+    uint32_t got = 0;
+    if (readFile(file, bytes.data(), count, &got, &position)) {
+        require(got == count && position.internalHigh == count, "a positioned read is whole");
+        require(std::equal(bytes.begin(), bytes.end(), whole.begin() + offset),
+                "a positioned read gives the member's bytes from its offset");
+    }
+    MemberDescription description;
+    describeMember(*file, &description);
+    require(description.fileSize == size, "the description gives the member's size");
+    require(closeFile(file), "an open file closes");
+}
+
 void readTwice(const char* name) {
     const std::optional<std::vector<uint8_t>> whole = readMember(name, 0xFFFFFFFF);
     if (whole && whole->size() <= kMaxPiecewiseSize) {
         const std::optional<std::vector<uint8_t>> pieces = readMember(name, kSmallRequest);
         require(!pieces || *whole == *pieces, "whole and piecewise reads agree");
+    }
+    if (whole && !whole->empty()) {
+        readAtOffset(name, *whole, static_cast<uint32_t>(whole->size() / 3));
     }
 }
 
