@@ -10,11 +10,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 
+# shellcheck source=fuzz/targets.sh
+source "$root/fuzz/targets.sh"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    for source in "$root"/fuzz/*_fuzz.cpp; do
-        targets+=("$(basename "$source" _fuzz.cpp)")
-    done
+    mapfile -t targets < <(fuzz_targets)
 fi
 
 # The library sources that each target is there to exercise.
@@ -47,11 +47,7 @@ profiles=$build/profiles
 mkdir -p "$profiles"
 for name in "${targets[@]}"; do
     rm -f "$profiles/$name".*
-    inputs=()
-    for folder in "$root/build/fuzz/corpus/$name" "$root/build/fuzz/seeds/$name" \
-        "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name"; do
-        [ -d "$folder" ] && inputs+=("$folder")
-    done
+    mapfile -t inputs < <(fuzz_inputs "$name")
     # libjpeg's warnings about damaged streams go to the standard error stream.
     echo "== $name: $(LLVM_PROFILE_FILE="$profiles/$name.profraw" \
         "$build/fuzz/replay_$name" "${inputs[@]}" 2>/dev/null)"

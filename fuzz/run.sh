@@ -20,12 +20,11 @@ fi
 seconds=$1
 shift
 
+# shellcheck source=fuzz/targets.sh
+source "$root/fuzz/targets.sh"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    for source in "$root"/fuzz/*_fuzz.cpp; do
-        name=$(basename "$source" _fuzz.cpp)
-        targets+=("$name")
-    done
+    mapfile -t targets < <(fuzz_targets)
 fi
 
 build=$root/build/fuzz
@@ -47,10 +46,7 @@ for name in "${targets[@]}"; do
     artifacts=$build/artifacts/$name
     log=$build/logs/$name.log
     mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
-    inputs=("$corpus")
-    for folder in "$build/seeds/$name" "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name"; do
-        [ -d "$folder" ] && inputs+=("$folder")
-    done
+    mapfile -t inputs < <(fuzz_inputs "$name")
     options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$artifacts/")
     # libjpeg reports every damaged stream on the standard error stream; the fuzzer's own
