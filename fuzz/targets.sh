@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # root is set by the script that sources this file
 # The fuzz targets and their input folders, for fuzz/run.sh and fuzz/coverage.sh (sourced; the
 # caller sets root to the repository's top folder).
 
