@@ -92,7 +92,8 @@ std::vector<ZlibSector> zlibSectorsOf(const char* member) {
     return sectors;
 }
 
-// The preview's JPEG stream, re-joined as the reader re-joins it.
+// The preview's JPEG stream, re-joined as the reader re-joins it (the header at its stated
+// length, the first mipmap at its stated size); empty when those do not fit.
 Bytes previewStream() {
     Bytes stream;
     ArchiveFile* file = nullptr;
@@ -103,15 +104,21 @@ Bytes previewStream() {
     uint32_t count = 0;
     readFile(file, blp.data(), 0xFFFFFFFF, &count, nullptr);
     closeFile(file);
-    if (count < 784) {
+    if (count < 160) {
         return stream;
     }
-    const uint32_t first = blp[28] | blp[29] << 8 | blp[30] << 16 | uint32_t{blp[31]} << 24;
-    if (first < 784 || first > count) {
+    const auto word = [&blp](size_t at) {
+        return blp[at] | blp[at + 1] << 8 | blp[at + 2] << 16 | uint32_t{blp[at + 3]} << 24;
+    };
+    const uint64_t headerLength = word(156);
+    const uint64_t first = word(28);
+    const uint64_t size = word(92);
+    if (160 + headerLength > first || first + size > count) {
         return stream;
     }
-    stream.assign(blp.begin() + 160, blp.begin() + 784);
-    stream.insert(stream.end(), blp.begin() + first, blp.begin() + count);
+    stream.assign(blp.begin() + 160, blp.begin() + 160 + static_cast<std::ptrdiff_t>(headerLength));
+    stream.insert(stream.end(), blp.begin() + static_cast<std::ptrdiff_t>(first),
+                  blp.begin() + static_cast<std::ptrdiff_t>(first + size));
     return stream;
 }
 

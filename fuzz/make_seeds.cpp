@@ -309,6 +309,10 @@ void previewSeeds(SeedWriter& seeds) {
     seeds.tryWrite("preview", "small-q75", [] { return test::buildBlp(smallPreviewStream(75)); });
     seeds.tryWrite("preview", "small-q20-gap",
                    [] { return test::buildBlp(smallPreviewStream(20), 16); });
+    seeds.tryWrite("preview", "small-q75-header572-gap",
+                   [] { return test::buildBlp(smallPreviewStream(75), 52, 572); });
+    seeds.tryWrite("preview", "small-q50-header10",
+                   [] { return test::buildBlp(smallPreviewStream(50), 0, 10); });
     seeds.tryWrite("preview", "full-q50", [] {
         return test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256, 50));
     });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tolvane {
 namespace {
@@ -15,9 +16,11 @@ uint32_t readLE32(const uint8_t* p) {
 
 // "war3mapMap.blp"
 constexpr size_t FirstMipmapOffsetPos = 28;
+constexpr size_t FirstMipmapSizePos = 92;
+constexpr size_t SharedHeaderLengthPos = 156;
 constexpr size_t SharedHeaderPos = 160;
-constexpr size_t SharedHeaderSize = 624;
-constexpr size_t SharedHeaderEnd = SharedHeaderPos + SharedHeaderSize; // 784
+// The header length assumed when the stated values do not fit in the member.
+constexpr size_t FallbackHeaderSize = 624;
 
 // "war3map.mmp"
 constexpr size_t IconCountPos = 4;
@@ -42,20 +45,57 @@ MinimapImage& minimapImage() {
     return image;
 }
 
+namespace {
+
+// Where the preview's JPEG stream is re-joined: the shared header of headerLength bytes at
+// offset 160 goes in front of the first mipmap's data [mipmapStart, mipmapEnd).
+struct PreviewLayout {
+    size_t headerLength;
+    size_t mipmapStart;
+    size_t mipmapEnd;
+};
+
+// The layout the member states, when it lies within its first count bytes with the mipmap
+// after the header; none otherwise.
+std::optional<PreviewLayout> statedLayout(const uint8_t* blp, size_t count) {
+    const uint64_t headerLength = readLE32(blp + SharedHeaderLengthPos);
+    const uint64_t mipmapStart = readLE32(blp + FirstMipmapOffsetPos);
+    const uint64_t mipmapSize = readLE32(blp + FirstMipmapSizePos);
+    if (headerLength == 0 || mipmapSize == 0 || SharedHeaderPos + headerLength > mipmapStart ||
+        mipmapStart + mipmapSize > count) {
+        return std::nullopt;
+    }
+    return PreviewLayout{headerLength, mipmapStart, mipmapStart + mipmapSize};
+}
+
+// The fixed layout: a 624-byte header, the first mipmap running to the end of the member.
+std::optional<PreviewLayout> fallbackLayout(const uint8_t* blp, size_t count) {
+    const size_t mipmapStart = readLE32(blp + FirstMipmapOffsetPos);
+    if (count < SharedHeaderPos + FallbackHeaderSize || mipmapStart < FallbackHeaderSize ||
+        mipmapStart > count) {
+        return std::nullopt;
+    }
+    return PreviewLayout{FallbackHeaderSize, mipmapStart, count};
+}
+
+} // namespace
+
 void decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image) {
     count = std::min(count, block.size());
-    if (count < SharedHeaderEnd) {
+    if (count < SharedHeaderPos) {
         return;
     }
-    const size_t firstMipmap = readLE32(block.data() + FirstMipmapOffsetPos);
-    if (firstMipmap < SharedHeaderSize || firstMipmap > count) {
+    std::optional<PreviewLayout> layout = statedLayout(block.data(), count);
+    if (!layout) {
+        layout = fallbackLayout(block.data(), count);
+    }
+    if (!layout) {
         return;
     }
-    std::array<uint8_t, SharedHeaderSize> header;
-    std::memcpy(header.data(), block.data() + SharedHeaderPos, SharedHeaderSize);
-    const size_t streamStart = firstMipmap - SharedHeaderSize;
-    std::memcpy(block.data() + streamStart, header.data(), SharedHeaderSize);
-    decodeJpeg(block.data() + streamStart, count - streamStart, image.pixels.data(),
+    // The header moves in front of the mipmap; memmove keeps an overlapping move correct.
+    const size_t streamStart = layout->mipmapStart - layout->headerLength;
+    std::memmove(block.data() + streamStart, block.data() + SharedHeaderPos, layout->headerLength);
+    decodeJpeg(block.data() + streamStart, layout->mipmapEnd - streamStart, image.pixels.data(),
                image.pixels.size());
 }
 

@@ -28,15 +28,20 @@ MinimapImage& minimapImage();
 
 // Decodes the preview held in a "war3mapMap.blp" member into image.
 //
-// Format notes. Byte 28 holds the offset M of the first (largest) mipmap's data. The mipmaps
-// are JPEG streams without their header, which all share the 624 bytes at offsets 160 to 783.
-// The header is copied in front of the first mipmap (offsets M - 624 to M - 1; in the usual
-// layout M is 784 and the header lands on itself) and the stream from there to the end of the
-// member is decoded. The rest of the member (signature, sizes, the other mipmaps) is not read.
+// Format notes. The mipmaps are JPEG streams without their header, which they all share: the
+// header starts at offset 160 and its length is the 32-bit word at bytes 156-159 (624, 580,
+// 574, 572, 10 and even 1 are found in real maps). Byte 28 holds the offset of the first
+// (largest) mipmap's data and byte 92 its size; the header may be followed directly by the
+// first mipmap or by a gap. The header is moved in front of the first mipmap and the stream
+// from there to the mipmap's end is decoded. When the stated values do not fit in the member
+// (header and mipmap within count bytes, the mipmap after the header), a 624-byte header and a
+// stream running to the end of the member are assumed instead, as long as they fit. The rest
+// of the member (signature, the other mipmaps) is not read.
 //
-// block holds the member and may be longer than count, the bytes read into it; the header copy
-// changes the block. A member shorter than 784 bytes, or an offset M below 624 or beyond count,
-// leaves the image as it was: no byte outside block[0, count) is read or written.
+// block holds the member and may be longer than count, the bytes read into it; the header move
+// changes the block. A member that fits neither layout (shorter than 784 bytes, or a first
+// mipmap offset below 624 or beyond count) leaves the image as it was: no byte outside
+// block[0, count) is read or written.
 void decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image);
 
 // One start location of "war3map.mmp" (an icon record of type 2), in preview pixels.

@@ -55,14 +55,41 @@ TEST_F(Preview, DecodesTheKnownPictureWithItsFourComponents) {
     EXPECT_LE(worst, 8);
 }
 
-TEST_F(Preview, HeaderBeforeTheMipmapOrAfterAGapGivesTheSamePicture) {
+void setLE32(std::vector<uint8_t>& bytes, size_t position, uint32_t value) {
+    for (size_t i = 0; i < 4; ++i) {
+        bytes[position + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+// Shared headers of the lengths real maps state, directly before the first mipmap or after a
+// gap; stated values that cannot fit fall back to a 624-byte header running to the end.
+TEST_F(Preview, SharedHeaderOfTheStatedLengthGivesThePicture) {
     auto direct = blackImage();
     decodeJpeg(stream->data(), stream->size(), direct->pixels.data(), direct->pixels.size());
-    for (uint32_t gap : {0u, 1u, 700u}) {
-        std::vector<uint8_t> blp = buildBlp(*stream, gap);
+    struct Layout {
+        const char* name;
+        uint32_t headerLength;
+        uint32_t gap;
+        size_t corruptField = 0; // a field set to 0xFFFFFFF0 after building; 0 for none
+    };
+    for (const Layout& layout : {
+             Layout{"624 contiguous", 624, 0},
+             Layout{"624 after a gap", 624, 396},
+             Layout{"580 contiguous", 580, 0},
+             Layout{"572 after a gap", 572, 52},
+             Layout{"10 contiguous", 10, 0},
+             Layout{"1 after a gap", 1, 3},
+             Layout{"corrupt header length", 624, 0, 156},
+             Layout{"corrupt header length after a gap", 624, 100, 156},
+             Layout{"corrupt mipmap size", 624, 8, 92},
+         }) {
+        std::vector<uint8_t> blp = buildBlp(*stream, layout.gap, layout.headerLength);
+        if (layout.corruptField != 0) {
+            setLE32(blp, layout.corruptField, 0xFFFFFFF0);
+        }
         auto image = blackImage();
         decodePreview(blp, blp.size(), *image);
-        EXPECT_EQ(image->pixels, direct->pixels) << "gap " << gap;
+        EXPECT_EQ(image->pixels, direct->pixels) << layout.name;
     }
 }
 
@@ -81,10 +108,7 @@ TEST_F(Preview, BadLayoutsLeaveTheImageBlack) {
         std::vector<uint8_t> blp(good.begin(),
                                  good.begin() + static_cast<std::ptrdiff_t>(layout.length));
         if (layout.firstMipmap >= 0) {
-            for (int i = 0; i < 4; ++i) {
-                blp[28 + static_cast<size_t>(i)] =
-                    static_cast<uint8_t>(static_cast<uint64_t>(layout.firstMipmap) >> (8 * i));
-            }
+            setLE32(blp, 28, static_cast<uint32_t>(layout.firstMipmap));
         }
         auto image = blackImage();
         decodePreview(blp, blp.size(), *image);

@@ -117,13 +117,14 @@ std::vector<uint8_t> encodeJpeg4(const std::vector<uint8_t>& pixels, int width, 
     return stream;
 }
 
-std::vector<uint8_t> buildBlp(const std::vector<uint8_t>& stream, uint32_t gap) {
+std::vector<uint8_t> buildBlp(const std::vector<uint8_t>& stream, uint32_t gap,
+                              uint32_t headerLength) {
     constexpr size_t HeaderPos = 160;
-    constexpr size_t HeaderSize = 624;
-    if (stream.size() <= HeaderSize) {
+    if (stream.size() <= headerLength) {
         throw std::invalid_argument("a preview stream is longer than its shared header");
     }
-    const uint32_t firstMipmap = static_cast<uint32_t>(HeaderPos + HeaderSize) + gap;
+    const auto split = stream.begin() + static_cast<std::ptrdiff_t>(headerLength);
+    const uint32_t firstMipmap = static_cast<uint32_t>(HeaderPos) + headerLength + gap;
     std::vector<uint8_t> out;
     out.reserve(HeaderPos + stream.size() + gap);
     out.resize(HeaderPos, 0);
@@ -135,11 +136,11 @@ std::vector<uint8_t> buildBlp(const std::vector<uint8_t>& stream, uint32_t gap) 
     setLE32(out, 20, 4);
     setLE32(out, 24, 1);
     setLE32(out, 28, firstMipmap);
-    setLE32(out, 92, static_cast<uint32_t>(stream.size() - HeaderSize));
-    setLE32(out, 156, static_cast<uint32_t>(HeaderSize));
-    out.insert(out.end(), stream.begin(), stream.begin() + HeaderSize);
+    setLE32(out, 92, static_cast<uint32_t>(stream.size() - headerLength));
+    setLE32(out, 156, headerLength);
+    out.insert(out.end(), stream.begin(), split);
     out.insert(out.end(), gap, 0xEE);
-    out.insert(out.end(), stream.begin() + HeaderSize, stream.end());
+    out.insert(out.end(), split, stream.end());
     return out;
 }
 

@@ -38,10 +38,11 @@ std::vector<uint8_t> knownPicture();
 std::vector<uint8_t> encodeJpeg4(const std::vector<uint8_t>& pixels, int width, int height,
                                  int quality = 90);
 
-// "war3mapMap.blp" holding stream as its first mipmap: the stream's first 624 bytes at offset
-// 160 as the shared header, the rest at the first mipmap's offset, 784 + gap (the gap filled
-// with 0xEE).
-std::vector<uint8_t> buildBlp(const std::vector<uint8_t>& stream, uint32_t gap = 0);
+// "war3mapMap.blp" holding stream as its first mipmap: the stream's first headerLength bytes at
+// offset 160 as the shared header (its length stated at bytes 156-159), the rest at the first
+// mipmap's offset, 160 + headerLength + gap (the gap filled with 0xEE), its size at byte 92.
+std::vector<uint8_t> buildBlp(const std::vector<uint8_t>& stream, uint32_t gap = 0,
+                              uint32_t headerLength = 624);
 
 // One icon record of "war3map.mmp".
 struct MmpIcon {
