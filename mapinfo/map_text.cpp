@@ -70,8 +70,9 @@ std::string shownMapText(std::string_view prefix, std::string_view text,
     if (shown.size() >= ResolvedTextCapacity) {
         shown.resize(ResolvedTextCapacity - 1);
     }
-    replaceAll(shown, "|c", "", 10);
-    replaceAll(shown, "|r", "", 2);
+    replaceAll(shown, "|c", "", 10, LetterCase::IgnoreAscii);
+    replaceAll(shown, "|r", "", 2, LetterCase::IgnoreAscii);
+    replaceAll(shown, "|n", "\r\n", 2, LetterCase::IgnoreAscii);
     return toWellFormedUtf8(shown);
 }
 

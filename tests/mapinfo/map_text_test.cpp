@@ -33,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"Resolved", "Nom : ", "TRIGSTR_001", "Nom : My map"},
         ShownCase{"ColourCodesInTheEntry", "Nom : ", "TRIGSTR_2", "Nom : Red title"},
         ShownCase{"ColourCodeAroundAWord", "", "|cffff0000Booty|r Bay", "Booty Bay"},
-        ShownCase{"UpperCaseCodesStay", "", "|CFFFF0000Booty|R Bay", "|CFFFF0000Booty|R Bay"},
+        ShownCase{"UpperCaseCodesGoToo", "", "|CFF959697Booty|R Bay", "Booty Bay"},
+        ShownCase{"BarNBreaksTheLine", "", "one|ntwo|Nthree", "one\r\ntwo\r\nthree"},
+        // Colour codes go first: a "|n" inside a colour value goes with it, not as a break.
+        ShownCase{"CodesGoInOrder", "", "|cff|n0000A|c12345678|rB", "AB"},
         ShownCase{"ShortColourCodeEndsTheText", "Auteur : ", "Me|cff", "Auteur : Me"},
         ShownCase{"LineBreaksReachTheBox", "", "one\r\ntwo", "one\r\ntwo"},
         ShownCase{"Utf8Kept", "Nom : ", "Heldenk\xC3\xA4mpfe", "Nom : Heldenk\xC3\xA4mpfe"},

@@ -11,6 +11,7 @@ struct ReplaceCase {
     const char* replacement;
     size_t skip;
     const char* expected;
+    LetterCase letterCase = LetterCase::Exact;
 };
 
 class ReplaceAllCases : public testing::TestWithParam<ReplaceCase> {};
@@ -18,7 +19,7 @@ class ReplaceAllCases : public testing::TestWithParam<ReplaceCase> {};
 TEST_P(ReplaceAllCases, RewritesText) {
     const ReplaceCase& c = GetParam();
     std::string text = c.text;
-    replaceAll(text, c.pattern, c.replacement, c.skip);
+    replaceAll(text, c.pattern, c.replacement, c.skip, c.letterCase);
     EXPECT_EQ(text, c.expected);
 }
 
@@ -32,8 +33,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceCase{"a\rb\nc", "\r\n", "||", 2, "a\rb\nc"},
                     ReplaceCase{"|cffff0000Red|r text", "|c", "", 10, "Red|r text"},
                     ReplaceCase{"Red|r text|r", "|r", "", 2, "Red text"},
-                    // Upper-case codes are not colour codes.
+                    // Compared exactly, an upper-case code is not the pattern...
                     ReplaceCase{"|CFFFF0000Red|R", "|c", "", 10, "|CFFFF0000Red|R"},
+                    // ...ignoring ASCII case, both forms are; other bytes still compare exactly.
+                    ReplaceCase{"|CFFFF0000Red|cff00ff00 x", "|c", "", 10, "Red x",
+                                LetterCase::IgnoreAscii},
+                    ReplaceCase{"a|Nb|nc|\xEE"
+                                "d",
+                                "|n", "\r\n", 2,
+                                "a\r\nb\r\nc|\xEE"
+                                "d",
+                                LetterCase::IgnoreAscii},
                     // A skip running past the end ends the text there.
                     ReplaceCase{"name|cff00", "|c", "", 10, "name"},
                     ReplaceCase{"", "||", "\r\n", 2, ""}));
