@@ -27,6 +27,9 @@ struct Overlapped {
     void* event = nullptr;
 };
 
+// Threads may use the library at the same time: an open file belongs to one thread at a time,
+// and an archive is closed only once no other thread uses it or its files.
+//
 // Library start-up and shutdown: the crypt table, the table keys, the base directory for
 // relative archive paths (the executable's folder); shutdown closes every file and archive
 // still open. Neither needs calling: the file that holds the library's state, which every
@@ -42,7 +45,10 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
 bool closeArchive(Archive* archive);
 
 // A file refers to its archive: close an archive's files before the archive.
+// openFile looks for name in every open archive, highest priority first; openFileInArchive
+// looks only in archive, which must be open (87 otherwise).
 bool openFile(const char* name, ArchiveFile** file);
+bool openFileInArchive(Archive* archive, const char* name, ArchiveFile** file);
 uint32_t getFileSize(ArchiveFile* file, uint32_t* high);
 bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* bytesRead,
               Overlapped* overlapped);

@@ -7,6 +7,8 @@
 #include "platform/lasterror.h"
 
 #include <array>
+#include <memory>
+#include <mutex>
 #include <new>
 
 namespace tolvane {
@@ -89,11 +91,6 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
         setLastError(ErrorFileNotFound);
         return false;
     }
-    LibraryState& state = libraryState();
-    ZeroedArray<Archive*> nextList;
-    if (!state.openArchives.prepareInsert(&nextList)) {
-        return false;
-    }
     const std::optional<uint32_t> headerOffset = findHeader(file);
     if (!headerOffset) {
         return false;
@@ -107,30 +104,36 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
     if (!headerIsUsable(header, file.size32())) {
         return false;
     }
-    auto* opened = new (std::nothrow) Archive{};
+    std::unique_ptr<Archive> opened(new (std::nothrow) Archive{});
     if (opened == nullptr) {
         return false;
     }
     opened->header = header;
-    // Positions inside the archive are 32-bit and count from the header offset.
+    // Positions inside the archive are 32-bit and count from the header offset. The keys never
+    // change after start-up, so the tables load without the lock.
+    LibraryState& state = libraryState();
     const bool tablesLoaded =
         loadTable(file, *headerOffset + header.hashTablePos, header.hashTableCount,
                   state.hashTableKey, decodeHashEntry, &opened->hashTable) &&
         loadTable(file, *headerOffset + header.blockTablePos, header.blockTableCount,
                   state.blockTableKey, decodeBlockEntry, &opened->blockTable);
     if (!tablesLoaded) {
-        delete opened;
         return false;
     }
     opened->fileHandle = std::move(file);
     opened->priority = priority;
     opened->headerOffset = *headerOffset;
     opened->openFlags = flags;
-    state.openArchives.insert(std::move(nextList), opened);
+    const std::lock_guard<std::mutex> hold(state.lock);
+    ZeroedArray<Archive*> nextList;
+    if (!state.openArchives.prepareInsert(&nextList)) {
+        return false;
+    }
+    *archive = opened.get();
+    state.openArchives.insert(std::move(nextList), opened.release());
     if (state.openArchives.size() >= 2) {
         sortArchivesByPriority();
     }
-    *archive = opened;
     return true;
 }
 
@@ -140,12 +143,15 @@ bool closeArchive(Archive* archive) {
         return false;
     }
     LibraryState& state = libraryState();
-    // A handle that is not listed (closed already, or never ours) is not looked into.
-    if (state.openArchives.empty() || !state.openArchives.contains(archive) ||
-        !isArchiveMagic(archive->header.magic.data())) {
-        return false;
+    {
+        const std::lock_guard<std::mutex> hold(state.lock);
+        // A handle that is not listed (closed already, or never ours) is not looked into.
+        if (state.openArchives.empty() || !state.openArchives.contains(archive) ||
+            !isArchiveMagic(archive->header.magic.data())) {
+            return false;
+        }
+        state.openArchives.remove(archive);
     }
-    state.openArchives.remove(archive);
     delete archive;
     return true;
 }

@@ -6,18 +6,23 @@
 #include "platform/lasterror.h"
 
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 
 namespace tolvane {
 
+const HashEntry* findFileInArchive(const Archive& archive, const char* name) {
+    const uint32_t start = hashString(name, TableOffset) % archive.header.hashTableCount;
+    return probeHashTable(archive, start, hashString(name, NameCheckA),
+                          hashString(name, NameCheckB), libraryState().currentLocale);
+}
+
 ArchiveMatch findFileInArchives(const char* name) {
-    LibraryState& state = libraryState();
-    for (size_t i = 0; i < state.openArchives.size(); ++i) {
-        Archive* archive = state.openArchives.at(i);
-        const uint32_t start = hashString(name, TableOffset) % archive->header.hashTableCount;
-        const HashEntry* entry = probeHashTable(*archive, start, hashString(name, NameCheckA),
-                                                hashString(name, NameCheckB), state.currentLocale);
-        if (entry != nullptr) {
+    const HandleList<Archive>& archives = libraryState().openArchives;
+    for (size_t i = 0; i < archives.size(); ++i) {
+        Archive* archive = archives.at(i);
+        if (const HashEntry* entry = findFileInArchive(*archive, name)) {
             return {archive, entry};
         }
     }
@@ -50,17 +55,12 @@ uint32_t computeFileKey(const BlockEntry& block, const char* name) {
     return key;
 }
 
-bool openFile(const char* name, ArchiveFile** file) {
-    LibraryState& state = libraryState();
-    if (file == nullptr || (name == nullptr && !state.openArchives.empty())) {
-        setLastError(ErrorInvalidParameter);
-        return false;
-    }
-    ZeroedArray<ArchiveFile*> nextList;
-    if (!state.openFiles.prepareInsert(&nextList)) {
-        return false;
-    }
-    const ArchiveMatch match = name == nullptr ? ArchiveMatch{} : findFileInArchives(name);
+namespace {
+
+// Opens the member that the lookup for name found (none when match has no entry) and lists
+// it in the place nextList prepared. The caller holds the library's lock.
+bool openMatchedFile(const ArchiveMatch& match, const char* name,
+                     ZeroedArray<ArchiveFile*>&& nextList, ArchiveFile** file) {
     if (match.entry == nullptr || match.archive->header.blockTableCount == 0) {
         setLastError(ErrorFileNotFound);
         return false;
@@ -70,13 +70,12 @@ bool openFile(const char* name, ArchiveFile** file) {
         setLastError(ErrorFileInvalid);
         return false;
     }
-    auto* opened = new (std::nothrow) ArchiveFile{};
+    std::unique_ptr<ArchiveFile> opened(new (std::nothrow) ArchiveFile{});
     if (opened == nullptr) {
         return false;
     }
     const size_t nameLength = std::strlen(name);
     if (!opened->name.allocate(nameLength + 1)) {
-        delete opened;
         return false;
     }
     std::memcpy(opened->name.data(), name, nameLength);
@@ -84,21 +83,53 @@ bool openFile(const char* name, ArchiveFile** file) {
     opened->hashEntry = match.entry;
     const BlockEntry& block = opened->block();
     if ((block.flags & Exists) == 0) {
-        delete opened;
         setLastError(ErrorFileInvalid);
         return false;
     }
     if ((block.flags & Encrypted) != 0) {
         opened->key = computeFileKey(block, name);
         if (opened->key == 0) {
-            delete opened;
             setLastError(ErrorFileInvalid);
             return false;
         }
     }
-    state.openFiles.insert(std::move(nextList), opened);
-    *file = opened;
+    *file = opened.get();
+    libraryState().openFiles.insert(std::move(nextList), opened.release());
     return true;
+}
+
+} // namespace
+
+bool openFile(const char* name, ArchiveFile** file) {
+    LibraryState& state = libraryState();
+    const std::lock_guard<std::mutex> hold(state.lock);
+    if (file == nullptr || (name == nullptr && !state.openArchives.empty())) {
+        setLastError(ErrorInvalidParameter);
+        return false;
+    }
+    ZeroedArray<ArchiveFile*> nextList;
+    if (!state.openFiles.prepareInsert(&nextList)) {
+        return false;
+    }
+    const ArchiveMatch match = name == nullptr ? ArchiveMatch{} : findFileInArchives(name);
+    return openMatchedFile(match, name, std::move(nextList), file);
+}
+
+bool openFileInArchive(Archive* archive, const char* name, ArchiveFile** file) {
+    LibraryState& state = libraryState();
+    const std::lock_guard<std::mutex> hold(state.lock);
+    if (archive == nullptr || name == nullptr || file == nullptr ||
+        !state.openArchives.contains(archive)) {
+        setLastError(ErrorInvalidParameter);
+        return false;
+    }
+    ZeroedArray<ArchiveFile*> nextList;
+    if (!state.openFiles.prepareInsert(&nextList)) {
+        return false;
+    }
+    const HashEntry* entry = findFileInArchive(*archive, name);
+    return openMatchedFile({entry == nullptr ? nullptr : archive, entry}, name, std::move(nextList),
+                           file);
 }
 
 } // namespace tolvane

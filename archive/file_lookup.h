@@ -12,7 +12,12 @@ struct ArchiveMatch {
 };
 
 // The first open archive, in search order, whose hash table holds name; {} when none does.
+// The caller holds the library's lock.
 ArchiveMatch findFileInArchives(const char* name);
+
+// The entry for name in archive's hash table, the other open archives left out; nullptr when
+// archive holds none.
+const HashEntry* findFileInArchive(const Archive& archive, const char* name);
 
 // Walks archive's hash chain from slot start: the first slot with both name checks and the
 // whole locale word equal that is not deleted, or nullptr when a free slot or a full turn

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace tolvane {
 
@@ -277,9 +278,12 @@ bool closeFile(ArchiveFile* file) {
         return false;
     }
     LibraryState& state = libraryState();
-    // A handle that is not listed (closed already, or never ours) is not looked into.
-    if (!state.openFiles.remove(file)) {
-        return false;
+    {
+        const std::lock_guard<std::mutex> hold(state.lock);
+        // A handle that is not listed (closed already, or never ours) is not looked into.
+        if (!state.openFiles.remove(file)) {
+            return false;
+        }
     }
     delete file;
     return true;

@@ -30,16 +30,26 @@ std::string directoryOf(const std::string& path) {
 }
 
 // Closes the list's entries from the last one on; an entry that close leaves in the list is
-// dropped without closing, so that the loop always ends.
+// dropped without closing, so that the loop always ends. Each close takes the lock itself.
 template <typename T> void closeAll(HandleList<T>& list, bool (*close)(T*)) {
-    while (!list.empty()) {
-        const size_t before = list.size();
-        close(list.back());
-        if (list.size() == before) {
+    std::mutex& lock = libraryState().lock;
+    for (;;) {
+        T* last = nullptr;
+        size_t before = 0;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            if (list.empty()) {
+                return;
+            }
+            before = list.size();
+            last = list.back();
+        }
+        close(last);
+        const std::lock_guard<std::mutex> hold(lock);
+        if (list.size() == before && list.back() == last) {
             list.removeAt(before - 1);
         }
     }
-    list.clear();
 }
 
 } // namespace
@@ -87,7 +97,9 @@ bool setBaseDirectory(const char* path) {
     if (!isExistingDirectory(directory.c_str())) {
         return false;
     }
-    libraryState().baseDirectory = directory;
+    LibraryState& state = libraryState();
+    const std::lock_guard<std::mutex> hold(state.lock);
+    state.baseDirectory = directory;
     return true;
 }
 
@@ -95,7 +107,9 @@ std::string completePath(const char* path) {
     if (path[0] == '/') {
         return path;
     }
-    return libraryState().baseDirectory + path;
+    LibraryState& state = libraryState();
+    const std::lock_guard<std::mutex> hold(state.lock);
+    return state.baseDirectory + path;
 }
 
 void sortArchivesByPriority() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -99,7 +100,11 @@ template <typename T> class HandleList {
 };
 
 // The reader's process-wide state. Built by initArchiveLibrary, which runs before main.
+// The lists and the base directory change only with lock held, so that threads may open,
+// read and close different archives at the same time; the keys and the locale never change
+// after start-up.
 struct LibraryState {
+    std::mutex lock;
     HandleList<Archive> openArchives;  // highest priority first, then order of opening
     HandleList<ArchiveFile> openFiles; // in order of opening
     uint32_t hashTableKey = 0;
@@ -119,7 +124,8 @@ bool setBaseDirectory(const char* path);
 // An absolute path unchanged; a relative one with the base directory in front.
 std::string completePath(const char* path);
 
-// Orders openArchives by descending priority, equal priorities keeping their order.
+// Orders openArchives by descending priority, equal priorities keeping their order. The
+// caller holds the library's lock.
 void sortArchivesByPriority();
 
 // Storm.dll's sector decompression routine: (out, in/out out length, in, in length).

@@ -4,9 +4,9 @@
 
 namespace tolvane {
 
-std::optional<MemberBlock> readMember(const char* name, size_t spareZeros) {
+std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t spareZeros) {
     ArchiveFile* file = nullptr;
-    if (!openFile(name, &file)) {
+    if (!openFileInArchive(&archive, name, &file)) {
         return std::nullopt;
     }
     const uint32_t size = getFileSize(file, nullptr);

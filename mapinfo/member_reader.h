@@ -7,6 +7,8 @@
 
 namespace tolvane {
 
+struct Archive;
+
 // The largest member the map readers take; a larger one is treated as absent.
 inline constexpr uint32_t MaxMemberSize = 64u << 20;
 
@@ -17,10 +19,10 @@ struct MemberBlock {
     bool readSucceeded = false; // what readFile reported
 };
 
-// Opens the member name in the open archive, reads it whole into a zero-filled block of its
-// size plus spareZeros bytes, and closes it. No value when the member cannot be opened or is
-// larger than MaxMemberSize. A read that fails leaves the block zero-filled past what it
-// delivered.
-std::optional<MemberBlock> readMember(const char* name, size_t spareZeros);
+// Opens the member name of archive (the other open archives are not looked into), reads it whole
+// into a zero-filled block of its size plus spareZeros bytes, and closes it. No value when the
+// member cannot be opened or is larger than MaxMemberSize. A read that fails leaves the block
+// zero-filled past what it delivered.
+std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t spareZeros);
 
 } // namespace tolvane

@@ -39,13 +39,13 @@ bool mapTextContains(const char* name, std::string_view upperText, SearchField f
     if (!openArchive(name, 0, 0, &archive)) {
         return false;
     }
-    std::optional<MemberBlock> wts = readMember("war3map.wts", 1);
+    std::optional<MemberBlock> wts = readMember(*archive, "war3map.wts", 1);
     std::optional<TriggerStrings> strings;
     if (wts) {
         strings = TriggerStrings::fromBlock(wts->bytes);
     }
     bool found = false;
-    if (std::optional<MemberBlock> w3i = readMember("war3map.w3i", 0)) {
+    if (std::optional<MemberBlock> w3i = readMember(*archive, "war3map.w3i", 0)) {
         const InfoTexts texts = walkInfoTexts(w3i->bytes);
         const std::string resolved =
             resolveTriggerString(texts[static_cast<InfoText>(field)], strings ? &*strings : nullptr,

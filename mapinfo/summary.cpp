@@ -24,26 +24,26 @@ void showTexts(MapSummary& summary, const InfoTexts& texts, const TriggerStrings
     }
 }
 
-// The members of the open archive, read in the window's order: preview, trigger strings,
+// The members of archive, read in the window's order: preview, trigger strings,
 // texts, start locations.
-void readMembers(MapSummary& summary, MinimapImage& image) {
-    if (std::optional<MemberBlock> preview = readMember("war3mapMap.blp", 0)) {
+void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image) {
+    if (std::optional<MemberBlock> preview = readMember(archive, "war3mapMap.blp", 0)) {
         if (preview->readSucceeded) {
             decodePreview(preview->bytes, preview->count, image);
         }
     }
-    std::optional<MemberBlock> wts = readMember("war3map.wts", 1);
+    std::optional<MemberBlock> wts = readMember(archive, "war3map.wts", 1);
     std::optional<TriggerStrings> strings;
     if (wts) {
         strings = TriggerStrings::fromBlock(wts->bytes);
     }
     InfoTexts texts = InfoTexts::unknown();
-    std::optional<MemberBlock> w3i = readMember("war3map.w3i", 0);
+    std::optional<MemberBlock> w3i = readMember(archive, "war3map.w3i", 0);
     if (w3i) {
         texts = walkInfoTexts(w3i->bytes);
     }
     showTexts(summary, texts, strings ? &*strings : nullptr);
-    if (std::optional<MemberBlock> mmp = readMember("war3map.mmp", 1)) {
+    if (std::optional<MemberBlock> mmp = readMember(archive, "war3map.mmp", 1)) {
         summary.startLocations = drawStartMarkers(mmp->bytes, image);
     }
 }
@@ -66,7 +66,7 @@ MapSummary readMapSummary(const char* mapPath, MinimapImage& image) {
     Archive* archive = nullptr;
     if (mapPath != nullptr && openArchive(mapPath, 0, 0, &archive)) {
         summary.opened = true;
-        readMembers(summary, image);
+        readMembers(*archive, summary, image);
         closeArchive(archive);
     } else {
         showTexts(summary, InfoTexts::unknown(), nullptr);

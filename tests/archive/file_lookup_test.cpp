@@ -156,6 +156,41 @@ TEST_F(FileLookup, TheFirstArchiveInSearchOrderThatHoldsTheNameDecides) {
     EXPECT_EQ(getLastError(), ErrorFileInvalid);
 }
 
+TEST_F(FileLookup, OpenFileInArchiveLooksInThatArchiveAlone) {
+    const auto high = write(ArchiveBuilder().add(kName, sampleText(20, 1)).bytes(), "high.w3x");
+    const auto low = write(
+        ArchiveBuilder().add(kName, sampleText(30, 2)).add("low.txt", sampleText(5, 3)).bytes(),
+        "low.w3x");
+    Archive* highArchive = nullptr;
+    Archive* lowArchive = nullptr;
+    ASSERT_TRUE(openArchive(high.c_str(), 1, 0, &highArchive));
+    ASSERT_TRUE(openArchive(low.c_str(), 0, 0, &lowArchive));
+    ArchiveFile* file = nullptr;
+    ASSERT_TRUE(openFileInArchive(lowArchive, kName, &file));
+    EXPECT_EQ(file->archive, lowArchive);
+    EXPECT_EQ(file->block().fileSize, 30u);
+    ArchiveFile* fromHigh = nullptr;
+    ASSERT_TRUE(openFile(kName, &fromHigh));
+    EXPECT_EQ(fromHigh->archive, highArchive);
+
+    setLastError(0);
+    EXPECT_FALSE(openFileInArchive(highArchive, "low.txt", &file));
+    EXPECT_EQ(getLastError(), ErrorFileNotFound);
+    ASSERT_TRUE(closeFile(fromHigh));
+    ASSERT_TRUE(closeArchive(highArchive)); // a handle no longer listed is refused
+    const size_t openCount = libraryState().openFiles.size();
+    for (Archive* missing : {static_cast<Archive*>(nullptr), highArchive}) {
+        setLastError(0);
+        EXPECT_FALSE(openFileInArchive(missing, kName, &file));
+        EXPECT_EQ(getLastError(), ErrorInvalidParameter);
+    }
+    setLastError(0);
+    EXPECT_FALSE(openFileInArchive(lowArchive, nullptr, &file));
+    EXPECT_EQ(getLastError(), ErrorInvalidParameter);
+    EXPECT_FALSE(openFileInArchive(lowArchive, kName, nullptr));
+    EXPECT_EQ(libraryState().openFiles.size(), openCount);
+}
+
 TEST_F(FileLookup, ReportsMissingArguments) {
     ArchiveFile* file = nullptr;
     EXPECT_FALSE(openFile(nullptr, &file));
