@@ -312,7 +312,7 @@ FileRead readWholeFile(const std::string& path, std::string& content) {
     }
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view content) {
+bool writeFileAtomically(const std::string& path, std::string_view content, bool flushToDisk) {
     std::string temporaryName;
     Descriptor file(createTemporaryBeside(path, temporaryName));
     if (!file.valid()) {
@@ -328,12 +328,15 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
         mode &= ~mask;
     }
     const bool written = writeAll(file.get(), content.data(), content.size()) &&
-                         ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
+                         ::fchmod(file.get(), mode) == 0 &&
+                         (!flushToDisk || ::fsync(file.get()) == 0);
     if (!file.close() || !written || ::rename(temporaryName.c_str(), path.c_str()) != 0) {
         ::unlink(temporaryName.c_str());
         return false;
     }
-    flushFolder(folderOf(path));
+    if (flushToDisk) {
+        flushFolder(folderOf(path));
+    }
     return true;
 }
 

@@ -60,7 +60,10 @@ FileRead readWholeFile(const std::string& path, std::string& content);
 
 // Replaces the file at path with content: a new file is written beside it, flushed and renamed
 // over the old one, so the old file stays whole when anything fails. Keeps the old file's
-// permissions. False when the file could not be replaced.
-bool writeFileAtomically(const std::string& path, std::string_view content);
+// permissions. False when the file could not be replaced. With flushToDisk false nothing waits
+// for the disk: readers still never see a half-written file, but a system crash may lose the
+// new content (for files that are only a cache, such as thumbnails).
+bool writeFileAtomically(const std::string& path, std::string_view content,
+                         bool flushToDisk = true);
 
 } // namespace tolvane

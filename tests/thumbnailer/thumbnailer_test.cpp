@@ -1,0 +1,341 @@
+// tolvane-thumbnailer run as a file manager runs it: the Exec line of its thumbnailer entry
+// with %s, %i and %o filled in, one process per thumbnail.
+
+#include "mapinfo/summary.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/map_members.h"
+#include "tests/support/test_paths.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <png.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The words of the entry's Exec line.
+std::vector<std::string> entryExecLine() {
+    std::ifstream entry(TOLVANE_THUMBNAILER_ENTRY);
+    std::string line;
+    while (std::getline(entry, line)) {
+        if (line.starts_with("Exec=")) {
+            std::istringstream words(line.substr(5));
+            std::vector<std::string> exec;
+            for (std::string word; words >> word;) {
+                exec.push_back(word);
+            }
+            return exec;
+        }
+    }
+    return {};
+}
+
+struct ThumbnailerRun {
+    int exitCode = -1;     // -1 when the program did not exit normally
+    bool timedOut = false; // still running after the deadline, then killed
+    std::string err;
+};
+
+// Runs the entry's Exec line with %s, %i and %o replaced, the program it names taken from the
+// build; kills it when it has not ended after ten seconds.
+ThumbnailerRun runAsEntrySays(uint32_t size, const std::string& input, const fs::path& output) {
+    std::vector<std::string> words = entryExecLine();
+    if (words.empty() || words[0] != "tolvane-thumbnailer") {
+        ADD_FAILURE() << "the entry's Exec line does not start tolvane-thumbnailer";
+        return {};
+    }
+    words[0] = TOLVANE_THUMBNAILER_PATH;
+    for (std::string& word : words) {
+        word = word == "%s"   ? std::to_string(size)
+               : word == "%i" ? input
+               : word == "%o" ? output.string()
+                              : word;
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+
+    TempDir capture;
+    const fs::path errPath = capture.path() / "err";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) {
+            _exit(126);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ThumbnailerRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    pid_t ended = 0;
+    while (child > 0 && (ended = waitpid(child, &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            run.timedOut = true;
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == child && WIFEXITED(status)) {
+        run.exitCode = WEXITSTATUS(status);
+    }
+    run.err = readFile(errPath);
+    return run;
+}
+
+// A PNG file's pixels as red, green, blue.
+struct Picture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;
+
+    const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(size_t{y} * width + x) * 3]; }
+};
+
+std::optional<Picture> readPng(const fs::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGB;
+    Picture picture{png.width, png.height, std::vector<uint8_t>(PNG_IMAGE_SIZE(png))};
+    if (!png_image_finish_read(&png, nullptr, picture.rgb.data(), 0, nullptr)) {
+        return std::nullopt;
+    }
+    return picture;
+}
+
+// What the main window shows of the map at path, as red, green, blue, and its start locations.
+struct WindowView {
+    Picture picture;
+    std::vector<StartLocation> startLocations;
+};
+
+WindowView windowView(const fs::path& path) {
+    auto image = std::make_unique<MinimapImage>();
+    const MapSummary summary = readMapSummary(path.c_str(), *image);
+    WindowView view{{MinimapImage::Width, MinimapImage::Height, {}}, summary.startLocations};
+    for (size_t i = 0; i < MinimapImage::ByteCount; i += 4) {
+        view.picture.rgb.insert(view.picture.rgb.end(),
+                                {image->pixels[i + 2], image->pixels[i + 1], image->pixels[i]});
+    }
+    return view;
+}
+
+double litShare(const Picture& picture) {
+    size_t lit = 0;
+    for (size_t i = 0; i < picture.rgb.size(); i += 3) {
+        lit += (picture.rgb[i] | picture.rgb[i + 1] | picture.rgb[i + 2]) != 0 ? 1 : 0;
+    }
+    return static_cast<double>(lit) / (picture.rgb.size() / 3.0);
+}
+
+// A marker's 3 x 3 core covers at least one whole 2 x 2 block, which a halving keeps in its
+// exact colour: the half-size thumbnail holds the marker's colour within one pixel of x / 2,
+// y / 2.
+bool halfSizeShowsMarker(const Picture& half, const StartLocation& location, const uint8_t* rgb) {
+    for (uint32_t y = location.y / 2 - 1; y <= location.y / 2 + 1; ++y) {
+        for (uint32_t x = location.x / 2 - 1; x <= location.x / 2 + 1; ++x) {
+            if (std::equal(rgb, rgb + 3, half.at(x, y))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files.push_back(entry.path().filename());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The thumbnail written to output for input at size; none (and a failure) when the run fails or
+// writes no PNG.
+std::optional<Picture> thumbnailOf(const std::string& input, uint32_t size,
+                                   const fs::path& output) {
+    const ThumbnailerRun run = runAsEntrySays(size, input, output);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::optional<Picture> picture = readPng(output);
+    EXPECT_TRUE(picture) << "no PNG at " << output;
+    return picture;
+}
+
+// The thumbnails of the map at 256 and 128 pixels: the first is the window's picture itself,
+// the second is half of it, with every drawn start marker still there. Each run leaves the
+// output file alone in its folder.
+void expectThumbnailsShowTheWindowsPicture(const fs::path& map, const std::string& input) {
+    const WindowView window = windowView(map);
+    TempDir out;
+    const std::optional<Picture> full = thumbnailOf(input, 256, out.path() / "large.png");
+    const std::optional<Picture> half = thumbnailOf(input, 128, out.path() / "normal.png");
+    ASSERT_TRUE(full && half);
+    EXPECT_EQ(full->width, 256u);
+    EXPECT_EQ(full->height, 256u);
+    EXPECT_EQ(full->rgb, window.picture.rgb);
+    EXPECT_EQ(half->width, 128u);
+    EXPECT_EQ(half->height, 128u);
+    EXPECT_GT(litShare(*half), 0.1) << "the thumbnail is (nearly) black";
+    size_t drawn = 0;
+    for (const StartLocation& location : window.startLocations) {
+        if (location.drawn) {
+            ++drawn;
+            EXPECT_TRUE(
+                halfSizeShowsMarker(*half, location, window.picture.at(location.x, location.y)))
+                << "marker at (" << location.x << ", " << location.y << ")";
+        }
+    }
+    EXPECT_GT(drawn, 0u) << "no start marker to look for";
+    EXPECT_EQ(filesIn(out.path()), (std::vector<fs::path>{"large.png", "normal.png"}));
+}
+
+// A map with the known picture as its minimap and two start locations.
+Bytes fixtureMap() {
+    ArchiveBuilder builder;
+    builder.add("war3mapMap.blp", buildBlp(encodeJpeg4(knownPicture(), 256, 256)));
+    builder.add("war3map.mmp", buildMmp({MmpIcon{2, 100, 100, {0, 0, 255, 0}},
+                                         MmpIcon{2, 40, 201, {255, 0, 0, 0}}}));
+    return builder.bytes();
+}
+
+TEST(ThumbnailerTest, RealMapsShowTheirMinimapWithTheStartMarkers) {
+    const auto maps = sharedMapFiles();
+    if (maps.empty()) {
+        GTEST_SKIP() << "no real maps";
+    }
+    for (const fs::path& map : maps) {
+        SCOPED_TRACE(map.filename().string());
+        expectThumbnailsShowTheWindowsPicture(map, map.string());
+    }
+}
+
+TEST(ThumbnailerTest, AFileUriWithEscapesNamesTheMap) {
+    TempDir folder;
+    const fs::path map =
+        writeArchiveFile(folder.path(), "(2)Ma carte \xC3\xA9t\xC3\xA9.w3x", fixtureMap());
+    expectThumbnailsShowTheWindowsPicture(map, "file://" + folder.path().string() +
+                                                   "/%282%29Ma%20carte%20%C3%A9t%C3%A9.w3x");
+}
+
+TEST(ThumbnailerTest, ASizeAboveThePicturesDoesNotEnlargeIt) {
+    TempDir folder;
+    const fs::path map = writeArchiveFile(folder.path(), "map.w3x", fixtureMap());
+    const std::optional<Picture> picture =
+        thumbnailOf(map.string(), 512, folder.path() / "x-large.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 256u);
+    EXPECT_EQ(picture->height, 256u);
+}
+
+// A member whose second sector does not inflate.
+SectorEncoder damagedSecondSector() {
+    auto sectors = std::make_shared<int>(0);
+    return [sectors](const Bytes& content) {
+        return ++*sectors == 2 ? Bytes{0x02, 0x78, 0x9C, 0xFF, 0xFF, 0xFF}
+                               : maskEncoder(0x02)(content);
+    };
+}
+
+struct RefusedInput {
+    std::string name;
+    // Makes the input in folder and returns what %i gets.
+    std::function<std::string(const fs::path& folder)> make;
+};
+
+TEST(ThumbnailerTest, WhatIsNoReadableMapGetsNoOutputAndAnswersAtOnce) {
+    const std::vector<RefusedInput> inputs = {
+        {"a map whose minimap is damaged",
+         [](const fs::path& folder) {
+             ArchiveBuilder builder;
+             builder.add("war3mapMap.blp", buildBlp(encodeJpeg4(knownPicture(), 256, 256)),
+                         MemberOptions(Exists | Compressed, damagedSecondSector()));
+             builder.add("war3map.mmp", buildMmp({MmpIcon{2, 100, 100, {0, 0, 255, 0}}}));
+             return writeArchiveFile(folder, "damaged.w3x", builder.bytes()).string();
+         }},
+        {"a map cut short",
+         [](const fs::path& folder) {
+             const Bytes map = fixtureMap();
+             return writeArchiveFile(folder, "cut.w3x", Bytes(map.begin(), map.begin() + 600))
+                 .string();
+         }},
+        {"an archive without minimap or start locations",
+         [](const fs::path& folder) {
+             ArchiveBuilder builder;
+             builder.add("war3map.w3i", buildW3i(25, {"Nom", "", "", "", "", "", ""}));
+             return writeArchiveFile(folder, "blank.w3x", builder.bytes()).string();
+         }},
+        {"a text file",
+         [](const fs::path& folder) {
+             writeFile(folder / "notes.w3x", "not a map");
+             return (folder / "notes.w3x").string();
+         }},
+        {"a FIFO",
+         [](const fs::path& folder) {
+             const fs::path fifo = folder / "fifo.w3x";
+             EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+             return fifo.string();
+         }},
+        {"a folder",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "folder.w3x");
+             return (folder / "folder.w3x").string();
+         }},
+        {"a missing file", [](const fs::path& folder) { return (folder / "gone.w3x").string(); }},
+        {"a URI of another host",
+         [](const fs::path& folder) {
+             const fs::path map = writeArchiveFile(folder, "map.w3x", fixtureMap());
+             return "file://elsewhere" + map.string();
+         }},
+    };
+    for (const RefusedInput& refused : inputs) {
+        SCOPED_TRACE(refused.name);
+        TempDir in;
+        TempDir out;
+        const std::string input = refused.make(in.path());
+        const ThumbnailerRun run = runAsEntrySays(128, input, out.path() / "thumbnail.png");
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_TRUE(filesIn(out.path()).empty()) << "output written";
+    }
+}
+
+TEST(ThumbnailerTest, AFailedRunLeavesAnExistingOutputAsItWas) {
+    TempDir folder;
+    writeFile(folder.path() / "notes.w3x", "not a map");
+    const fs::path output = folder.path() / "thumbnail.png";
+    writeFile(output, "the thumbnail before");
+    const ThumbnailerRun run = runAsEntrySays(128, (folder.path() / "notes.w3x").string(), output);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(readFile(output), "the thumbnail before");
+}
+
+} // namespace
+} // namespace tolvane::test
