@@ -51,8 +51,8 @@ PictureMembers readPictureMembers(const fs::path& map) {
     PictureMembers members;
     Archive* archive = nullptr;
     if (openArchive(map.c_str(), 0, 0, &archive)) {
-        members.preview = readMember("war3mapMap.blp", 0);
-        members.mmp = readMember("war3map.mmp", 1);
+        members.preview = readMember(*archive, "war3mapMap.blp", 0);
+        members.mmp = readMember(*archive, "war3map.mmp", 1);
         closeArchive(archive);
     }
     return members;

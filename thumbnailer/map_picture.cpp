@@ -58,8 +58,8 @@ bool readMinimap(const std::string& archivePath, MinimapImage& image) {
     if (!openArchive(archivePath.c_str(), 0, 0, &archive)) {
         return false;
     }
-    std::optional<MemberBlock> preview = readMember("war3mapMap.blp", 0);
-    const std::optional<MemberBlock> mmp = readMember("war3map.mmp", 1);
+    std::optional<MemberBlock> preview = readMember(*archive, "war3mapMap.blp", 0);
+    const std::optional<MemberBlock> mmp = readMember(*archive, "war3map.mmp", 1);
     closeArchive(archive);
     if ((preview && !preview->readSucceeded) || (mmp && !mmp->readSucceeded)) {
         return false;
