@@ -4,15 +4,18 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <string>
 
 namespace tolvane {
 namespace {
 
 // The error manager: libjpeg's standard routines, with an error exit that jumps back to
-// decodeJpeg's return point instead of ending the process.
+// decodeJpeg's return point instead of ending the process, and an output routine that keeps
+// the first message (warning or error) instead of writing it to standard error.
 struct JpegErrorManager {
-    jpeg_error_mgr pub;       // libjpeg's fields; must come first
-    std::jmp_buf returnPoint; // set by runDecoder before the first libjpeg call
+    jpeg_error_mgr pub;                 // libjpeg's fields; must come first
+    std::jmp_buf returnPoint;           // set by runDecoder before the first libjpeg call
+    char firstMessage[JMSG_LENGTH_MAX]; // the first message formatted; empty when none came
 };
 
 // How many times the whole stream is handed over. A damaged stream can send the decoder round
@@ -28,6 +31,13 @@ struct MemorySource {
     size_t streamLength;       // bytes in the stream; never 0
     int presentations;         // times the whole stream has been handed over
 };
+
+void keepFirstMessage(j_common_ptr cinfo) {
+    auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    if (errors->firstMessage[0] == '\0') {
+        (*cinfo->err->format_message)(cinfo, errors->firstMessage);
+    }
+}
 
 [[noreturn]] void exitToReturnPoint(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
@@ -117,7 +127,8 @@ bool runDecoder(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const u
 
 } // namespace
 
-size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, size_t capacity) {
+size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, size_t capacity,
+                  std::string* message) {
     if (stream == nullptr || length == 0) {
         return 0;
     }
@@ -125,11 +136,15 @@ size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, si
     JpegErrorManager errors{};
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = exitToReturnPoint;
+    errors.pub.output_message = keepFirstMessage;
     size_t decodedSize = 0;
     if (!runDecoder(&cinfo, &errors, stream, length, destination, capacity, &decodedSize)) {
         decodedSize = 0;
     }
     jpeg_destroy_decompress(&cinfo);
+    if (message != nullptr) {
+        *message = errors.firstMessage;
+    }
     return decodedSize;
 }
 

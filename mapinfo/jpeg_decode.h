@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tolvane {
 
@@ -12,14 +13,17 @@ namespace tolvane {
 //
 // Returns the decoded image's size in bytes (output width x output height x output
 // components). Returns 0 and writes nothing when the stream is empty or its image would not fit
-// in capacity; returns 0 after a fatal decoder error, whose message goes to the standard error
-// stream, leaving the rows already decoded in destination.
+// in capacity; returns 0 after a fatal decoder error, leaving the rows already decoded in
+// destination. libjpeg's messages never reach standard error: when message is given it
+// receives the first one of this decode (a fatal error, or a warning such as corrupt data in a
+// stream that still decoded), empty when there was none.
 //
 // The stream is fed from memory: every request for input is answered with the whole stream
 // from its first byte, so a stream that ends early is read again from its start, which the
 // decoder ends with an error at the repeated start marker. A stream that would be read more
 // than twice (a damaged marker length can skip the start marker on every round) is followed by
 // an end-of-image marker instead, so decoding always ends.
-size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, size_t capacity);
+size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, size_t capacity,
+                  std::string* message = nullptr);
 
 } // namespace tolvane
