@@ -80,23 +80,35 @@ std::optional<PreviewLayout> fallbackLayout(const uint8_t* blp, size_t count) {
 
 } // namespace
 
-void decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image) {
+bool decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image,
+                   std::string* problem) {
     count = std::min(count, block.size());
-    if (count < SharedHeaderPos) {
-        return;
+    std::optional<PreviewLayout> layout;
+    if (count >= SharedHeaderPos) {
+        layout = statedLayout(block.data(), count);
+        if (!layout) {
+            layout = fallbackLayout(block.data(), count);
+        }
     }
-    std::optional<PreviewLayout> layout = statedLayout(block.data(), count);
     if (!layout) {
-        layout = fallbackLayout(block.data(), count);
-    }
-    if (!layout) {
-        return;
+        if (problem != nullptr) {
+            *problem = "no JPEG stream fits in the member";
+        }
+        return false;
     }
     // The header moves in front of the mipmap; memmove keeps an overlapping move correct.
     const size_t streamStart = layout->mipmapStart - layout->headerLength;
     std::memmove(block.data() + streamStart, block.data() + SharedHeaderPos, layout->headerLength);
-    decodeJpeg(block.data() + streamStart, layout->mipmapEnd - streamStart, image.pixels.data(),
-               image.pixels.size());
+    std::string message;
+    const size_t decoded = decodeJpeg(block.data() + streamStart, layout->mipmapEnd - streamStart,
+                                      image.pixels.data(), image.pixels.size(), &message);
+    if (decoded == 0 && message.empty()) {
+        message = "the picture does not fit in 256 x 256 pixels";
+    }
+    if (problem != nullptr) {
+        *problem = message;
+    }
+    return message.empty();
 }
 
 std::vector<StartLocation> drawStartMarkers(std::span<const uint8_t> member, MinimapImage& image) {

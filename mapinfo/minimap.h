@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tolvane {
@@ -42,7 +43,12 @@ MinimapImage& minimapImage();
 // changes the block. A member that fits neither layout (shorter than 784 bytes, or a first
 // mipmap offset below 624 or beyond count) leaves the image as it was: no byte outside
 // block[0, count) is read or written.
-void decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image);
+//
+// True when the picture decoded without a decoder message. Otherwise false, with the reason in
+// *problem when given: no layout fits, the picture is larger than the image, or libjpeg's first
+// message (rows decoded before a fatal error stay in the image).
+bool decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image,
+                   std::string* problem = nullptr);
 
 // One start location of "war3map.mmp" (an icon record of type 2), in preview pixels.
 struct StartLocation {

@@ -88,7 +88,8 @@ TEST_F(Preview, SharedHeaderOfTheStatedLengthGivesThePicture) {
             setLE32(blp, layout.corruptField, 0xFFFFFFF0);
         }
         auto image = blackImage();
-        decodePreview(blp, blp.size(), *image);
+        std::string problem;
+        EXPECT_TRUE(decodePreview(blp, blp.size(), *image, &problem)) << layout.name << problem;
         EXPECT_EQ(image->pixels, direct->pixels) << layout.name;
     }
 }
@@ -111,7 +112,9 @@ TEST_F(Preview, BadLayoutsLeaveTheImageBlack) {
             setLE32(blp, 28, static_cast<uint32_t>(layout.firstMipmap));
         }
         auto image = blackImage();
-        decodePreview(blp, blp.size(), *image);
+        std::string problem;
+        EXPECT_FALSE(decodePreview(blp, blp.size(), *image, &problem)) << layout.name;
+        EXPECT_FALSE(problem.empty()) << layout.name;
         EXPECT_TRUE(allBlack(*image)) << layout.name;
     }
 }
@@ -130,9 +133,14 @@ TEST_F(Preview, CorruptStreamKeepsTheRowsDecodedBeforeTheFault) {
     std::vector<uint8_t> cut(stream->begin(),
                              stream->begin() + static_cast<std::ptrdiff_t>(stream->size() / 2));
     auto image = blackImage();
+    std::string message;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(decodeJpeg(cut.data(), cut.size(), image->pixels.data(), image->pixels.size()), 0u);
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(
+        decodeJpeg(cut.data(), cut.size(), image->pixels.data(), image->pixels.size(), &message),
+        0u);
+    // The decoder's message comes back to the caller and never reaches standard error.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(message.empty());
     const size_t rowsKept = 32 * 1024;
     EXPECT_TRUE(
         std::equal(image->pixels.begin(), image->pixels.begin() + rowsKept, full->pixels.begin()));
