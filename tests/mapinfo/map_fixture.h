@@ -15,10 +15,12 @@ namespace tolvane::test {
 
 // The four members of a map file; an absent one is left out of the archive.
 struct MapContents {
-    std::optional<std::vector<uint8_t>> preview; // "war3mapMap.blp"
-    std::optional<std::string> triggerStrings;   // "war3map.wts"
-    std::optional<std::vector<uint8_t>> info;    // "war3map.w3i"
-    std::optional<std::vector<uint8_t>> icons;   // "war3map.mmp"
+    std::optional<std::vector<uint8_t>> preview;       // "war3mapMap.blp"
+    std::optional<std::string> triggerStrings;         // "war3map.wts"
+    std::optional<std::vector<uint8_t>> info;          // "war3map.w3i"
+    std::optional<std::vector<uint8_t>> icons;         // "war3map.mmp"
+    std::optional<std::vector<uint8_t>> customPreview; // "war3mapPreview.tga"
+    std::optional<std::vector<uint8_t>> mapHeader;     // the bytes in front of the archive
     // Damage done to a member's SectorOffsetTable, or to the archive's tables, before writing.
     std::map<std::string, std::function<void(std::vector<uint32_t>&)>> editOffsets;
     std::function<void(ArchiveImage&)> editImage;
@@ -50,8 +52,14 @@ inline std::filesystem::path writeMap(const std::filesystem::path& folder, const
     if (contents.icons) {
         add("war3map.mmp", *contents.icons);
     }
+    if (contents.customPreview) {
+        add("war3mapPreview.tga", *contents.customPreview);
+    }
     add("war3map.j", Bytes(100, 'j'));
     ArchiveImage image = builder.image();
+    if (contents.mapHeader) {
+        image.prefix = *contents.mapHeader;
+    }
     if (contents.editImage) {
         contents.editImage(image);
     }

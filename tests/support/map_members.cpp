@@ -29,7 +29,7 @@ void setLE32(std::vector<uint8_t>& out, size_t position, uint32_t value) {
 } // namespace
 
 std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>& texts,
-                              const std::string& loadingModel) {
+                              const std::string& loadingModel, const W3iFields& fields) {
     std::vector<uint8_t> out;
     putLE32(out, version);
     putLE32(out, 7);    // saves
@@ -42,12 +42,16 @@ std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>
     for (size_t i = 0; i < 4; ++i) {
         putString(out, texts[i]);
     }
-    // Camera bounds (8 floats), complements (4), playable width and height, flags, ground
-    // type, loading-screen number: 65 bytes, none of them zero so that a misplaced walk shows.
-    for (int i = 0; i < 16; ++i) {
+    // Camera bounds (8 floats), complements (4), playable width and height, flags, tileset,
+    // loading-screen number: 65 bytes, none of them zero so that a misplaced walk shows.
+    for (int i = 0; i < 12; ++i) {
         putLE32(out, 0x41424344u + static_cast<uint32_t>(i));
     }
-    out.push_back('L');
+    putLE32(out, fields.playableWidth);
+    putLE32(out, fields.playableHeight);
+    putLE32(out, 0x0000DC50); // flags
+    out.push_back(static_cast<uint8_t>(fields.tileset));
+    putLE32(out, 0x41424344u); // loading-screen number
     if (version >= 20) {
         putString(out, loadingModel);
     }
@@ -58,6 +62,74 @@ std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>
     putLE32(out, 0xFFFFFFFFu);
     putString(out, "Prologue");
     putLE32(out, 2);
+    return out;
+}
+
+std::vector<uint8_t> buildMapHeader(const std::string& name, uint32_t flags, uint32_t maxPlayers) {
+    std::vector<uint8_t> out = {'H', 'M', '3', 'W'};
+    putLE32(out, 0);
+    putString(out, name);
+    putLE32(out, flags);
+    putLE32(out, maxPlayers);
+    if (out.size() > 512) {
+        throw std::invalid_argument("a map header holds at most 512 bytes");
+    }
+    out.resize(512, 0);
+    return out;
+}
+
+std::vector<uint8_t> buildTga(const std::vector<uint8_t>& rgba, uint16_t width, uint16_t height,
+                              const TgaLayout& layout) {
+    const size_t bytesPerPixel = static_cast<size_t>(layout.bitsPerPixel) / 8;
+    std::vector<uint8_t> out(18, 0);
+    out[2] = layout.runLength ? 10 : 2;
+    out[12] = static_cast<uint8_t>(width);
+    out[13] = static_cast<uint8_t>(width >> 8);
+    out[14] = static_cast<uint8_t>(height);
+    out[15] = static_cast<uint8_t>(height >> 8);
+    out[16] = static_cast<uint8_t>(layout.bitsPerPixel);
+    out[17] =
+        static_cast<uint8_t>((layout.bitsPerPixel == 32 ? 8 : 0) | (layout.topFirst ? 0x20 : 0));
+    // The pixels in stored order and form: blue, green, red (, alpha).
+    std::vector<std::vector<uint8_t>> stored;
+    for (size_t row = 0; row < height; ++row) {
+        const size_t y = layout.topFirst ? row : height - 1 - row;
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t* p = rgba.data() + (y * width + x) * 4;
+            std::vector<uint8_t> pixel = {p[2], p[1], p[0], p[3]};
+            pixel.resize(bytesPerPixel);
+            stored.push_back(pixel);
+        }
+    }
+    if (!layout.runLength) {
+        for (const auto& pixel : stored) {
+            out.insert(out.end(), pixel.begin(), pixel.end());
+        }
+        return out;
+    }
+    // Packets of at most 128 pixels: a run of equal pixels, or raw pixels up to the next run.
+    for (size_t i = 0; i < stored.size();) {
+        size_t run = 1;
+        while (i + run < stored.size() && run < 128 && stored[i + run] == stored[i]) {
+            ++run;
+        }
+        if (run > 1) {
+            out.push_back(static_cast<uint8_t>(0x80 | (run - 1)));
+            out.insert(out.end(), stored[i].begin(), stored[i].end());
+            i += run;
+            continue;
+        }
+        size_t raw = 1;
+        while (i + raw < stored.size() && raw < 128 &&
+               !(i + raw + 1 < stored.size() && stored[i + raw] == stored[i + raw + 1])) {
+            ++raw;
+        }
+        out.push_back(static_cast<uint8_t>(raw - 1));
+        for (size_t k = 0; k < raw; ++k) {
+            out.insert(out.end(), stored[i + k].begin(), stored[i + k].end());
+        }
+        i += raw;
+    }
     return out;
 }
 

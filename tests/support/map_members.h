@@ -11,13 +11,37 @@ namespace tolvane::test {
 // Builders of the map member files the map readers take, laid out as the game's editor writes
 // them.
 
+// The facts among the 65 bytes after the players' text of "war3map.w3i".
+struct W3iFields {
+    char tileset = 'L';
+    uint32_t playableWidth = 116;
+    uint32_t playableHeight = 84;
+};
+
 // "war3map.w3i" of a format version (18, 25, 28 and 31 are the layouts in use): the header
-// words, then name, author, description and players, the 65 bytes of camera bounds, area,
-// flags, ground type and loading-screen number, from version 20 on the loading-screen model
-// path, then loading text, title and subtitle, and a tail of the fields that follow them.
-// texts are in the order of InfoText.
+// words, then name, author, description and players, the 65 bytes of camera bounds, playable
+// width and height, flags, tileset and loading-screen number, from version 20 on the
+// loading-screen model path, then loading text, title and subtitle, and a tail of the fields
+// that follow them. texts are in the order of InfoText.
 std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>& texts,
-                              const std::string& loadingModel = "");
+                              const std::string& loadingModel = "", const W3iFields& fields = {});
+
+// The 512-byte header in front of a map's archive: "HM3W", a zero word, the name and its
+// terminator, the flags and the maximum number of players, zero-filled.
+std::vector<uint8_t> buildMapHeader(const std::string& name, uint32_t flags, uint32_t maxPlayers);
+
+// How buildTga stores its picture.
+struct TgaLayout {
+    int bitsPerPixel = 32;  // 24 or 32
+    bool runLength = false; // image type 10 instead of 2
+    bool topFirst = false;  // rows stored from the top (descriptor bit 5)
+};
+
+// A TGA file of a width x height picture given as red, green, blue, alpha, top row first (the
+// alpha is dropped at 24 bits). Run-length coding packs runs of equal pixels and writes the
+// rest as raw packets.
+std::vector<uint8_t> buildTga(const std::vector<uint8_t>& rgba, uint16_t width, uint16_t height,
+                              const TgaLayout& layout = {});
 
 // How buildWts writes "war3map.wts".
 struct WtsLayout {
