@@ -318,6 +318,18 @@ void previewSeeds(SeedWriter& seeds) {
     });
 }
 
+void tgaSeeds(SeedWriter& seeds) {
+    Bytes picture;
+    for (int i = 0; i < 24 * 16; ++i) {
+        const auto v = static_cast<uint8_t>(i < 200 ? 40 : i); // a long run, then distinct pixels
+        picture.insert(picture.end(), {v, static_cast<uint8_t>(255 - v), 9, 200});
+    }
+    seeds.write("tga", "32-bit", test::buildTga(picture, 24, 16));
+    seeds.write("tga", "24-bit-top-first", test::buildTga(picture, 24, 16, {24, false, true}));
+    seeds.write("tga", "32-bit-run-length", test::buildTga(picture, 24, 16, {32, true, false}));
+    seeds.write("tga", "24-bit-run-length", test::buildTga(picture, 24, 16, {24, true, true}));
+}
+
 void markerSeeds(SeedWriter& seeds) {
     seeds.write("markers", "edges",
                 test::buildMmp({{2, 0, 0, {1, 1, 1, 1}},
@@ -402,6 +414,7 @@ int main(int argc, char** argv) {
     archiveSeeds(seeds, fixtureMembers(), "fixture", true);
     w3iSeeds(seeds);
     previewSeeds(seeds);
+    tgaSeeds(seeds);
     markerSeeds(seeds);
     settingsSeeds(seeds);
     adpcmSeeds(seeds);

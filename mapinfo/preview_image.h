@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tolvane {
+
+// A decoded picture: width x height pixels of 4 bytes each in the order red, green, blue,
+// alpha, rows from top to bottom with no padding (pixels.size() == width * height * 4).
+struct PreviewImage {
+    static constexpr size_t BytesPerPixel = 4;
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+} // namespace tolvane
