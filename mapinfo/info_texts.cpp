@@ -1,6 +1,9 @@
 #include "mapinfo/info_texts.h"
 
+#include "archive/little_endian.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace tolvane {
 namespace {
@@ -11,8 +14,11 @@ constexpr size_t FirstStringPos = 12;
 constexpr uint32_t GameVersionFromVersion = 27;
 constexpr size_t GameVersionSize = 16;
 constexpr uint32_t LoadingModelFromVersion = 20;
-// Bytes between the players' terminator and the next string.
+// Bytes between the players' terminator and the next string, and the facts among them.
 constexpr size_t SkippedAfterPlayers = 65;
+constexpr size_t PlayableWidthPos = 48;
+constexpr size_t PlayableHeightPos = 52;
+constexpr size_t TilesetPos = 60;
 
 // Reads zero-terminated strings from a member; never touches a byte at or past its end.
 class StringWalker {
@@ -32,17 +38,27 @@ class StringWalker {
 
     void skip(size_t count) { position_ = std::min(position_ + count, member_.size()); }
 
+    // The next count bytes, which the cursor does not pass; none when the member ends first.
+    std::optional<std::span<const uint8_t>> peek(size_t count) const {
+        if (member_.size() - position_ < count) {
+            return std::nullopt;
+        }
+        return member_.subspan(position_, count);
+    }
+
   private:
     std::span<const uint8_t> member_;
     size_t position_; // next byte to read; at most member_.size()
 };
 
 uint32_t readVersion(std::span<const uint8_t> member) {
-    if (member.size() < VersionPos + 4) {
-        return 0;
-    }
-    const uint8_t* p = member.data() + VersionPos;
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    return member.size() < VersionPos + 4 ? 0 : readLE32(member.data() + VersionPos);
+}
+
+void readFacts(std::span<const uint8_t> skipped, InfoFacts& facts) {
+    facts.playableWidth = readLE32(skipped.data() + PlayableWidthPos);
+    facts.playableHeight = readLE32(skipped.data() + PlayableHeightPos);
+    facts.tileset = static_cast<char>(skipped[TilesetPos]);
 }
 
 } // namespace
@@ -61,8 +77,14 @@ InfoTexts walkInfoTexts(std::span<const uint8_t> member) {
     }
     StringWalker walker(member, start);
     InfoTexts result;
+    if (member.size() >= VersionPos + 4) {
+        result.facts.formatVersion = version;
+    }
     for (size_t i = InfoMapName; i <= InfoPlayers; ++i) {
         result.texts[i] = walker.next();
+    }
+    if (const auto skipped = walker.peek(SkippedAfterPlayers)) {
+        readFacts(*skipped, result.facts);
     }
     walker.skip(SkippedAfterPlayers);
     if (version >= LoadingModelFromVersion) {

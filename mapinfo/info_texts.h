@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -21,27 +22,37 @@ enum InfoText : size_t {
     InfoTextCount,
 };
 
+// What "war3map.w3i" says of the map besides its texts; a fact the member ends before is none.
+struct InfoFacts {
+    std::optional<uint32_t> formatVersion; // 18 original game, 25 expansion, 28 and up later
+    std::optional<char> tileset;           // the tileset's letter, 'L' for Lordaeron (summer)...
+    std::optional<uint32_t> playableWidth; // the playable area, in map cells
+    std::optional<uint32_t> playableHeight;
+};
+
 // The seven texts, each a view into the "war3map.w3i" block (UTF-8 as stored, without its
-// terminator). A text the walk did not reach is "?" when no member was read, empty when the
-// member ended before it.
+// terminator), and the facts. A text the walk did not reach is "?" when no member was read,
+// empty when the member ended before it.
 struct InfoTexts {
     std::array<std::string_view, InfoTextCount> texts;
+    InfoFacts facts;
 
     // Seven "?" texts: what a map without a readable "war3map.w3i" shows.
     static InfoTexts unknown();
     std::string_view operator[](InfoText which) const { return texts[which]; }
 };
 
-// Walks a "war3map.w3i" member and points the seven texts into it.
+// Walks a "war3map.w3i" member, points the seven texts into it and reads its facts.
 //
 // Format notes. The member starts with its format version (32-bit), the save count and the
 // editor version. From version 27 on, four 32-bit words of the game's version follow, so the
 // map name starts at byte 28 instead of 12. Name, author, description and recommended players
 // follow one after the other, each zero-terminated. After the players' terminator come 65 bytes
-// of camera bounds, playable area, flags, ground type and loading-screen number. From version
-// 20 on one more string follows them (the loading-screen model path, usually empty); then the
-// loading-screen text, title and subtitle. No length fields are read: strings are measured by
-// their terminators.
+// of camera bounds (8 floats, 4 integers), the playable width and height (32-bit, at offsets 48
+// and 52 of the 65), flags (56), the tileset's letter (60) and the loading-screen number. From
+// version 20 on one more string follows them (the loading-screen model path, usually empty);
+// then the loading-screen text, title and subtitle. No length fields are read: strings are measured
+// by their terminators.
 //
 // The walk never looks at a byte outside member: a string without terminator ends with the
 // member, and a text that would start past its end is empty.

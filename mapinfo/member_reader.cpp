@@ -1,23 +1,31 @@
 #include "mapinfo/member_reader.h"
 
 #include "archive/archive.h"
+#include "platform/lasterror.h"
 
 namespace tolvane {
 
-std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t spareZeros) {
+std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t spareZeros,
+                                      MemberState* state) {
+    MemberState ignored = MemberState::Absent;
+    MemberState& fared = state != nullptr ? *state : ignored;
     ArchiveFile* file = nullptr;
     if (!openFileInArchive(&archive, name, &file)) {
+        fared = getLastError() == ErrorFileInvalid ? MemberState::Damaged : MemberState::Absent;
         return std::nullopt;
     }
     const uint32_t size = getFileSize(file, nullptr);
     if (size > MaxMemberSize) {
         closeFile(file);
+        fared = MemberState::Damaged;
         return std::nullopt;
     }
     MemberBlock block;
+    block.spareZeros = spareZeros;
     block.bytes.resize(size_t{size} + spareZeros);
     block.readSucceeded = readFile(file, block.bytes.data(), 0xFFFFFFFF, &block.count, nullptr);
     closeFile(file);
+    fared = block.whole() ? MemberState::Whole : MemberState::Damaged;
     return block;
 }
 

@@ -9,20 +9,29 @@ namespace tolvane {
 
 struct Archive;
 
-// The largest member the map readers take; a larger one is treated as absent.
+// The largest member the map readers take; a larger one is treated as damaged.
 inline constexpr uint32_t MaxMemberSize = 64u << 20;
 
-// One member file read whole from the open archive.
+// One member file read whole from an open archive.
 struct MemberBlock {
     std::vector<uint8_t> bytes; // zero-filled, the member's size plus the spare zeros asked for
     uint32_t count = 0;         // bytes the read delivered
     bool readSucceeded = false; // what readFile reported
+    size_t spareZeros = 0;      // zero bytes after the member's size
+
+    // The read succeeded and delivered the member's whole size.
+    bool whole() const { return readSucceeded && count + spareZeros == bytes.size(); }
 };
+
+// How a member fared: absent, or there but not readable whole (its entry unusable, larger than
+// MaxMemberSize, or its read failing or coming back short), or read whole.
+enum class MemberState { Absent, Damaged, Whole };
 
 // Opens the member name of archive (the other open archives are not looked into), reads it whole
 // into a zero-filled block of its size plus spareZeros bytes, and closes it. No value when the
 // member cannot be opened or is larger than MaxMemberSize. A read that fails leaves the block
-// zero-filled past what it delivered.
-std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t spareZeros);
+// zero-filled past what it delivered. *state, when given, receives how the member fared.
+std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t spareZeros,
+                                      MemberState* state = nullptr);
 
 } // namespace tolvane

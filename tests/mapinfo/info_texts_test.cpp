@@ -13,12 +13,17 @@ const std::array<std::string, 7> SampleTexts = {
 
 class InfoWalkVersions : public testing::TestWithParam<uint32_t> {};
 
-TEST_P(InfoWalkVersions, FindsTheSevenTexts) {
-    const std::vector<uint8_t> member = buildW3i(GetParam(), SampleTexts, "Loading.mdx");
+TEST_P(InfoWalkVersions, FindsTheSevenTextsAndTheFacts) {
+    const std::vector<uint8_t> member =
+        buildW3i(GetParam(), SampleTexts, "Loading.mdx", test::W3iFields{'Y', 160, 72});
     const InfoTexts texts = walkInfoTexts(member);
     for (size_t i = 0; i < InfoTextCount; ++i) {
         EXPECT_EQ(texts.texts[i], SampleTexts[i]) << "text " << i;
     }
+    EXPECT_EQ(texts.facts.formatVersion, GetParam());
+    EXPECT_EQ(texts.facts.tileset, 'Y');
+    EXPECT_EQ(texts.facts.playableWidth, 160u);
+    EXPECT_EQ(texts.facts.playableHeight, 72u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, InfoWalkVersions, testing::Values(18u, 25u, 28u, 31u));
@@ -63,6 +68,15 @@ TEST(InfoWalk, SkipPastTheEndGivesEmptyLoadingTexts) {
     EXPECT_EQ(texts[InfoPlayers], "2");
     EXPECT_EQ(texts[InfoLoadingText], "");
     EXPECT_EQ(texts[InfoLoadingSubtitle], "");
+    // The 65 bytes are not all there: their facts are unknown, the version is known.
+    EXPECT_EQ(texts.facts.formatVersion, 25u);
+    EXPECT_FALSE(texts.facts.tileset);
+    EXPECT_FALSE(texts.facts.playableWidth);
+
+    member = buildW3i(25, SampleTexts);
+    member.resize(playersEnd + 65);
+    EXPECT_EQ(walkInfoTexts(member).facts.tileset, 'L');
+    EXPECT_FALSE(walkInfoTexts(std::vector<uint8_t>{25, 0, 0}).facts.formatVersion);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <regex>
@@ -36,6 +37,48 @@ TEST(RealMaps, ShowANameAPreviewAndTheirStartLocations) {
                 std::count_if(summary.startLocations.begin(), summary.startLocations.end(),
                               [](const StartLocation& s) { return s.drawn; });
             EXPECT_EQ(drawn, std::stol(match[1].str()));
+        }
+    }
+}
+
+// What the game's map list shows of each real map, as read by hand from the files.
+TEST(RealMaps, ShowTheirFactsAndNoProblems) {
+    if (test::sharedMapFiles().empty()) {
+        GTEST_SKIP() << "no real maps";
+    }
+    struct Known {
+        const char* file;
+        const char* facts;
+    };
+    const Known known[] = {
+        {"(2)BootyBay.w3m", "Décor : Lordaeron (été)   Taille jouable : 160 x 72   Joueurs max : 2"
+                            "   Format : jeu d'origine   Aperçu personnalisé : non"},
+        {"(8)Battleground.w3m",
+         "Décor : Lordaeron (hiver)   Taille jouable : 128 x 128   Joueurs max : 8"
+         "   Format : jeu d'origine   Aperçu personnalisé : non"},
+        {"Capture The Flag Arena v1.3.w3x",
+         "Décor : Orneval   Taille jouable : 64 x 64   Joueurs max : 10   Format : extension"
+         "   Aperçu personnalisé : non"},
+        {"Mini TD v3.3B Protected.w3x",
+         "Décor : Norfendre   Taille jouable : 49 x 52   Joueurs max : 10   Format : extension"
+         "   Aperçu personnalisé : non"},
+        {"WorldEditTestMap.w3x",
+         "Décor : Lordaeron (été)   Taille jouable : 20 x 52   Joueurs max : 1"
+         "   Format : extension   Aperçu personnalisé : non"},
+        {"heldenkämpfe-pvp.w3x", "Décor : Tarides   Taille jouable : 52 x 52   Joueurs max : 1"
+                                 "   Format : extension   Aperçu personnalisé : non"},
+    };
+    for (const Known& map : known) {
+        const auto path = test::sharedMapsDir() / map.file;
+        if (!std::filesystem::exists(path)) {
+            continue;
+        }
+        SCOPED_TRACE(map.file);
+        auto image = std::make_unique<MinimapImage>();
+        const MapSummary summary = readMapSummary(path.c_str(), *image);
+        EXPECT_EQ(factsLine(summary), map.facts);
+        for (const MemberProblem& problem : summary.problems) {
+            ADD_FAILURE() << problem.member << ": " << problem.detail;
         }
     }
 }

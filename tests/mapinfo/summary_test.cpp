@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tolvane {
 namespace {
@@ -158,6 +160,84 @@ TEST_F(Summary, ReadMapSummaryGivesTheSameReadingAsAValue) {
     ASSERT_EQ(summary.startLocations.size(), 2u);
     EXPECT_TRUE(summary.startLocations[0].drawn);
     EXPECT_FALSE(summary.startLocations[1].drawn);
+}
+
+// A 256 x 256 custom preview: red grows to the right, green downwards.
+std::vector<uint8_t> customPicture() {
+    std::vector<uint8_t> rgba;
+    for (size_t y = 0; y < 256; ++y) {
+        for (size_t x = 0; x < 256; ++x) {
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255});
+        }
+    }
+    return rgba;
+}
+
+TEST_F(Summary, FactsAndTheCustomPreview) {
+    MapContents map = test::sampleMap("Facts");
+    map.info = test::buildW3i(25, {"a", "b", "c", "d", "e", "f", "g"}, "", {'N', 49, 52});
+    map.mapHeader = test::buildMapHeader("Facts", 0xDC70, 10);
+    map.customPreview = test::buildTga(customPicture(), 256, 256, {24, true, false});
+    const auto path = test::writeMap(folder.path(), "f.w3x", map);
+    auto image = std::make_unique<MinimapImage>();
+    const MapSummary summary = readMapSummary(path.c_str(), *image);
+    EXPECT_EQ(factsLine(summary), "Décor : Norfendre   Taille jouable : 49 x 52   Joueurs max : 10"
+                                  "   Format : extension   Aperçu personnalisé : oui");
+    ASSERT_TRUE(summary.customPreview);
+    EXPECT_EQ(summary.customPreview->width, 256u);
+    EXPECT_EQ(summary.customPreview->pixels, customPicture());
+    EXPECT_TRUE(summary.problems.empty());
+    EXPECT_EQ(summary.texts[InfoMapName], "a");
+
+    // Without header, an unknown tileset letter, and no custom preview.
+    map.mapHeader.reset();
+    map.customPreview.reset();
+    map.info = test::buildW3i(28, {"a", "b", "c", "d", "e", "f", "g"}, "", {'?', 1, 2});
+    const auto plain = test::writeMap(folder.path(), "p.w3x", map);
+    EXPECT_EQ(
+        factsLine(readMapSummary(plain.c_str(), *image)),
+        "Décor : ?   Taille jouable : 1 x 2   Format : version 28   Aperçu personnalisé : non");
+    EXPECT_EQ(factsLine(readMapSummary(nullptr, *image)), "");
+}
+
+// Each member that is there but cannot be used, and a missing "war3map.w3i", is named; what
+// could be read is still shown.
+TEST_F(Summary, DamagedAndMissingMembersAreNamed) {
+    const auto breakOffsets = [](std::vector<uint32_t>& offsets) {
+        offsets.back() = offsets.front() - 1;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(MapContents&)> damage;
+        const char* member;
+        bool missing;
+    };
+    const std::vector<Case> cases = {
+        {"unreadable texts", [&](MapContents& m) { m.editOffsets["war3map.w3i"] = breakOffsets; },
+         "war3map.w3i", false},
+        {"no texts", [](MapContents& m) { m.info.reset(); }, "war3map.w3i", true},
+        {"unreadable strings", [&](MapContents& m) { m.editOffsets["war3map.wts"] = breakOffsets; },
+         "war3map.wts", false},
+        {"preview without a picture",
+         [](MapContents& m) { m.preview = std::vector<uint8_t>(900, 0x33); }, "war3mapMap.blp",
+         false},
+        {"custom preview without a picture",
+         [](MapContents& m) { m.customPreview = std::vector<uint8_t>(40, 0x33); },
+         "war3mapPreview.tga", false},
+    };
+    for (const Case& c : cases) {
+        MapContents map = test::sampleMap("Damaged");
+        map.icons = test::buildMmp({{2, 10, 10, {1, 2, 3, 4}}});
+        c.damage(map);
+        const auto path = test::writeMap(folder.path(), "d.w3x", map);
+        auto image = std::make_unique<MinimapImage>();
+        const MapSummary summary = readMapSummary(path.c_str(), *image);
+        ASSERT_EQ(summary.problems.size(), 1u) << c.name;
+        EXPECT_EQ(summary.problems[0].member, c.member) << c.name;
+        EXPECT_EQ(summary.problems[0].missing, c.missing) << c.name;
+        EXPECT_FALSE(summary.problems[0].detail.empty()) << c.name;
+        EXPECT_EQ(summary.startLocations.size(), 1u) << c.name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+#include "mapinfo/map_facts.h"
+
+#include "archive/archive.h"
+#include "archive/little_endian.h"
+#include "mapinfo/member_reader.h"
+#include "platform/file_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace tolvane {
+namespace {
+
+// The header in front of the archive.
+constexpr size_t MapHeaderSize = 512;
+constexpr std::string_view MapHeaderMagic = "HM3W";
+constexpr size_t MapNamePos = 8; // after the magic and one 32-bit word
+
+// The tilesets, by letter.
+struct Tileset {
+    char letter;
+    std::string_view name;
+};
+constexpr std::array<Tileset, 18> Tilesets = {{
+    {'L', "Lordaeron (été)"},
+    {'F', "Lordaeron (automne)"},
+    {'W', "Lordaeron (hiver)"},
+    {'B', "Tarides"},
+    {'A', "Orneval"},
+    {'C', "Gangrebois"},
+    {'N', "Norfendre"},
+    {'V', "Village"},
+    {'Q', "Village (automne)"},
+    {'D', "Donjon"},
+    {'G', "Souterrain"},
+    {'X', "Dalaran"},
+    {'J', "Ruines de Dalaran"},
+    {'Y', "Cité"},
+    {'Z', "Ruines englouties"},
+    {'I', "Couronne de glace"},
+    {'O', "Outreterre"},
+    {'K', "Citadelle noire"},
+}};
+
+constexpr uint32_t OriginalGameVersion = 18;
+constexpr uint32_t ExpansionVersion = 25;
+
+} // namespace
+
+std::optional<uint32_t> readMaxPlayers(const char* mapPath) {
+    FileReader file;
+    if (mapPath == nullptr || !file.open(mapPath, false)) {
+        return std::nullopt;
+    }
+    std::array<uint8_t, MapHeaderSize> header{};
+    uint32_t count = 0;
+    if (!file.readAt(0, header.data(), MapHeaderSize, &count) || count < MapNamePos ||
+        std::memcmp(header.data(), MapHeaderMagic.data(), MapHeaderMagic.size()) != 0) {
+        return std::nullopt;
+    }
+    const auto end = header.begin() + count;
+    const auto terminator = std::find(header.begin() + MapNamePos, end, uint8_t{0});
+    const size_t flagsPos = static_cast<size_t>(terminator - header.begin()) + 1;
+    const size_t maxPlayersPos = flagsPos + 4;
+    if (terminator == end || maxPlayersPos + 4 > count) {
+        return std::nullopt;
+    }
+    return readLE32(header.data() + maxPlayersPos);
+}
+
+std::string_view tilesetName(char letter) {
+    const auto found = std::find_if(Tilesets.begin(), Tilesets.end(),
+                                    [letter](const Tileset& t) { return t.letter == letter; });
+    return found == Tilesets.end() ? std::string_view() : found->name;
+}
+
+std::string formatVersionName(uint32_t version) {
+    if (version == OriginalGameVersion) {
+        return "jeu d'origine";
+    }
+    if (version == ExpansionVersion) {
+        return "extension";
+    }
+    return "version " + std::to_string(version);
+}
+
+MapFacts readMapFacts(const char* mapPath) {
+    MapFacts facts;
+    facts.maxPlayers = readMaxPlayers(mapPath);
+    Archive* archive = nullptr;
+    if (mapPath == nullptr || !openArchive(mapPath, 0, 0, &archive)) {
+        return facts;
+    }
+    if (const std::optional<MemberBlock> w3i = readMember(*archive, "war3map.w3i", 0)) {
+        facts.info = walkInfoTexts(w3i->bytes).facts;
+    }
+    ArchiveFile* preview = nullptr;
+    if (openFileInArchive(archive, "war3mapPreview.tga", &preview)) {
+        facts.customPreview = true;
+        closeFile(preview);
+    }
+    closeArchive(archive);
+    return facts;
+}
+
+} // namespace tolvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "mapinfo/info_texts.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// What the game's own map list shows of a map besides its texts. A fact that cannot be read
+// is none.
+struct MapFacts {
+    InfoFacts info;                     // from "war3map.w3i"
+    std::optional<uint32_t> maxPlayers; // from the map file's own header
+    bool customPreview = false;         // the map holds "war3mapPreview.tga"
+};
+
+// The maximum number of players stated in the header in front of a map's archive.
+//
+// Format notes. A map file starts with a 512-byte header: "HM3W", a 32-bit word, the map's name
+// as a zero-terminated string, a 32-bit flags word, then the 32-bit maximum number of players
+// (little-endian). The archive follows the header.
+//
+// Reads at most the first 512 bytes of the file at mapPath (relative to the current
+// directory). None when the file cannot be read, does not start with "HM3W", or the name's
+// terminator and the two words after it are not within those bytes.
+std::optional<uint32_t> readMaxPlayers(const char* mapPath);
+
+// The French name of a tileset's letter, as the window shows it: "Lordaeron (été)" for 'L'...;
+// empty for a letter the game does not use.
+std::string_view tilesetName(char letter);
+
+// A "war3map.w3i" format version as the window shows it: "jeu d'origine" for 18, "extension"
+// for 25, otherwise "version " and the number.
+std::string formatVersionName(uint32_t version);
+
+// The facts of the map file at mapPath, read on their own: the archive is opened for
+// "war3map.w3i" and to look for "war3mapPreview.tga" (which is not decoded), then closed, and
+// the header is read for the maximum of players. Every fact is none when the file is no
+// archive, except the header's.
+MapFacts readMapFacts(const char* mapPath);
+
+} // namespace tolvane

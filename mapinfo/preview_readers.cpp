@@ -1,0 +1,75 @@
+#include "mapinfo/preview_readers.h"
+
+#include "archive/archive.h"
+#include "mapinfo/tga_decode.h"
+
+#include <memory>
+#include <span>
+
+namespace tolvane {
+namespace {
+
+// Runs read over the archive at mapPath, open for the call; none when it does not open.
+template <typename Read> std::optional<PreviewImage> withArchive(const char* mapPath, Read read) {
+    Archive* archive = nullptr;
+    if (mapPath == nullptr || !openArchive(mapPath, 0, 0, &archive)) {
+        return std::nullopt;
+    }
+    std::optional<PreviewImage> image = read(*archive);
+    closeArchive(archive);
+    return image;
+}
+
+} // namespace
+
+std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state) {
+    MemberState fared = MemberState::Absent;
+    std::optional<PreviewImage> image;
+    if (const std::optional<MemberBlock> tga =
+            readMember(archive, "war3mapPreview.tga", 0, &fared)) {
+        if (fared == MemberState::Whole) {
+            image = decodeTga(std::span(tga->bytes).first(tga->count));
+            if (!image) {
+                fared = MemberState::Damaged;
+            }
+        }
+    }
+    if (state != nullptr) {
+        *state = fared;
+    }
+    return image;
+}
+
+std::optional<PreviewImage> readCustomPreview(const char* mapPath) {
+    return withArchive(mapPath, [](Archive& archive) { return readCustomPreviewMember(archive); });
+}
+
+std::optional<PreviewImage> readMinimapPreview(const char* mapPath) {
+    return withArchive(mapPath, [](Archive& archive) -> std::optional<PreviewImage> {
+        std::optional<MemberBlock> blp = readMember(archive, "war3mapMap.blp", 0);
+        auto image = std::make_unique<MinimapImage>();
+        if (!blp || !decodePreview(blp->bytes, blp->count, *image)) {
+            return std::nullopt;
+        }
+        if (const std::optional<MemberBlock> mmp = readMember(archive, "war3map.mmp", 1)) {
+            drawStartMarkers(mmp->bytes, *image);
+        }
+        return toPreviewImage(*image);
+    });
+}
+
+PreviewImage toPreviewImage(const MinimapImage& image) {
+    PreviewImage picture;
+    picture.width = MinimapImage::Width;
+    picture.height = MinimapImage::Height;
+    picture.pixels.resize(MinimapImage::ByteCount);
+    for (size_t i = 0; i < MinimapImage::ByteCount; i += MinimapImage::BytesPerPixel) {
+        picture.pixels[i] = image.pixels[i + 2];
+        picture.pixels[i + 1] = image.pixels[i + 1];
+        picture.pixels[i + 2] = image.pixels[i];
+        picture.pixels[i + 3] = 0xFF;
+    }
+    return picture;
+}
+
+} // namespace tolvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "mapinfo/member_reader.h"
+#include "mapinfo/minimap.h"
+#include "mapinfo/preview_image.h"
+
+#include <optional>
+
+namespace tolvane {
+
+// The two pictures of a map, each read by a plain function over the map file at a path
+// (relative to the current directory). Each opens the archive, reads the members it needs from
+// that archive alone, and closes it before it returns; no state is kept between calls.
+
+// The custom preview that the game shows in place of the minimap: "war3mapPreview.tga",
+// decoded by decodeTga (usually 256 x 256). None when the file is no archive, holds no such
+// member, or the member cannot be read whole or decoded.
+std::optional<PreviewImage> readCustomPreview(const char* mapPath);
+
+// The 256 x 256 minimap of "war3mapMap.blp" with the start markers of "war3map.mmp" drawn
+// over it, as the main window shows it, every pixel opaque. None when the file is no archive
+// or its "war3mapMap.blp" is absent or does not decode.
+std::optional<PreviewImage> readMinimapPreview(const char* mapPath);
+
+// "war3mapPreview.tga" of an archive already open, decoded; none when absent, not whole, or not
+// decodable. *state, when given, receives how the member fared; a member read whole that does
+// not decode is Damaged.
+std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state = nullptr);
+
+// A minimap image as a picture: the blue, green, red order turned round, alpha 255.
+PreviewImage toPreviewImage(const MinimapImage& image);
+
+} // namespace tolvane
