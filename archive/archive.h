@@ -30,14 +30,12 @@ struct Overlapped {
 // Threads may use the library at the same time: an open file belongs to one thread at a time,
 // and an archive is closed only once no other thread uses it or its files.
 //
-// Library start-up and shutdown: the crypt table, the table keys, the base directory for
-// relative archive paths (the executable's folder); shutdown closes every file and archive
-// still open. Neither needs calling: the file that holds the library's state, which every
-// operation here uses (so the linker keeps it in any program that calls one), has a static
-// object with init_priority(101) whose constructor runs initArchiveLibrary before every
-// ordinary static constructor of the program and whose destructor runs
-// shutdownArchiveLibrary after every other static object is gone. Calling initArchiveLibrary
-// again does nothing; after shutdownArchiveLibrary the library stays usable.
+// Library start-up and shutdown: the table keys and the base directory for relative archive
+// paths (the executable's folder); shutdown closes every file and archive still open. Neither
+// needs calling: the library's state is built on the first call of any operation here, and
+// what is still open at exit is released then. initArchiveLibrary builds the state ahead of
+// that first call (and does nothing after it); after shutdownArchiveLibrary the library stays
+// usable.
 void initArchiveLibrary();
 void shutdownArchiveLibrary();
 

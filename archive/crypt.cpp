@@ -16,21 +16,27 @@ constexpr uint32_t kHashSeed1 = 0x7FED7FED;
 constexpr uint32_t kHashSeed2 = 0xEEEEEEEE;
 constexpr uint32_t kCipherSeed = 0xEEEEEEEE;
 
-// Five rows of 256 words; row k (words 256 * k to 256 * k + 255) serves HashKind k for k
-// below 4, row 4 the cipher.
-std::array<uint32_t, 5 * kRowLength> cryptTable{};
-bool cryptTableBuilt = false;
-
-// Builds the table before any ordinary static initializer of the program runs. It sits in the
-// file of every function that reads the table, so no program can use one without it.
-struct CryptTableStartUp {
-    CryptTableStartUp() { buildCryptTable(); }
-};
-__attribute__((init_priority(101))) CryptTableStartUp cryptTableStartUp;
-
-uint32_t nextSeed(uint32_t seed) {
+constexpr uint32_t nextSeed(uint32_t seed) {
     return (seed * 125 + 3) % kSeedModulus;
 }
+
+// Five rows of 256 words; row k (words 256 * k to 256 * k + 255) serves HashKind k for k
+// below 4, row 4 the cipher. Computed by the compiler: the seed runs through the table column
+// by column, two steps a word.
+constexpr std::array<uint32_t, 5 * kRowLength> CryptTable = [] {
+    std::array<uint32_t, 5 * kRowLength> table{};
+    uint32_t seed = kSeedStart;
+    for (uint32_t i = 0; i < kRowLength; ++i) {
+        for (uint32_t row = 0; row <= kCipherRow; ++row) {
+            seed = nextSeed(seed);
+            const uint32_t high = (seed & 0xFFFF) << 16;
+            seed = nextSeed(seed);
+            const uint32_t low = seed & 0xFFFF;
+            table[i + kRowLength * row] = high | low;
+        }
+    }
+    return table;
+}();
 
 uint32_t foldAsciiCase(uint8_t c) {
     return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
@@ -43,24 +49,6 @@ uint32_t nextKey(uint32_t key) {
 
 } // namespace
 
-bool buildCryptTable() {
-    if (cryptTableBuilt) {
-        return true;
-    }
-    uint32_t seed = kSeedStart;
-    for (uint32_t i = 0; i < kRowLength; ++i) {
-        for (uint32_t row = 0; row <= kCipherRow; ++row) {
-            seed = nextSeed(seed);
-            const uint32_t high = (seed & 0xFFFF) << 16;
-            seed = nextSeed(seed);
-            const uint32_t low = seed & 0xFFFF;
-            cryptTable[i + kRowLength * row] = high | low;
-        }
-    }
-    cryptTableBuilt = true;
-    return true;
-}
-
 uint32_t hashString(const char* name, HashKind kind) {
     const auto* c = reinterpret_cast<const uint8_t*>(name);
     if (kind == FileKey) {
@@ -70,7 +58,7 @@ uint32_t hashString(const char* name, HashKind kind) {
             }
         }
     }
-    const uint32_t* row = cryptTable.data() + kRowLength * kind;
+    const uint32_t* row = CryptTable.data() + kRowLength * kind;
     uint32_t s1 = kHashSeed1;
     uint32_t s2 = kHashSeed2;
     for (; *c != 0; ++c) {
@@ -81,9 +69,9 @@ uint32_t hashString(const char* name, HashKind kind) {
     return s1;
 }
 
-bool decryptBlock(void* words, uint32_t byteLength, uint32_t key) {
+void decryptBlock(void* words, uint32_t byteLength, uint32_t key) {
     auto* p = static_cast<uint8_t*>(words);
-    const uint32_t* cipherRow = cryptTable.data() + kRowLength * kCipherRow;
+    const uint32_t* cipherRow = CryptTable.data() + kRowLength * kCipherRow;
     uint32_t s2 = kCipherSeed;
     for (uint32_t n = byteLength / 4; n > 0; --n, p += 4) {
         s2 += cipherRow[key & 0xFF];
@@ -92,12 +80,11 @@ bool decryptBlock(void* words, uint32_t byteLength, uint32_t key) {
         key = nextKey(key);
         s2 = plain + s2 + (s2 << 5) + 3;
     }
-    return true;
 }
 
-bool encryptBlock(void* words, uint32_t byteLength, uint32_t key) {
+void encryptBlock(void* words, uint32_t byteLength, uint32_t key) {
     auto* p = static_cast<uint8_t*>(words);
-    const uint32_t* cipherRow = cryptTable.data() + kRowLength * kCipherRow;
+    const uint32_t* cipherRow = CryptTable.data() + kRowLength * kCipherRow;
     uint32_t s2 = kCipherSeed;
     for (uint32_t n = byteLength / 4; n > 0; --n, p += 4) {
         s2 += cipherRow[key & 0xFF];
@@ -106,7 +93,6 @@ bool encryptBlock(void* words, uint32_t byteLength, uint32_t key) {
         key = nextKey(key);
         s2 = plain + s2 + (s2 << 5) + 3;
     }
-    return true;
 }
 
 } // namespace tolvane

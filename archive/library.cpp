@@ -5,24 +5,13 @@
 #include "platform/process_paths.h"
 
 #include <cstring>
+#include <optional>
 
 namespace tolvane {
 
 namespace {
 
 constexpr size_t kMaxPathLength = 260;
-
-bool libraryStarted = false;
-
-// Starts the library before any other static initializer of the program runs and shuts it
-// down after every other static object is gone. This object sits in the same file as the
-// library state, which every public operation uses, so any program that calls the reader
-// links this file and with it this initializer.
-struct LibraryLifetime {
-    LibraryLifetime() { initArchiveLibrary(); }
-    ~LibraryLifetime() { shutdownArchiveLibrary(); }
-};
-__attribute__((init_priority(101))) LibraryLifetime libraryLifetime;
 
 std::string directoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -52,25 +41,55 @@ template <typename T> void closeAll(HandleList<T>& list, bool (*close)(T*)) {
     }
 }
 
+// The directory that setBaseDirectory would make the base, or none (error 87 for a missing or
+// empty path).
+std::optional<std::string> usableBaseDirectory(const char* path) {
+    if (path == nullptr || *path == '\0') {
+        setLastError(ErrorInvalidParameter);
+        return std::nullopt;
+    }
+    const size_t length = std::strlen(path);
+    const char last = path[length - 1];
+    const bool endsInSlash = last == '/' || last == '\\';
+    if (length > kMaxPathLength || (length == kMaxPathLength && !endsInSlash)) {
+        return std::nullopt;
+    }
+    std::string directory(path, length);
+    if (last != '/') {
+        directory += '/';
+    }
+    if (!isExistingDirectory(directory.c_str())) {
+        return std::nullopt;
+    }
+    return directory;
+}
+
 } // namespace
 
+LibraryState::LibraryState()
+    : hashTableKey(hashString(kHashTableName, FileKey)),
+      blockTableKey(hashString(kBlockTableName, FileKey)) {
+    const std::string executableDirectory = directoryOf(executablePath());
+    baseDirectory = usableBaseDirectory(executableDirectory.c_str()).value_or(std::string());
+}
+
+LibraryState::~LibraryState() {
+    for (size_t i = openFiles.size(); i > 0; --i) {
+        delete openFiles.at(i - 1);
+    }
+    for (size_t i = openArchives.size(); i > 0; --i) {
+        delete openArchives.at(i - 1);
+    }
+}
+
 LibraryState& libraryState() {
-    // Built on first use, which is the start-up above, and so destroyed after its shutdown.
+    // Built on first use; destroyed at exit, which closes what is still open.
     static LibraryState state;
     return state;
 }
 
 void initArchiveLibrary() {
-    if (libraryStarted) {
-        return;
-    }
-    libraryStarted = true;
-    buildCryptTable();
-    LibraryState& state = libraryState();
-    state.hashTableKey = hashString(kHashTableName, FileKey);
-    state.blockTableKey = hashString(kBlockTableName, FileKey);
-    const std::string directory = directoryOf(executablePath());
-    setBaseDirectory(directory.c_str());
+    libraryState();
 }
 
 void shutdownArchiveLibrary() {
@@ -80,26 +99,13 @@ void shutdownArchiveLibrary() {
 }
 
 bool setBaseDirectory(const char* path) {
-    if (path == nullptr || *path == '\0') {
-        setLastError(ErrorInvalidParameter);
-        return false;
-    }
-    const size_t length = std::strlen(path);
-    const char last = path[length - 1];
-    const bool endsInSlash = last == '/' || last == '\\';
-    if (length > kMaxPathLength || (length == kMaxPathLength && !endsInSlash)) {
-        return false;
-    }
-    std::string directory(path, length);
-    if (last != '/') {
-        directory += '/';
-    }
-    if (!isExistingDirectory(directory.c_str())) {
+    std::optional<std::string> directory = usableBaseDirectory(path);
+    if (!directory) {
         return false;
     }
     LibraryState& state = libraryState();
     const std::lock_guard<std::mutex> hold(state.lock);
-    state.baseDirectory = directory;
+    state.baseDirectory = std::move(*directory);
     return true;
 }
 

@@ -99,16 +99,22 @@ template <typename T> class HandleList {
     size_t count_ = 0;
 };
 
-// The reader's process-wide state. Built by initArchiveLibrary, which runs before main.
-// The lists and the base directory change only with lock held, so that threads may open,
-// read and close different archives at the same time; the keys and the locale never change
-// after start-up.
+// The reader's process-wide state, built on first use (the start-up: the table keys, and the
+// executable's directory as the base directory) and destroyed at exit, which releases every
+// file and archive still open. The lists and the base directory change only with lock held, so that
+// threads may open, read and close different archives at the same time; the keys and the locale
+// never change after start-up.
 struct LibraryState {
+    LibraryState();
+    ~LibraryState();
+    LibraryState(const LibraryState&) = delete;
+    LibraryState& operator=(const LibraryState&) = delete;
+
     std::mutex lock;
     HandleList<Archive> openArchives;  // highest priority first, then order of opening
     HandleList<ArchiveFile> openFiles; // in order of opening
-    uint32_t hashTableKey = 0;
-    uint32_t blockTableKey = 0;
+    const uint32_t hashTableKey;
+    const uint32_t blockTableKey;
     std::string baseDirectory;  // executable's directory ending in "/", or empty
     uint32_t currentLocale = 0; // the locale a probe must match; nothing changes it
 };

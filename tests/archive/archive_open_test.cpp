@@ -174,7 +174,7 @@ TEST_F(ArchiveOpen, ShutdownClosesFilesThenArchives) {
     EXPECT_EQ(readWholeMember(path, "war3map.w3i"), sampleText(100, 1));
 }
 
-TEST(ArchiveLibrary, HasStartedBeforeMain) {
+TEST(ArchiveLibrary, StartsWithTheTableKeysAndTheExecutablesFolder) {
     const LibraryState& state = libraryState();
     EXPECT_EQ(state.hashTableKey, 0xC3AF3770u);
     EXPECT_EQ(state.blockTableKey, 0xEC83B3A3u);
