@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tolvane {
 
@@ -41,6 +42,11 @@ void shutdownArchiveLibrary();
 
 bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** archive);
 bool closeArchive(Archive* archive);
+
+// Why the calling thread's last openArchive failed, in words that name the value that was
+// wrong ("sector size shift 30 is out of range (0 to 22)"), for messages; empty after one that
+// succeeded. The error code, where one is set, stays the only result a caller acts on.
+std::string lastOpenRefusal();
 
 // A file refers to its archive: close an archive's files before the archive.
 // openFile looks for name in every open archive, highest priority first; openFileInArchive

@@ -7,9 +7,11 @@
 #include "platform/lasterror.h"
 
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 
 namespace tolvane {
 
@@ -45,10 +47,39 @@ bool tableFits(uint32_t count, uint32_t recordLength, uint32_t fileSize) {
     return byteLength <= UINT32_MAX && byteLength <= fileSize;
 }
 
-bool headerIsUsable(const ArchiveHeader& header, uint32_t fileSize) {
-    return header.hashTableCount != 0 && header.sectorSizeShift <= kMaxSectorSizeShift &&
-           tableFits(header.hashTableCount, kHashEntryLength, fileSize) &&
-           tableFits(header.blockTableCount, kBlockEntryLength, fileSize);
+std::string tableMisfit(const char* table, uint32_t count, uint32_t recordLength,
+                        uint32_t fileSize) {
+    return std::string(table) + " of " + std::to_string(count) + " entries (" +
+           std::to_string(uint64_t{count} * recordLength) + " bytes) is larger than the file (" +
+           std::to_string(fileSize) + " bytes)";
+}
+
+// What makes header unusable in a file of fileSize bytes; empty when it is usable.
+std::string headerFault(const ArchiveHeader& header, uint32_t fileSize) {
+    if (header.hashTableCount == 0) {
+        return "the hash table has no slot";
+    }
+    if (header.sectorSizeShift > kMaxSectorSizeShift) {
+        return "sector size shift " + std::to_string(header.sectorSizeShift) +
+               " is out of range (0 to " + std::to_string(kMaxSectorSizeShift) + ")";
+    }
+    if (!tableFits(header.hashTableCount, kHashEntryLength, fileSize)) {
+        return tableMisfit("hash table", header.hashTableCount, kHashEntryLength, fileSize);
+    }
+    if (!tableFits(header.blockTableCount, kBlockEntryLength, fileSize)) {
+        return tableMisfit("block table", header.blockTableCount, kBlockEntryLength, fileSize);
+    }
+    return {};
+}
+
+thread_local std::string lastRefusal;
+
+// Records why openArchive fails and answers false; errno stays as the failure left it.
+bool refuse(std::string reason) {
+    const int savedErrno = errno;
+    lastRefusal = std::move(reason);
+    errno = savedErrno;
+    return false;
 }
 
 bool openArchiveFile(const char* path, bool writeAccess, FileReader* file) {
@@ -80,33 +111,34 @@ std::optional<uint32_t> findHeader(const FileReader& file) {
 bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** archive) {
     if (path == nullptr || archive == nullptr) {
         setLastError(ErrorInvalidParameter);
-        return false;
+        return refuse("no path or no place for the handle");
     }
     // No drive of this platform is reported as a CD-ROM drive.
     if ((flags & RequireCdRom) != 0) {
-        return false;
+        return refuse("a CD-ROM drive was required");
     }
     FileReader file;
     if (!openArchiveFile(path, (flags & WriteAccess) != 0, &file)) {
         setLastError(ErrorFileNotFound);
-        return false;
+        return refuse("the file cannot be opened");
     }
     const std::optional<uint32_t> headerOffset = findHeader(file);
     if (!headerOffset) {
-        return false;
+        return refuse("no archive header at any multiple of " + std::to_string(kHeaderStep) +
+                      " bytes of its " + std::to_string(file.size32()) + " bytes");
     }
     std::array<uint8_t, kHeaderLength> headerBytes{};
     uint32_t bytesRead = 0;
     if (!file.readAt(*headerOffset, headerBytes.data(), kHeaderLength, &bytesRead)) {
-        return false;
+        return refuse("the header at " + std::to_string(*headerOffset) + " cannot be read");
     }
     const ArchiveHeader header = decodeArchiveHeader(headerBytes.data());
-    if (!headerIsUsable(header, file.size32())) {
-        return false;
+    if (std::string fault = headerFault(header, file.size32()); !fault.empty()) {
+        return refuse(std::move(fault));
     }
     std::unique_ptr<Archive> opened(new (std::nothrow) Archive{});
     if (opened == nullptr) {
-        return false;
+        return refuse("out of memory");
     }
     opened->header = header;
     // Positions inside the archive are 32-bit and count from the header offset. The keys never
@@ -118,7 +150,7 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
         loadTable(file, *headerOffset + header.blockTablePos, header.blockTableCount,
                   state.blockTableKey, decodeBlockEntry, &opened->blockTable);
     if (!tablesLoaded) {
-        return false;
+        return refuse("the hash or block table cannot be read (or memory for it cannot be had)");
     }
     opened->fileHandle = std::move(file);
     opened->priority = priority;
@@ -127,14 +159,19 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
     const std::lock_guard<std::mutex> hold(state.lock);
     ZeroedArray<Archive*> nextList;
     if (!state.openArchives.prepareInsert(&nextList)) {
-        return false;
+        return refuse("out of memory");
     }
+    lastRefusal.clear();
     *archive = opened.get();
     state.openArchives.insert(std::move(nextList), opened.release());
     if (state.openArchives.size() >= 2) {
         sortArchivesByPriority();
     }
     return true;
+}
+
+std::string lastOpenRefusal() {
+    return lastRefusal;
 }
 
 bool closeArchive(Archive* archive) {

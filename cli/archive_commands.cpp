@@ -40,7 +40,7 @@ class OpenedArchive {
         if (getLastError() == ErrorFileNotFound) {
             complain("cannot open '" + path + "': " + std::strerror(errno != 0 ? errno : ENOENT));
         } else {
-            complain("'" + path + "' is not an MPQ archive (no usable archive header)");
+            complain("'" + path + "' is not an MPQ archive: " + lastOpenRefusal());
         }
     }
     ~OpenedArchive() {

@@ -6,7 +6,9 @@
 #include "tests/support/archive_builder.h"
 #include "tests/support/sector_compressor.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
 
 namespace tolvane::test {
@@ -44,24 +46,37 @@ TEST_F(ArchiveOpen, RefusesWithoutAnErrorCodeWhatHoldsNoUsableHeader) {
     hashTableOverflow.header.hashTableCount = 0x10000000;
     ArchiveImage blockTableLargerThanFile = ArchiveBuilder().image();
     blockTableLargerThanFile.header.blockTableCount = 0x01000000;
-    const std::pair<const char*, Bytes> kCases[] = {
-        {"empty file", {}},
-        {"shorter than a header", {'M', 'P', 'Q', 0x1A, 0, 0, 0}},
-        {"header not at a multiple of 512", misplaced},
-        {"magic in the last 31 bytes", truncatedAtStep},
-        {"no hash-table slot", zeroSlots.bytes()},
-        {"sector size past 32 bits", hugeSectors.bytes()},
-        {"hash table byte size past 32 bits", hashTableOverflow.bytes()},
-        {"block table larger than the file", blockTableLargerThanFile.bytes()},
+    struct RefusalCase {
+        const char* what;
+        Bytes bytes;
+        std::string reason; // what lastOpenRefusal names
     };
-    for (const auto& [what, bytes] : kCases) {
-        const auto path = write(bytes);
+    const std::string noHeader = "no archive header at any multiple of 512 bytes";
+    const RefusalCase kCases[] = {
+        {"empty file", {}, noHeader + " of its 0 bytes"},
+        {"shorter than a header", {'M', 'P', 'Q', 0x1A, 0, 0, 0}, noHeader},
+        {"header not at a multiple of 512", misplaced, noHeader},
+        {"magic in the last 31 bytes", truncatedAtStep, noHeader + " of its 518 bytes"},
+        {"no hash-table slot", zeroSlots.bytes(), "the hash table has no slot"},
+        {"sector size past 32 bits", hugeSectors.bytes(),
+         "sector size shift 23 is out of range (0 to 22)"},
+        {"hash table byte size past 32 bits", hashTableOverflow.bytes(),
+         "hash table of 268435456 entries (4294967296 bytes) is larger than the file"},
+        {"block table larger than the file", blockTableLargerThanFile.bytes(),
+         "block table of 16777216 entries (268435456 bytes) is larger than the file"},
+    };
+    for (const RefusalCase& c : kCases) {
+        const auto path = write(c.bytes);
         setLastError(0);
         Archive* archive = nullptr;
-        EXPECT_FALSE(openArchive(path.c_str(), 0, 0, &archive)) << what;
-        EXPECT_EQ(getLastError(), 0u) << what;
-        EXPECT_TRUE(libraryState().openArchives.empty()) << what;
+        EXPECT_FALSE(openArchive(path.c_str(), 0, 0, &archive)) << c.what;
+        EXPECT_EQ(getLastError(), 0u) << c.what;
+        EXPECT_TRUE(libraryState().openArchives.empty()) << c.what;
+        EXPECT_THAT(lastOpenRefusal(), ::testing::HasSubstr(c.reason)) << c.what;
     }
+    Archive* archive = nullptr;
+    ASSERT_TRUE(openArchive(write(smallArchive()).c_str(), 0, 0, &archive));
+    EXPECT_EQ(lastOpenRefusal(), "");
 }
 
 TEST_F(ArchiveOpen, ReportsMissingArgumentsAndMissingFiles) {

@@ -139,6 +139,13 @@ TEST_F(ArchiveCommandsTest, EachFailureHasItsExitCode) {
     }
 }
 
+TEST_F(ArchiveCommandsTest, ARefusedArchiveIsExplained) {
+    const CliRun run = runCli(folder.path(), {"ls", "notes.txt"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_THAT(run.err, HasSubstr("'notes.txt' is not an MPQ archive: no archive header at any "
+                                   "multiple of 512 bytes of its 14 bytes"));
+}
+
 // A folder of maps as a user keeps them, with the settings file of the folder the tool runs in.
 class MapCommandsTest : public ::testing::Test {
   protected:
