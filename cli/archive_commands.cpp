@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tolvane::cli {
@@ -21,17 +22,18 @@ namespace tolvane::cli {
 namespace {
 
 constexpr char kListfileName[] = "(listfile)";
-constexpr uint32_t kCatPiece = 1 << 16;
-
-void complain(const std::string& message) {
-    std::fprintf(stderr, "tolvane-cli: %s\n", message.c_str());
-}
+constexpr uint32_t kReadPiece = 1 << 16;
+// The largest "(listfile)" ls takes: far beyond the names of any real archive.
+constexpr size_t kMaxListfileSize = 64u << 20;
 
 // An archive opened for one command, closed with every file of it when the command ends.
 class OpenedArchive {
   public:
     // Opens path; on failure says why on standard error and leaves isOpen() false.
     explicit OpenedArchive(const std::string& path) {
+        if (!isRegularFileOrComplain(path)) {
+            return;
+        }
         errno = 0;
         if (openArchive(path.c_str(), 0, 0, &archive_)) {
             return;
@@ -78,14 +80,25 @@ class OpenedArchive {
     std::vector<ArchiveFile*> files_;
 };
 
-// Reads file whole; false when the read fails or comes back short.
-bool readWhole(ArchiveFile* file, std::vector<uint8_t>* content) {
+// Reads file whole in pieces, so that memory grows with the bytes that really come, never with
+// the size its entry claims; false when the read fails or comes back short, or the member is
+// larger than maxSize.
+bool readWhole(ArchiveFile* file, size_t maxSize, std::vector<uint8_t>* content) {
     const uint32_t size = getFileSize(file, nullptr);
-    content->assign(size_t{size} + 1, 0); // never empty, so data() is a buffer
-    uint32_t bytesRead = 0;
-    const bool ok = readFile(file, content->data(), size, &bytesRead, nullptr) && bytesRead == size;
-    content->resize(bytesRead);
-    return ok;
+    if (size > maxSize) {
+        return false;
+    }
+    content->clear();
+    std::vector<uint8_t> piece(kReadPiece);
+    while (content->size() < size) {
+        uint32_t bytesRead = 0;
+        const bool ok = readFile(file, piece.data(), kReadPiece, &bytesRead, nullptr);
+        content->insert(content->end(), piece.begin(), piece.begin() + bytesRead);
+        if (!ok || bytesRead == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string describe(OpenedArchive& archive, const std::string& name, int* exitCode) {
@@ -122,8 +135,10 @@ int listArchive(const std::string& path, bool longFormat) {
         return exitCode;
     }
     std::vector<uint8_t> content;
-    if (!readWhole(listfile, &content)) {
-        complain(std::string("cannot read ") + kListfileName + " of '" + path + "'");
+    if (!readWhole(listfile, kMaxListfileSize, &content)) {
+        complain(std::string("cannot read ") + kListfileName + " of '" + path +
+                 "' whole (damaged, or its size of " +
+                 std::to_string(getFileSize(listfile, nullptr)) + " bytes is past the limit)");
         return ExitReadFailed;
     }
     if (longFormat) {
@@ -147,14 +162,14 @@ int catMember(const std::string& path, const std::string& name) {
         return exitCode;
     }
     const uint32_t size = getFileSize(file, nullptr);
-    std::vector<uint8_t> piece(kCatPiece);
+    std::vector<uint8_t> piece(kReadPiece);
     uint32_t written = 0;
     while (written < size) {
         uint32_t bytesRead = 0;
-        const bool ok = readFile(file, piece.data(), kCatPiece, &bytesRead, nullptr);
+        const bool ok = readFile(file, piece.data(), kReadPiece, &bytesRead, nullptr);
         if (std::fwrite(piece.data(), 1, bytesRead, stdout) != bytesRead) {
             complain("cannot write to standard output");
-            return ExitReadFailed;
+            return ExitCannotWrite;
         }
         written += bytesRead;
         if (!ok || bytesRead == 0) {
@@ -163,10 +178,32 @@ int catMember(const std::string& path, const std::string& name) {
             return ExitReadFailed;
         }
     }
-    return std::fflush(stdout) == 0 ? ExitSuccess : ExitReadFailed;
+    if (std::fflush(stdout) != 0) {
+        complain("cannot write to standard output");
+        return ExitCannotWrite;
+    }
+    return ExitSuccess;
 }
 
 } // namespace
+
+void complain(const std::string& message) {
+    std::fprintf(stderr, "tolvane-cli: %s\n", message.c_str());
+}
+
+bool isRegularFileOrComplain(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        complain("cannot open '" + path + "': " + std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        complain("'" + path + "' is not a regular file (" +
+                 (S_ISDIR(status.st_mode) ? "a folder" : "a FIFO, socket or device") + ")");
+        return false;
+    }
+    return true;
+}
 
 void registerArchiveCommands(CLI::App& app, CliContext& context) {
     struct Arguments {

@@ -11,9 +11,7 @@ int main(int argc, char** argv) {
     CLI::App app{"tolvane-cli: look into Warcraft III map files", "tolvane-cli"};
     app.set_version_flag("--version", "tolvane-cli 1.03");
     app.require_subcommand(0, 1);
-    app.footer("Exit codes: 0 done, 1 no map found (search), 2 usage, 3 not an archive, 4 member "
-               "not found, "
-               "5 member unreadable.");
+    app.footer(ExitCodesHelp);
 
     CliContext context;
     registerArchiveCommands(app, context);

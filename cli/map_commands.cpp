@@ -21,7 +21,9 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <png.h>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -34,15 +36,20 @@ namespace fs = std::filesystem;
 // The settings file of the directory the tool is started in, as the window uses its own.
 constexpr const char* SettingsFileName = "Tolvane.ini";
 
-void complain(const std::string& message) {
-    std::fprintf(stderr, "tolvane-cli: %s\n", message.c_str());
-}
-
-// Labels for the texts the window shows without a prefix.
-constexpr std::array<const char*, InfoTextCount> PlainLabels = {
-    "", "", "", "", "Loading screen: ", "Loading title: ", "Loading subtitle: "};
+// Labels for the texts the window shows without a prefix (its loading-screen box).
+constexpr std::array<const char*, InfoTextCount> PlainLabels = {"",
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                "Écran de chargement : ",
+                                                                "Titre du chargement : ",
+                                                                "Sous-titre du chargement : "};
 constexpr std::array<const char*, InfoTextCount> JsonKeys = {
     "name", "author", "description", "players", "loadingText", "loadingTitle", "loadingSubtitle"};
+
+// The members each command shows something of; a problem with another member is not its own.
+constexpr std::array<std::string_view, 2> MinimapMembers = {"war3mapMap.blp", "war3map.mmp"};
+constexpr std::string_view CustomPreviewMember = "war3mapPreview.tga";
 
 // The full path of the folder holding path, as the current directory would report it there:
 // the section of its maps' comments.
@@ -89,20 +96,48 @@ void printPlain(const MapInfo& info) {
         std::cout << "  " << PlainLabels[place.text];
         printIndented(info.summary.shownTexts[place.text]);
     }
+    for (const ShownFact& fact : shownFacts(info.summary)) {
+        std::cout << "  " << fact.label << fact.value << '\n';
+    }
     std::cout << "  Commentaires : ";
     printIndented(toWellFormedUtf8(info.comment));
-    std::cout << "  Start locations: " << info.summary.startLocations.size() << '\n';
+    std::cout << "  Emplacements de départ : " << info.summary.startLocations.size() << '\n';
     for (const StartLocation& location : info.summary.startLocations) {
         std::cout << "    (" << location.x << ", " << location.y << ") " << colourHex(location)
-                  << (location.drawn ? "" : " (not drawn: too near the edge)") << '\n';
+                  << (location.drawn ? "" : " (non dessiné : trop près du bord)") << '\n';
     }
 }
 
-nlohmann::json toJson(const MapInfo& info) {
-    nlohmann::json texts = nlohmann::json::object();
-    for (const InfoTextPlace& place : InfoTextPlaces) {
-        texts[JsonKeys[place.text]] = info.summary.shownTexts[place.text];
+template <typename T> nlohmann::json orNull(const std::optional<T>& value) {
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+nlohmann::json factsJson(const MapFacts& facts) {
+    nlohmann::json json;
+    if (facts.info.tileset) {
+        const char letter = *facts.info.tileset;
+        const std::string_view name = tilesetName(letter);
+        json["tileset"] = toWellFormedUtf8(std::string(1, letter));
+        json["tilesetName"] = name.empty() ? nlohmann::json(nullptr) : nlohmann::json(name);
+    } else {
+        json["tileset"] = nullptr;
+        json["tilesetName"] = nullptr;
     }
+    json["playableWidth"] = orNull(facts.info.playableWidth);
+    json["playableHeight"] = orNull(facts.info.playableHeight);
+    json["maxPlayers"] = orNull(facts.maxPlayers);
+    json["formatVersion"] = orNull(facts.info.formatVersion);
+    json["customPreview"] = facts.customPreview;
+    return json;
+}
+
+nlohmann::json toJson(const MapInfo& info) {
+    nlohmann::json json = {{"file", toWellFormedUtf8(info.path)}};
+    for (const InfoTextPlace& place : InfoTextPlaces) {
+        json[JsonKeys[place.text]] = info.summary.texts[place.text];
+    }
+    json["comment"] = toWellFormedUtf8(info.comment);
+    json.update(factsJson(info.summary.facts));
     nlohmann::json locations = nlohmann::json::array();
     for (const StartLocation& location : info.summary.startLocations) {
         locations.push_back({{"x", location.x},
@@ -110,10 +145,53 @@ nlohmann::json toJson(const MapInfo& info) {
                              {"colour", colourHex(location)},
                              {"drawn", location.drawn}});
     }
-    return {{"file", toWellFormedUtf8(info.path)},
-            {"texts", texts},
-            {"comment", toWellFormedUtf8(info.comment)},
-            {"startLocations", locations}};
+    json["startLocations"] = locations;
+    nlohmann::json problems = nlohmann::json::array();
+    for (const MemberProblem& problem : info.summary.problems) {
+        problems.push_back({{"member", problem.member},
+                            {"problem", problem.missing ? "missing" : "damaged"},
+                            {"detail", toWellFormedUtf8(problem.detail)}});
+    }
+    json["problems"] = problems;
+    return json;
+}
+
+// Names the map and each member of problems that the command shows something of (all when
+// members is empty) on standard error, and reports the exit code: 4 for a missing member, 5 for
+// a damaged one.
+void reportProblems(const std::string& path, const std::vector<MemberProblem>& problems,
+                    std::span<const std::string_view> members, CliContext& context) {
+    for (const MemberProblem& problem : problems) {
+        if (!members.empty() &&
+            std::find(members.begin(), members.end(), problem.member) == members.end()) {
+            continue;
+        }
+        if (problem.missing) {
+            complain("'" + path + "' has no member '" + problem.member + "'");
+            context.report(ExitMemberNotFound);
+        } else {
+            complain("'" + path + "': member '" + problem.member +
+                     "' is damaged: " + problem.detail);
+            context.report(ExitReadFailed);
+        }
+    }
+}
+
+// Reads the map at path into summary; false, with the reason on standard error and in the
+// context, when it is no regular file or no archive.
+bool readMap(const std::string& path, MinimapImage& image, MapSummary& summary,
+             CliContext& context) {
+    if (!isRegularFileOrComplain(path)) {
+        context.report(ExitNotAnArchive);
+        return false;
+    }
+    summary = readMapSummary(path.c_str(), image);
+    if (!summary.opened) {
+        complain("'" + path + "' cannot be read as a map (no MPQ archive)");
+        context.report(ExitNotAnArchive);
+        return false;
+    }
+    return true;
 }
 
 void runInfo(const std::vector<std::string>& maps, bool json, CliContext& context) {
@@ -121,10 +199,8 @@ void runInfo(const std::vector<std::string>& maps, bool json, CliContext& contex
     auto image = std::make_unique<MinimapImage>();
     const std::string settings = settingsPath();
     for (const std::string& path : maps) {
-        MapInfo info{path, readMapSummary(path.c_str(), *image), ""};
-        if (!info.summary.opened) {
-            complain("'" + path + "' cannot be read as a map (no such file, or no MPQ archive)");
-            context.exitCode = ExitNotAnArchive;
+        MapInfo info{path, {}, ""};
+        if (!readMap(path, *image, info.summary, context)) {
             continue;
         }
         info.comment =
@@ -134,39 +210,22 @@ void runInfo(const std::vector<std::string>& maps, bool json, CliContext& contex
         } else {
             printPlain(info);
         }
+        std::cout.flush();
+        reportProblems(path, info.summary.problems, {}, context);
     }
     if (json) {
         std::cout << all.dump(2) << '\n';
     }
 }
 
-// Writes the image as an RGB PNG (the fourth byte of each pixel is not shown by the window
-// either) through a temporary file beside out, so that out is either whole or untouched.
-bool writePng(const MinimapImage& image, const std::string& out) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = MinimapImage::Width;
-    png.height = MinimapImage::Height;
-    png.format = PNG_FORMAT_BGR;
-    std::vector<uint8_t> bgr;
-    bgr.reserve(MinimapImage::Width * MinimapImage::Height * 3);
-    for (size_t i = 0; i < MinimapImage::ByteCount; i += 4) {
-        bgr.insert(bgr.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                   image.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
-    }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, bgr.data(), 0, nullptr)) {
-        return false;
-    }
-    std::vector<uint8_t> encoded(size);
-    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, bgr.data(), 0, nullptr)) {
-        return false;
-    }
+// Writes out whole, through a temporary file beside it renamed over it, so that out is either
+// whole or untouched.
+bool writeWholeFile(const std::string& out, const std::vector<uint8_t>& bytes) {
     const std::string temporary = out + ".tmp";
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(encoded.data()),
-                   static_cast<std::streamsize>(size));
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         if (!file.flush()) {
             std::error_code ignored;
             fs::remove(temporary, ignored);
@@ -182,17 +241,66 @@ bool writePng(const MinimapImage& image, const std::string& out) {
     return true;
 }
 
-void runPreview(const std::string& map, const std::string& out, CliContext& context) {
+// Encodes width x height pixels of the given libpng format (tightly packed rows) as a PNG file.
+bool writePng(uint32_t width, uint32_t height, uint32_t format, const std::vector<uint8_t>& pixels,
+              const std::string& out) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = width;
+    png.height = height;
+    png.format = format;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
+        return false;
+    }
+    std::vector<uint8_t> encoded(size);
+    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, pixels.data(), 0, nullptr)) {
+        return false;
+    }
+    encoded.resize(size);
+    return writeWholeFile(out, encoded);
+}
+
+// The minimap as an RGB PNG: the fourth byte of each pixel is not shown by the window either.
+bool writeMinimapPng(const MinimapImage& image, const std::string& out) {
+    std::vector<uint8_t> bgr;
+    bgr.reserve(MinimapImage::Width * MinimapImage::Height * 3);
+    for (size_t i = 0; i < MinimapImage::ByteCount; i += 4) {
+        bgr.insert(bgr.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                   image.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    }
+    return writePng(MinimapImage::Width, MinimapImage::Height, PNG_FORMAT_BGR, bgr, out);
+}
+
+void reportUnwritable(const std::string& out, CliContext& context) {
+    complain("cannot write '" + out + "'");
+    context.report(ExitCannotWrite);
+}
+
+void runPreview(const std::string& map, const std::string& out, bool custom, CliContext& context) {
     auto image = std::make_unique<MinimapImage>();
-    if (!readMapSummary(map.c_str(), *image).opened) {
-        complain("'" + map + "' cannot be read as a map (no such file, or no MPQ archive)");
-        context.exitCode = ExitNotAnArchive;
+    MapSummary summary;
+    if (!readMap(map, *image, summary, context)) {
         return;
     }
-    if (!writePng(*image, out)) {
-        complain("cannot write '" + out + "'");
-        context.exitCode = ExitReadFailed;
+    if (!custom) {
+        if (!writeMinimapPng(*image, out)) {
+            reportUnwritable(out, context);
+        }
+        reportProblems(map, summary.problems, MinimapMembers, context);
+        return;
     }
+    if (summary.customPreview) {
+        const PreviewImage& picture = *summary.customPreview;
+        if (!writePng(picture.width, picture.height, PNG_FORMAT_RGBA, picture.pixels, out)) {
+            reportUnwritable(out, context);
+        }
+    } else if (!summary.facts.customPreview) {
+        complain("'" + map + "' has no custom preview (no member '" +
+                 std::string(CustomPreviewMember) + "')");
+        context.report(ExitMemberNotFound);
+    }
+    reportProblems(map, summary.problems, std::span(&CustomPreviewMember, 1), context);
 }
 
 // The entries of the current directory as the upper pane lists them: every entry but ".",
@@ -216,14 +324,20 @@ void runSearch(const std::string& directory, const std::string& text, const std:
     const std::string settings = settingsPath();
     const std::string started = currentDirectory();
     if (!setCurrentDirectory(directory)) {
-        complain("cannot enter '" + directory + "'");
-        context.exitCode = ExitNotAnArchive;
+        complain("cannot enter the folder '" + directory + "'");
+        context.report(ExitFolderUnreadable);
         return;
     }
     const std::string folder = currentDirectory();
     const std::string upperText = upperCaseAscii(std::string_view(text).substr(0, SearchTextLimit));
     bool found = false;
     for (const FolderEntry& entry : upperPaneEntries()) {
+        // A FIFO or device is never opened as a map: nothing may wait on it.
+        std::error_code error;
+        if (fields.at(field) != SearchField::Comment && !entry.directoryFlag &&
+            !fs::is_regular_file(entry.name, error)) {
+            continue;
+        }
         if (entryMatches(entry, upperText, fields.at(field), folder, settings)) {
             std::cout << (fs::path(folder) / entry.name).string() << '\n';
             found = true;
@@ -232,7 +346,7 @@ void runSearch(const std::string& directory, const std::string& text, const std:
     setCurrentDirectory(started);
     if (!found) {
         complain("Carte non trouvée ! (no map in '" + directory + "' matches)");
-        context.exitCode = ExitNoMatch;
+        context.report(ExitNoMatch);
     }
 }
 
@@ -242,6 +356,7 @@ void registerMapCommands(CLI::App& app, CliContext& context) {
     struct Options {
         std::vector<std::string> maps;
         bool json = false;
+        bool custom = false;
         std::string map;
         std::string out;
         std::string directory;
@@ -251,7 +366,8 @@ void registerMapCommands(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<Options>();
 
     CLI::App* info = app.add_subcommand(
-        "info", "Show maps as the window does: the seven texts, the comment from ./" +
+        "info", "Show maps as the window does: the seven texts, the tileset, playable size, "
+                "maximum of players, format and custom preview, the comment from ./" +
                     std::string(SettingsFileName) + ", the start locations");
     info->add_option("MAP", options->maps, "Map files")->required();
     info->add_flag("--json", options->json, "Print JSON");
@@ -261,7 +377,11 @@ void registerMapCommands(CLI::App& app, CliContext& context) {
         "preview", "Write a map's 256 x 256 minimap with its start markers as a PNG file");
     preview->add_option("MAP", options->map, "Map file")->required();
     preview->add_option("OUT", options->out, "PNG file to write")->required();
-    preview->callback([options, &context] { runPreview(options->map, options->out, context); });
+    preview->add_flag("--custom", options->custom,
+                      "Write the map's custom preview (war3mapPreview.tga) at its own size "
+                      "instead; exit 4 when the map has none");
+    preview->callback(
+        [options, &context] { runPreview(options->map, options->out, options->custom, context); });
 
     CLI::App* search = app.add_subcommand(
         "search", "List the maps of a folder whose text holds TEXT (ASCII case ignored), in the "

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <png.h>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,8 +30,10 @@ struct CliRun {
     std::string err;
 };
 
-// Runs tolvane-cli with arguments in folder, as a user would from a shell there.
-CliRun runCli(const fs::path& folder, const std::vector<std::string>& arguments) {
+// Runs tolvane-cli with arguments in folder, as a user would from a shell there; with a memory
+// limit (address space, in bytes) when one is given.
+CliRun runCli(const fs::path& folder, const std::vector<std::string>& arguments,
+              rlim_t memoryLimit = 0) {
     TempDir capture;
     const fs::path outPath = capture.path() / "out";
     const fs::path errPath = capture.path() / "err";
@@ -43,6 +48,10 @@ CliRun runCli(const fs::path& folder, const std::vector<std::string>& arguments)
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
             chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        const rlimit limit{memoryLimit, memoryLimit};
+        if (memoryLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) {
             _exit(126);
         }
         execv(argv[0], argv.data());
@@ -119,6 +128,25 @@ TEST_F(ArchiveCommandsTest, CatOfADamagedMemberStopsAtTheDamagedSector) {
     EXPECT_THAT(cat.err, HasSubstr("damaged"));
 }
 
+TEST_F(ArchiveCommandsTest, LsSizesNothingFromTheListfilesClaim) {
+    // The "(listfile)" entry claims some 4 GiB; under a 1 GiB limit an allocation of that
+    // size would end the tool. (The sanitizers reserve far more address space: no limit there.)
+    ArchiveBuilder builder;
+    const std::string listfile = "a.txt\r\n";
+    builder.add("(listfile)", Bytes(listfile.begin(), listfile.end())).add("a.txt", text(10));
+    ArchiveImage image = builder.image();
+    image.blockTable[image.hashTable[image.slotOf("(listfile)")].blockIndex].fileSize = 0xFFFFFFF0;
+    writeArchiveFile(folder.path(), "claims.w3x", image.bytes());
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr rlim_t limit = 0;
+#else
+    constexpr rlim_t limit = rlim_t{1} << 30;
+#endif
+    const CliRun run = runCli(folder.path(), {"ls", "claims.w3x"}, limit);
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_THAT(run.err, HasSubstr("(listfile)"));
+}
+
 TEST_F(ArchiveCommandsTest, EachFailureHasItsExitCode) {
     struct Case {
         std::vector<std::string> arguments;
@@ -130,7 +158,10 @@ TEST_F(ArchiveCommandsTest, EachFailureHasItsExitCode) {
         {{"ls", "nowhere.w3x"}, 3},
         {{"ls", "notes.txt"}, 3},
         {{"cat", "test.w3x", "absent.txt"}, 4},
+        {{"ls", "."}, 3},
+        {{"cat", "fifo", "a.txt"}, 3},
     };
+    ASSERT_EQ(mkfifo((folder.path() / "fifo").c_str(), 0600), 0);
     for (const Case& c : cases) {
         const CliRun run = runCli(folder.path(), c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
@@ -170,15 +201,15 @@ TEST_F(MapCommandsTest, InfoShowsTextsCommentAndStartLocations) {
     const CliRun plain = runCli(folder.path(), {"info", "maps/alpha.w3x"});
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_THAT(plain.out, HasSubstr("Nom : Alpha Arena"));
-    EXPECT_THAT(plain.out, HasSubstr("Start locations: 1"));
+    EXPECT_THAT(plain.out, HasSubstr("Emplacements de départ : 1"));
 
     const CliRun json =
         runCli(folder.path(), {"info", "--json", "maps/beta.w3x", "maps/alpha.w3x"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
     const nlohmann::json all = nlohmann::json::parse(json.out);
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_THAT(all[0]["texts"]["name"].get<std::string>(), HasSubstr("Beta Bay"));
-    EXPECT_THAT(all[0]["texts"]["author"].get<std::string>(), HasSubstr("Bob"));
+    EXPECT_EQ(all[0]["name"], "Beta Bay");
+    EXPECT_EQ(all[0]["author"], "Bob");
     EXPECT_EQ(all[0]["comment"], "first line\r\nsecond");
     EXPECT_EQ(all[1]["comment"], "");
     ASSERT_EQ(all[1]["startLocations"].size(), 1u);
@@ -237,7 +268,163 @@ TEST_F(MapCommandsTest, SearchListsMatchesInListOrderAndSaysWhenNoneMatch) {
     EXPECT_THAT(none.err, HasSubstr("Carte non trouvée !"));
 
     EXPECT_EQ(runCli(folder.path(), {"search", "maps", "a", "--field", "size"}).exitCode, 2);
-    EXPECT_EQ(runCli(folder.path(), {"search", "nowhere", "a"}).exitCode, 3);
+    EXPECT_EQ(runCli(folder.path(), {"search", "nowhere", "a"}).exitCode, 7);
+}
+
+// Maps with the facts the game's list shows, a custom preview, and damaged members.
+class MapTruthTest : public MapCommandsTest {
+  protected:
+    MapTruthTest() {
+        MapContents full = sampleMap("|CFF959697Full|R|nArena", "Ann");
+        full.info = buildW3i(25,
+                             {"TRIGSTR_001", "TRIGSTR_002", "TRIGSTR_003", "TRIGSTR_004",
+                              "Loading text", "Title", "Subtitle"},
+                             "", {'J', 96, 64});
+        full.mapHeader = buildMapHeader("Full", 0xDC50, 6);
+        full.preview = buildBlp(encodeJpeg4(knownPicture(), 256, 256), 52, 572);
+        full.icons = buildMmp({MmpIcon{2, 100, 120, {0, 0, 255, 255}}});
+        for (int i = 0; i < 16 * 8; ++i) {
+            custom.insert(custom.end(), {static_cast<uint8_t>(i), 0x40, 0x80, 0xFF});
+        }
+        full.customPreview = buildTga(custom, 16, 8, {32, true, false});
+        writeMap(maps, "full.w3x", full);
+
+        MapContents damaged = sampleMap("Damaged");
+        damaged.editOffsets["war3map.w3i"] = [](std::vector<uint32_t>& offsets) {
+            offsets.back() = offsets.front() - 1;
+        };
+        damaged.preview = buildBlp(encodeJpeg4(knownPicture(), 256, 256));
+        damaged.preview->resize(damaged.preview->size() / 2); // the JPEG stream ends early
+        damaged.customPreview = Bytes(30, 0x11);
+        writeMap(maps, "damaged.w3x", damaged);
+    }
+
+    std::vector<uint8_t> custom;
+};
+
+TEST_F(MapTruthTest, JsonCarriesEveryKeyForPrograms) {
+    const CliRun run = runCli(folder.path(), {"info", "--json", "maps/full.w3x"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json map = nlohmann::json::parse(run.out).at(0);
+    for (const char* key :
+         {"file", "name", "author", "description", "players", "loadingTitle", "loadingSubtitle",
+          "loadingText", "comment", "tileset", "tilesetName", "playableWidth", "playableHeight",
+          "maxPlayers", "formatVersion", "customPreview", "startLocations", "problems"}) {
+        EXPECT_TRUE(map.contains(key)) << key;
+    }
+    EXPECT_EQ(map["file"], "maps/full.w3x");
+    EXPECT_EQ(map["name"], "Full\r\nArena"); // no prefix, no colour codes, |n a line break
+    EXPECT_EQ(map["loadingText"], "Loading text");
+    EXPECT_EQ(map["tileset"], "J");
+    EXPECT_EQ(map["tilesetName"], "Ruines de Dalaran");
+    EXPECT_EQ(map["playableWidth"], 96);
+    EXPECT_EQ(map["playableHeight"], 64);
+    EXPECT_EQ(map["maxPlayers"], 6);
+    EXPECT_EQ(map["formatVersion"], 25);
+    EXPECT_EQ(map["customPreview"], true);
+    EXPECT_EQ(map["startLocations"].size(), 1u);
+    EXPECT_EQ(map["problems"], nlohmann::json::array());
+}
+
+TEST_F(MapTruthTest, PlainInfoSpeaksFrenchThroughout) {
+    const CliRun run = runCli(folder.path(), {"info", "maps/full.w3x"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* line : {"  Nom : Full\n    Arena\n", "  Titre du chargement : Title\n",
+                             "  Décor : Ruines de Dalaran\n", "  Taille jouable : 96 x 64\n",
+                             "  Joueurs max : 6\n", "  Format : extension\n",
+                             "  Aperçu personnalisé : oui\n", "  Emplacements de départ : 1\n"}) {
+        EXPECT_THAT(run.out, HasSubstr(line));
+    }
+    for (const char* english : {"Loading", "Start", "drawn", "Custom", "Tileset"}) {
+        EXPECT_THAT(run.out, ::testing::Not(HasSubstr(std::string("  ") + english))) << english;
+    }
+}
+
+TEST_F(MapTruthTest, CustomPreviewIsWrittenAtItsOwnSize) {
+    const CliRun run = runCli(folder.path(), {"preview", "--custom", "maps/full.w3x", "c.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&png, (folder.path() / "c.png").c_str()));
+    EXPECT_EQ(png.width, 16u);
+    EXPECT_EQ(png.height, 8u);
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr));
+    EXPECT_EQ(pixels, custom);
+
+    const CliRun none = runCli(folder.path(), {"preview", "--custom", "maps/beta.w3x", "b.png"});
+    EXPECT_EQ(none.exitCode, 4);
+    EXPECT_THAT(none.err, HasSubstr("maps/beta.w3x"));
+    EXPECT_FALSE(fs::exists(folder.path() / "b.png"));
+}
+
+// Every line on standard error is the tool's own, naming the map; nothing comes straight from
+// a library.
+void expectOwnMessagesNaming(const std::string& err, const std::string& map) {
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("tolvane-cli: '" + map + "'")) << line;
+    }
+}
+
+TEST_F(MapTruthTest, DamagedMembersAreNamedAfterWhatCanBeShown) {
+    const CliRun info = runCli(folder.path(), {"info", "maps/damaged.w3x"});
+    EXPECT_EQ(info.exitCode, 5);
+    EXPECT_THAT(info.out, HasSubstr("Nom : \n")); // what could be shown is shown
+    EXPECT_THAT(info.err, HasSubstr("'war3map.w3i'"));
+    EXPECT_THAT(info.err, HasSubstr("'war3mapMap.blp'"));
+    EXPECT_THAT(info.err, HasSubstr("'war3mapPreview.tga'"));
+    expectOwnMessagesNaming(info.err, "maps/damaged.w3x");
+
+    const CliRun json = runCli(folder.path(), {"info", "--json", "maps/damaged.w3x"});
+    EXPECT_EQ(json.exitCode, 5);
+    const nlohmann::json problems = nlohmann::json::parse(json.out).at(0)["problems"];
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0]["member"], "war3mapMap.blp");
+    EXPECT_EQ(problems[0]["problem"], "damaged");
+
+    // The preview is written with what decoded, and the damage is named: only the members the
+    // preview uses.
+    const CliRun preview = runCli(folder.path(), {"preview", "maps/damaged.w3x", "d.png"});
+    EXPECT_EQ(preview.exitCode, 5);
+    EXPECT_TRUE(fs::exists(folder.path() / "d.png"));
+    EXPECT_THAT(preview.err, HasSubstr("'war3mapMap.blp'"));
+    EXPECT_THAT(preview.err, ::testing::Not(HasSubstr("war3map.w3i")));
+    expectOwnMessagesNaming(preview.err, "maps/damaged.w3x");
+
+    // A map without "war3map.w3i" is not an empty map.
+    MapContents noInfo = sampleMap("No info");
+    noInfo.info.reset();
+    writeMap(maps, "noinfo.w3x", noInfo);
+    const CliRun missing = runCli(folder.path(), {"info", "maps/noinfo.w3x"});
+    EXPECT_EQ(missing.exitCode, 4);
+    EXPECT_THAT(missing.err, HasSubstr("'war3map.w3i'"));
+}
+
+TEST_F(MapTruthTest, EachFailureHasItsOwnCodeAndSpecialFilesAnswerAtOnce) {
+    ASSERT_EQ(mkfifo((maps / "pipe.w3x").c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {{"preview", "maps/full.w3x", "no/such/folder/out.png"}, 6},
+        {{"search", "nowhere", "a"}, 7},
+        {{"info", "maps/pipe.w3x"}, 3},
+        {{"preview", "maps/pipe.w3x", "p.png"}, 3},
+        {{"ls", "maps/pipe.w3x"}, 3},
+        {{"info", "maps/notes.txt", "maps/damaged.w3x", "maps/beta.w3x"}, 5},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = runCli(folder.path(), c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << ::testing::PrintToString(c.arguments) << run.err;
+        EXPECT_FALSE(run.err.empty());
+    }
+    // A search walks past the FIFO without opening it.
+    const CliRun search = runCli(folder.path(), {"search", "maps", "Full"});
+    EXPECT_EQ(search.exitCode, 0) << search.err;
+    EXPECT_THAT(search.out, HasSubstr("full.w3x"));
 }
 
 } // namespace
