@@ -1,10 +1,34 @@
 #include "app/startup.h"
 
+#include "app/folder_pane.h"
+#include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
 #include "platform/install_path.h"
 #include "platform/profile.h"
 
+#include <algorithm>
+
 namespace tolvane {
+namespace {
+
+constexpr std::string_view StartCaption = "Tolvane";
+// Why a path from the command line cannot be opened.
+constexpr std::string_view NoSuchEntry = "ce fichier ou dossier n'existe pas";
+constexpr std::string_view NotReadable = "vous n'avez pas le droit de le lire";
+constexpr std::string_view NeitherFileNorFolder = "ce n'est ni un fichier ni un dossier";
+
+StartTarget refused(const std::string& path, std::string_view why) {
+    return {{},
+            {},
+            "Impossible d'ouvrir « " + toWellFormedUtf8(path) + " » : " + std::string(why) + "."};
+}
+
+std::string folderPart(const std::string& fullPath) {
+    const size_t slash = fullPath.rfind('/');
+    return slash == 0 ? std::string("/") : fullPath.substr(0, slash);
+}
+
+} // namespace
 
 std::string settingsFilePath(const std::string& launchFolder) {
     if (launchFolder.empty()) {
@@ -24,12 +48,61 @@ std::string defaultStartFolder(const std::string& installFolder) {
     return installFolder + (installFolder.ends_with('/') ? "Maps" : "/Maps");
 }
 
-void startUp(ShellState& state) {
+StartTarget chooseStartTarget(const std::string& path) {
+    if (path.empty()) {
+        return refused(path, NoSuchEntry);
+    }
+    // Looked at as the system names it (a file followed by "/" is no file), named by its full
+    // path.
+    const PathStatus status = examinePath(path);
+    const std::string fullPath = fullPathOf(path);
+    switch (status.kind) {
+    case PathKind::Missing:
+        return refused(path, NoSuchEntry);
+    case PathKind::Other:
+        return refused(path, NeitherFileNorFolder);
+    case PathKind::Folder:
+        return status.readable ? StartTarget{fullPath, {}, {}} : refused(path, NotReadable);
+    case PathKind::File:
+        break;
+    }
+    const std::string folder = folderPart(fullPath);
+    if (!status.readable || !examinePath(folder).readable) {
+        return refused(path, NotReadable);
+    }
+    return {folder, fullPath.substr(fullPath.rfind('/') + 1), {}};
+}
+
+StartTarget startUp(ShellState& state, const std::optional<std::string>& path) {
     state.settingsPath = settingsFilePath(currentDirectory());
+    StartTarget target = path ? chooseStartTarget(*path) : StartTarget{};
+    if (!target.folder.empty()) {
+        if (setCurrentDirectory(target.folder)) {
+            return target;
+        }
+        target = refused(*path, NotReadable);
+    }
     const std::string fallback = defaultStartFolder(gameInstallPath(winePrefix()));
     const std::string startFolder =
         getProfileString(PrefsSection, PathKey, fallback, PathCapacity, state.settingsPath);
     setCurrentDirectory(startFolder);
+    return target;
+}
+
+void showStartTarget(Shell shell, const StartTarget& target) {
+    if (!target.entry.empty()) {
+        const std::vector<FolderEntry>& entries = shell.state.upperPane.entries;
+        const auto found =
+            std::find_if(entries.begin(), entries.end(),
+                         [&](const FolderEntry& entry) { return entry.name == target.entry; });
+        if (found != entries.end()) {
+            revealEntry(shell.window, IdUpperList, static_cast<int>(found - entries.begin()));
+        }
+    }
+    if (!target.message.empty()) {
+        shell.window.messageBox(MainWindowToken, target.message, StartCaption,
+                                MessageBoxKind::OkWarning);
+    }
 }
 
 void shutDown(const ShellState& state) {

@@ -2,6 +2,7 @@
 
 #include "app/shell_state.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,11 +20,35 @@ std::string settingsFilePath(const std::string& launchFolder);
 // "/Maps", or empty when the game's install folder is unknown.
 std::string defaultStartFolder(const std::string& installFolder);
 
+// Where `tolvane PATH` opens the window.
+struct StartTarget {
+    std::string folder;  // the folder both panes start in; empty: the usual start folder
+    std::string entry;   // the entry of that folder to select; empty: the listing's own choice
+    std::string message; // why PATH could not be used, for the user (in French); empty when it
+                         // was
+};
+
+// Works out where `tolvane PATH` opens: on PATH itself when it is a folder, else on its folder
+// with PATH selected. PATH is taken relative to the current directory, "." and ".." steps
+// folded. A PATH that does not exist, that this process may not read (a file it cannot read,
+// a folder it cannot list and enter, or a file whose folder it cannot), or that is neither a
+// folder nor a regular file (a FIFO, a device) gives no folder and a message saying why.
+// Nothing is opened.
+StartTarget chooseStartTarget(const std::string& path);
+
 // Start-up before the main window exists: the settings file is placed in the current (launch)
 // directory, and the start folder is made current: the stored "Path", else the game's install
 // folder (from the Wine prefix) with "/Maps". When it cannot be entered the launch directory
-// stays current. The command line plays no part.
-void startUp(ShellState& state);
+// stays current.
+// With a path from the command line (`tolvane PATH`) the start folder is chooseStartTarget's
+// folder instead; when PATH cannot be used, or its folder cannot be entered, the start is as
+// without it and the target returned carries the message. The command line plays no other
+// part.
+StartTarget startUp(ShellState& state, const std::optional<std::string>& path = std::nullopt);
+
+// Once the main window has listed its panes: selects the target's entry in the upper pane
+// (which shows its summary), and shows the target's message in a message box.
+void showStartTarget(Shell shell, const StartTarget& target);
 
 // Shutdown after the main window has ended: the current directory is stored as "Path", the
 // folder to start in next time.

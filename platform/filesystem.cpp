@@ -236,6 +236,20 @@ std::string fullPathOf(const std::string& name) {
     return resolvePath(currentDirectory(), name);
 }
 
+PathStatus examinePath(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return {PathKind::Folder, ::access(path.c_str(), R_OK | X_OK) == 0};
+    }
+    if (S_ISREG(status.st_mode)) {
+        return {PathKind::File, ::access(path.c_str(), R_OK) == 0};
+    }
+    return {PathKind::Other, false};
+}
+
 std::string resolvePath(const std::string& base, const std::string& name) {
     const std::string joined = !name.empty() && name[0] == '/' ? name : base + "/" + name;
     std::vector<std::string_view> steps;

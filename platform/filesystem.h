@@ -36,6 +36,20 @@ std::string fullPathOf(const std::string& name);
 // The same against the folder base (a full path) in place of the current directory.
 std::string resolvePath(const std::string& base, const std::string& name);
 
+// What a path names, symbolic links followed.
+enum class PathKind {
+    Missing, // nothing, or nothing this process may look at
+    Folder,
+    File,  // a regular file
+    Other, // a FIFO, a device, a socket
+};
+struct PathStatus {
+    PathKind kind = PathKind::Missing;
+    bool readable = false; // a folder this process may list and enter, a file it may read
+};
+// Looks at path without opening it.
+PathStatus examinePath(const std::string& path);
+
 // Creates a folder; false when it exists already or cannot be made.
 bool createDirectory(const std::string& name);
 

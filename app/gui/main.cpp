@@ -1,4 +1,7 @@
 // Tolvane's desktop program: start-up, the main window until the user closes it, shutdown.
+// `tolvane PATH` (the desktop entry's "Open with") opens the window on PATH's folder with PATH
+// selected, or on PATH itself when it is a folder; without an argument the start folder is the
+// usual one.
 
 #include "app/gui/mainwindowwidget.h"
 #include "app/gui/qtwindowsystem.h"
@@ -10,6 +13,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
+#include <optional>
+#include <string>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -24,8 +30,17 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTexts);
     }
 
+    // QApplication has taken its own options out of argv; the first one left is PATH, as the
+    // file system names it.
+    std::optional<std::string> path;
+    if (argc > 1) {
+        path = argv[1];
+    }
     tolvane::ShellState state;
-    tolvane::startUp(state);
+    const tolvane::StartTarget target = tolvane::startUp(state, path);
+    if (!target.message.empty()) {
+        std::fprintf(stderr, "tolvane: %s\n", target.message.c_str());
+    }
     {
         tolvane::MainWindowWidget window;
         tolvane::QtWindowSystem windowSystem(window);
@@ -34,6 +49,7 @@ int main(int argc, char* argv[]) {
         QObject::connect(&window, &tolvane::MainWindowWidget::ended, &application,
                          &QCoreApplication::quit, Qt::QueuedConnection);
         window.open();
+        tolvane::showStartTarget(tolvane::Shell{windowSystem, state}, target);
         QApplication::exec();
         window.setEvents(nullptr);
     }

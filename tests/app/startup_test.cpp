@@ -1,13 +1,18 @@
 #include "app/startup.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
+#include "tests/app/shell_fixture.h"
+#include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
+#include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvane {
 namespace {
@@ -104,6 +109,108 @@ TEST_F(StartUp, LongStoredPathsAreReadWhole) {
     storePath(deep.string());
     startUp(state);
     EXPECT_EQ(currentDirectory(), deep.string());
+}
+
+// What `tolvane PATH` is given, taken from the launch folder, and where it opens.
+struct TargetCase {
+    std::string path;
+    std::string folder; // under root
+    std::string entry;
+};
+
+TEST_F(StartUp, APathOpensOnItsFolderWithItSelectedAndAFolderOnItself) {
+    fs::create_directories(root / "launch/Maps/Sub");
+    std::ofstream(root / "launch/Maps/Alpha.w3x") << "map";
+    std::ofstream(root / "launch/Maps/Ma carte \xC3\xA9t\xC3\xA9.w3x") << "map";
+    const std::vector<TargetCase> cases = {
+        {"Maps/Alpha.w3x", "launch/Maps", "Alpha.w3x"},
+        {(root / "launch/Maps/Alpha.w3x").string(), "launch/Maps", "Alpha.w3x"},
+        {"Maps/Sub/../Alpha.w3x", "launch/Maps", "Alpha.w3x"},
+        {"./Maps/Ma carte \xC3\xA9t\xC3\xA9.w3x", "launch/Maps", "Ma carte \xC3\xA9t\xC3\xA9.w3x"},
+        {"Maps", "launch/Maps", ""},
+        {"Maps/Sub/", "launch/Maps/Sub", ""},
+        {"..", "", ""},
+    };
+    for (const TargetCase& test : cases) {
+        const StartTarget target = chooseStartTarget(test.path);
+        EXPECT_EQ(target.folder,
+                  test.folder.empty() ? root.string() : (root / test.folder).string())
+            << test.path;
+        EXPECT_EQ(target.entry, test.entry) << test.path;
+        EXPECT_EQ(target.message, "") << test.path;
+    }
+    EXPECT_EQ(chooseStartTarget("/").folder, "/");
+}
+
+TEST_F(StartUp, APathThatCannotBeOpenedIsRefusedWithAMessage) {
+    ASSERT_EQ(::mkfifo((root / "launch/fifo.w3x").c_str(), 0600), 0);
+    std::ofstream(root / "launch/Alpha.w3x") << "map";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"gone.w3x", "Impossible d'ouvrir « gone.w3x » : ce fichier ou dossier n'existe pas."},
+        {"", "Impossible d'ouvrir «  » : ce fichier ou dossier n'existe pas."},
+        {"Alpha.w3x/", "Impossible d'ouvrir « Alpha.w3x/ » : ce fichier ou dossier n'existe pas."},
+        {"fifo.w3x", "Impossible d'ouvrir « fifo.w3x » : ce n'est ni un fichier ni un dossier."},
+        {"/dev/null", "Impossible d'ouvrir « /dev/null » : ce n'est ni un fichier ni un dossier."},
+    };
+    for (const auto& [path, message] : cases) {
+        const StartTarget target = chooseStartTarget(path);
+        EXPECT_EQ(target.folder, "") << path;
+        EXPECT_EQ(target.entry, "") << path;
+        EXPECT_EQ(target.message, message) << path;
+    }
+    if (::geteuid() != 0) { // the superuser reads everything
+        fs::permissions(root / "launch/Alpha.w3x", fs::perms::none);
+        EXPECT_EQ(chooseStartTarget("Alpha.w3x").message,
+                  "Impossible d'ouvrir « Alpha.w3x » : vous n'avez pas le droit de le lire.");
+    }
+}
+
+TEST_F(StartUp, APathWinsOverTheStoredFolderAndOneThatCannotBeOpenedLeavesIt) {
+    fs::create_directories(root / "launch/Maps");
+    std::ofstream(root / "launch/Maps/Alpha.w3x") << "map";
+    storePath((root / "elsewhere").string());
+
+    const StartTarget opened = startUp(state, "Maps/Alpha.w3x");
+    EXPECT_EQ(currentDirectory(), (root / "launch/Maps").string());
+    EXPECT_EQ(state.settingsPath, launchSettings);
+    EXPECT_EQ(opened.entry, "Alpha.w3x");
+    EXPECT_EQ(opened.message, "");
+
+    setCurrentDirectory((root / "launch").string());
+    const StartTarget refused = startUp(state, "gone.w3x");
+    EXPECT_EQ(currentDirectory(), (root / "elsewhere").string());
+    EXPECT_EQ(state.settingsPath, launchSettings);
+    EXPECT_EQ(refused.entry, "");
+    EXPECT_NE(refused.message, "");
+
+    setCurrentDirectory((root / "launch").string());
+    EXPECT_EQ(startUp(state).message, "");
+    EXPECT_EQ(currentDirectory(), (root / "elsewhere").string());
+}
+
+using StartTargetShown = test::ShellTest;
+
+TEST_F(StartTargetShown, TheEntryIsSelectedWithItsSummaryAndAMessageIsShown) {
+    for (const char* name : {"Alpha", "Beta"}) {
+        test::ArchiveBuilder builder;
+        builder.add("war3map.w3i", test::buildW3i(25, {name, "", "", "", "", "", ""}));
+        makeFolder("Maps");
+        test::writeArchiveFile(root / "Maps", std::string(name) + ".w3x", builder.bytes());
+    }
+    start("Maps");
+    ASSERT_EQ(window.selectedText(IdUpperList), "..");
+
+    showStartTarget(shell, StartTarget{path("Maps"), "Beta.w3x", ""});
+    EXPECT_EQ(window.selectedText(IdUpperList), "Beta.w3x");
+    EXPECT_EQ(window.controlText(IdMapName), "Nom : Beta");
+    EXPECT_TRUE(window.messageBoxes.empty());
+
+    showStartTarget(shell, StartTarget{"", "", "Impossible d'ouvrir « x » : raison."});
+    ASSERT_EQ(window.messageBoxes.size(), 1u);
+    EXPECT_EQ(window.messageBoxes[0].text, "Impossible d'ouvrir « x » : raison.");
+    EXPECT_EQ(window.messageBoxes[0].caption, "Tolvane");
+    EXPECT_EQ(window.messageBoxes[0].kind, MessageBoxKind::OkWarning);
+    EXPECT_EQ(window.selectedText(IdUpperList), "Beta.w3x");
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 # ~/.local, and checks that every file lands where the desktop's standards look for it: the
 # programs, the icons in every size of the hicolor theme, the desktop entry, the MIME package
 # and the thumbnailer entry; then builds the MIME database from the installed package and
-# checks that the desktop recognises a map by its name and by its content.
+# checks that the desktop recognises a map by its name and by its content and opens it with
+# Tolvane.
 #
 #   install_test.sh BUILD_DIR PROGRAM...
 set -uo pipefail
@@ -95,6 +96,19 @@ type=$(content_type "$samples/notes-sans-extension")
 [ "$type" != application/x-warcraft3-map ] || fail "a text file is seen as a map"
 grep -q 'Carte Warcraft III' "$share/mime/application/x-warcraft3-map.xml" ||
     fail "the database has no description of the type"
+
+# "Open with": the desktop entry opens the type, and GLib, with the installed programs on the
+# PATH as the README asks, takes it as the type's default application.
+grep -qx 'Exec=tolvane %f' "$desktop" || fail "the desktop entry does not pass the file"
+if update-desktop-database "$share/applications" &&
+    grep -qx 'application/x-warcraft3-map=tolvane.desktop;' "$share/applications/mimeinfo.cache"; then
+    default=$(PATH=$prefix/bin:$PATH XDG_DATA_DIRS=$share XDG_DATA_HOME=$samples/none \
+        XDG_CONFIG_HOME=$samples/none XDG_CONFIG_DIRS=$samples/none GIO_USE_VFS=local \
+        gio mime application/x-warcraft3-map | head -n 1)
+    [[ $default == *": tolvane.desktop" ]] || fail "the type's default application: '$default'"
+else
+    fail "the desktop database does not give the map type to tolvane.desktop"
+fi
 
 [ "$failures" -eq 0 ] && echo "installed layout: every file in place"
 exit $((failures > 0))

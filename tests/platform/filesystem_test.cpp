@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvane {
 namespace {
@@ -185,6 +186,34 @@ TEST_F(FileSystem, AtomicWriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(content, "new");
     EXPECT_EQ(readWholeFile("missing", content), FileRead::Missing);
     EXPECT_EQ(readWholeFile(".", content), FileRead::Failed);
+}
+
+TEST_F(FileSystem, ExaminePathTellsFoldersFilesAndTheRestWithoutOpening) {
+    fs::create_directory("sub");
+    writeFile("map.w3x", "x");
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    fs::create_symlink("map.w3x", "link");
+    fs::create_symlink("nowhere", "broken");
+    struct Case {
+        const char* path;
+        PathKind kind;
+        bool readable;
+    };
+    for (const Case& test :
+         {Case{"sub", PathKind::Folder, true}, Case{"/", PathKind::Folder, true},
+          Case{"map.w3x", PathKind::File, true}, Case{"link", PathKind::File, true},
+          Case{"fifo", PathKind::Other, false}, Case{"broken", PathKind::Missing, false},
+          Case{"missing", PathKind::Missing, false}, Case{"map.w3x/", PathKind::Missing, false}}) {
+        const PathStatus status = examinePath(test.path);
+        EXPECT_EQ(status.kind, test.kind) << test.path;
+        EXPECT_EQ(status.readable, test.readable) << test.path;
+    }
+    if (::geteuid() != 0) { // the superuser reads everything
+        fs::permissions("map.w3x", fs::perms::none);
+        fs::permissions("sub", fs::perms::owner_read);
+        EXPECT_FALSE(examinePath("map.w3x").readable);
+        EXPECT_FALSE(examinePath("sub").readable);
+    }
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+// `tolvane PATH` as the program's main runs it: start-up with the path, the real window
+// offscreen, then the start target shown.
+
+#include "app/gui/mainwindowwidget.h"
+#include "app/gui/panelistview.h"
+#include "app/gui/qtwindowsystem.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/current_directory_guard.h"
+#include "tests/support/map_members.h"
+#include "tests/support/test_paths.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString shownText(const MainWindowWidget& window, int controlId) {
+    return qobject_cast<QLineEdit*>(window.control(controlId))->text();
+}
+
+TEST(TolvanePath, OpensTheWindowOnTheMapsFolderWithTheMapSelected) {
+    if (QApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "app_gui_tests";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    test::TempDir temp;
+    test::CurrentDirectoryGuard directoryGuard;
+    const fs::path root = fs::canonical(temp.path());
+    const fs::path maps = root / "Maps";
+    fs::create_directories(root / "launch");
+    fs::create_directories(maps / "Sub");
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+        test::ArchiveBuilder builder;
+        builder.add("war3map.w3i", test::buildW3i(25, {name, "", "", "", "", "", ""}));
+        test::writeArchiveFile(maps, std::string(name) + ".w3x", builder.bytes());
+    }
+    fs::current_path(root / "launch");
+
+    ShellState state;
+    const StartTarget target = startUp(state, (maps / "Beta.w3x").string());
+    MainWindowWidget window;
+    QtWindowSystem windowSystem(window);
+    MainWindow mainWindow(windowSystem, state);
+    window.setEvents(&mainWindow);
+    window.open();
+    showStartTarget(Shell{windowSystem, state}, target);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const PaneListView* upper = window.listView(IdUpperList);
+    ASSERT_GE(upper->selectedEntry(), 0);
+    EXPECT_EQ(upper->topLevelItem(upper->selectedEntry())->text(0), "Beta.w3x");
+    EXPECT_EQ(shownText(window, IdUpperPathLine), QString::fromStdString(maps.string()));
+    EXPECT_EQ(shownText(window, IdMapName), "Nom : Beta");
+    EXPECT_EQ(state.settingsPath, (root / "launch/Tolvane.ini").string());
+    window.setEvents(nullptr);
+}
+
+} // namespace
+} // namespace tolvane
