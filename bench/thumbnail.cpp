@@ -1,6 +1,7 @@
 // The thumbnailer's cost per real map, each on one core. Each map gets three figures:
 //   Thumbnail/<map>/<size>    what tolvane-thumbnailer does for one thumbnail: the map file
-//                             checked and opened, the minimap and start locations read and
+//                             checked and opened, the custom preview looked for (none of the
+//                             real maps has one), the minimap and start locations read and
 //                             decoded, the picture scaled to fit size x size, the PNG encoded
 //                             and written atomically (a temporary file beside the output,
 //                             renamed over it; not flushed to the disk, a thumbnail being a

@@ -64,20 +64,20 @@ void storeMean(const Sums& sums, uint64_t area, uint8_t* pixel) {
 
 } // namespace
 
-RgbaImage scaleToFit(const RgbaImage& image, uint32_t size) {
+PreviewImage scaleToFit(const PreviewImage& image, uint32_t size) {
     const size_t pixelCount = size_t{image.width} * image.height;
     if (size == 0 || image.width > MaxSide || image.height > MaxSide ||
-        image.pixels.size() != pixelCount * RgbaImage::BytesPerPixel) {
+        image.pixels.size() != pixelCount * PreviewImage::BytesPerPixel) {
         return {};
     }
     if (image.width <= size && image.height <= size) {
         return image;
     }
     const uint32_t longSide = std::max(image.width, image.height);
-    RgbaImage scaled;
+    PreviewImage scaled;
     scaled.width = scaledSide(image.width, longSide, size);
     scaled.height = scaledSide(image.height, longSide, size);
-    scaled.pixels.resize(size_t{scaled.width} * scaled.height * RgbaImage::BytesPerPixel);
+    scaled.pixels.resize(size_t{scaled.width} * scaled.height * PreviewImage::BytesPerPixel);
     const std::vector<Coverage> columns = axisCoverage(image.width, scaled.width);
     const std::vector<Coverage> rows = axisCoverage(image.height, scaled.height);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "thumbnailer/rgba_image.h"
+#include "mapinfo/preview_image.h"
 
 #include <cstdint>
 
@@ -13,6 +13,6 @@ namespace tolvane {
 // their neighbours. An image that already fits is returned as it is (never enlarged), and so is
 // an empty one. A size of 0, a side longer than 65535 or pixels that do not match the
 // image's size give an empty image.
-RgbaImage scaleToFit(const RgbaImage& image, uint32_t size);
+PreviewImage scaleToFit(const PreviewImage& image, uint32_t size);
 
 } // namespace tolvane

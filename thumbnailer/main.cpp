@@ -40,7 +40,7 @@ int makeThumbnail(uint32_t size, const std::string& input, const std::string& ou
         error ? std::nullopt : tolvane::mapThumbnailPng(absolute.string(), size);
     if (!png) {
         complain("'" + input +
-                 "' is no readable map (not a regular file, no archive, or a map "
+                 "' is no readable map (not a regular file, no archive, a damaged map, or a map "
                  "without a picture)");
         return ExitNoThumbnail;
     }
@@ -54,8 +54,8 @@ int makeThumbnail(uint32_t size, const std::string& input, const std::string& ou
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"tolvane-thumbnailer: a PNG thumbnail of a Warcraft III map (its minimap with "
-                 "the start markers)",
+    CLI::App app{"tolvane-thumbnailer: a PNG thumbnail of a Warcraft III map (its custom preview, "
+                 "else its minimap with the start markers)",
                  "tolvane-thumbnailer"};
     app.footer("Exit codes: 0 done, 1 no thumbnail (INPUT is no readable map, or OUTPUT cannot "
                "be written; OUTPUT is then left as it was), 2 usage.");

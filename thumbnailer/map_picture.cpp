@@ -3,6 +3,7 @@
 #include "archive/archive.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
+#include "mapinfo/preview_readers.h"
 
 #include <fcntl.h>
 #include <memory>
@@ -50,29 +51,6 @@ class RegularFile {
     int descriptor_ = -1;
 };
 
-// The minimap and its start markers, read from the archive at archivePath as the window reads
-// them. False when the file does not open as an archive, or when either member is there but
-// cannot be read whole (a damaged map, whose picture would be partly missing).
-bool readMinimap(const std::string& archivePath, MinimapImage& image) {
-    Archive* archive = nullptr;
-    if (!openArchive(archivePath.c_str(), 0, 0, &archive)) {
-        return false;
-    }
-    std::optional<MemberBlock> preview = readMember(*archive, "war3mapMap.blp", 0);
-    const std::optional<MemberBlock> mmp = readMember(*archive, "war3map.mmp", 1);
-    closeArchive(archive);
-    if ((preview && !preview->readSucceeded) || (mmp && !mmp->readSucceeded)) {
-        return false;
-    }
-    if (preview) {
-        decodePreview(preview->bytes, preview->count, image);
-    }
-    if (mmp) {
-        drawStartMarkers(mmp->bytes, image);
-    }
-    return true;
-}
-
 bool isBlack(const MinimapImage& image) {
     for (size_t i = 0; i < MinimapImage::ByteCount; i += MinimapImage::BytesPerPixel) {
         if (image.pixels[i] != 0 || image.pixels[i + 1] != 0 || image.pixels[i + 2] != 0) {
@@ -82,33 +60,72 @@ bool isBlack(const MinimapImage& image) {
     return true;
 }
 
-// Blue, green, red, reserved becomes red, green, blue, opaque.
-RgbaImage toRgba(const MinimapImage& image) {
-    RgbaImage picture;
-    picture.width = MinimapImage::Width;
-    picture.height = MinimapImage::Height;
-    picture.pixels.resize(MinimapImage::ByteCount);
-    for (size_t i = 0; i < MinimapImage::ByteCount; i += MinimapImage::BytesPerPixel) {
-        picture.pixels[i] = image.pixels[i + 2];
-        picture.pixels[i + 1] = image.pixels[i + 1];
-        picture.pixels[i + 2] = image.pixels[i];
-        picture.pixels[i + 3] = 0xFF;
+// The minimap with its start markers, as the window shows it. None when either member is
+// there but damaged (not read whole, or a minimap that does not decode cleanly), and when
+// nothing is drawn at all (no minimap and no marker).
+std::optional<PreviewImage> readMinimapPicture(Archive& archive) {
+    MemberState blpState = MemberState::Absent;
+    MemberState mmpState = MemberState::Absent;
+    std::optional<MemberBlock> blp = readMember(archive, "war3mapMap.blp", 0, &blpState);
+    const std::optional<MemberBlock> mmp = readMember(archive, "war3map.mmp", 1, &mmpState);
+    if (blpState == MemberState::Damaged || mmpState == MemberState::Damaged) {
+        return std::nullopt;
     }
-    return picture;
+    auto image = std::make_unique<MinimapImage>();
+    if (blp && !decodePreview(blp->bytes, blp->count, *image)) {
+        return std::nullopt;
+    }
+    if (mmp) {
+        drawStartMarkers(mmp->bytes, *image);
+    }
+    if (isBlack(*image)) {
+        return std::nullopt;
+    }
+    return toPreviewImage(*image);
+}
+
+// A 32-bit picture whose alpha is 0 everywhere has an unused alpha channel, not an invisible
+// picture: it is shown opaque.
+void ignoreUnusedAlpha(PreviewImage& picture) {
+    std::vector<uint8_t>& pixels = picture.pixels;
+    for (size_t i = 3; i < pixels.size(); i += PreviewImage::BytesPerPixel) {
+        if (pixels[i] != 0) {
+            return;
+        }
+    }
+    for (size_t i = 3; i < pixels.size(); i += PreviewImage::BytesPerPixel) {
+        pixels[i] = 0xFF;
+    }
+}
+
+// The custom preview when the map has one, else the minimap; none when the custom preview is
+// there but damaged.
+std::optional<PreviewImage> readPicture(Archive& archive) {
+    MemberState customState = MemberState::Absent;
+    if (std::optional<PreviewImage> custom = readCustomPreviewMember(archive, &customState)) {
+        ignoreUnusedAlpha(*custom);
+        return custom;
+    }
+    if (customState == MemberState::Damaged) {
+        return std::nullopt;
+    }
+    return readMinimapPicture(archive);
 }
 
 } // namespace
 
-std::optional<RgbaImage> readMapPicture(const std::string& path) {
+std::optional<PreviewImage> readMapPicture(const std::string& path) {
     const RegularFile file(path);
     if (!file.isOpen()) {
         return std::nullopt;
     }
-    auto minimap = std::make_unique<MinimapImage>();
-    if (!readMinimap(file.reopenName(path), *minimap) || isBlack(*minimap)) {
+    Archive* archive = nullptr;
+    if (!openArchive(file.reopenName(path).c_str(), 0, 0, &archive)) {
         return std::nullopt;
     }
-    return toRgba(*minimap);
+    std::optional<PreviewImage> picture = readPicture(*archive);
+    closeArchive(archive);
+    return picture;
 }
 
 } // namespace tolvane

@@ -1,22 +1,26 @@
 #pragma once
 
-#include "thumbnailer/rgba_image.h"
+#include "mapinfo/preview_image.h"
 
 #include <optional>
 #include <string>
 
 namespace tolvane {
 
-// The picture that stands for the map file at path in a file manager: its 256 x 256 minimap
-// with the start markers drawn over it, as the main window shows it, fully opaque.
+// The picture that stands for the map file at path in a file manager: the map's custom preview
+// ("war3mapPreview.tga") where it has one, since that is what the game's own map list shows in
+// place of the minimap and what the map's author chose to stand for the map (an alpha channel
+// that is 0 everywhere counts as unused: the picture is shown opaque); otherwise its 256 x 256
+// minimap with the start markers drawn over it, as the main window shows it, opaque.
 //
 // Reads that file and nothing else. Its type is looked at before it is opened, and it is
 // opened without waiting, so a FIFO, a device or a folder answers at once; the archive is then
 // read through that same open file where the system allows (/proc/self/fd), so the file
 // checked is the file read. No value for anything but a regular file, for a file that does not
-// open as an archive, for a map whose minimap or start locations are there but cannot be read
-// whole (damaged), and for an archive from which no picture comes: no minimap decoded and no
-// start marker drawn, every pixel black (an archive that is no map, or a broken minimap).
-std::optional<RgbaImage> readMapPicture(const std::string& path);
+// open as an archive, for a damaged map (the custom preview, the minimap or the start
+// locations there but not readable whole, or not decoding cleanly), and for an archive from
+// which no picture comes: no custom preview, no minimap and no start marker (an archive that
+// is no map).
+std::optional<PreviewImage> readMapPicture(const std::string& path);
 
 } // namespace tolvane

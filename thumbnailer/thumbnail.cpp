@@ -10,8 +10,8 @@
 namespace tolvane {
 namespace {
 
-bool isOpaque(const RgbaImage& image) {
-    for (size_t i = 3; i < image.pixels.size(); i += RgbaImage::BytesPerPixel) {
+bool isOpaque(const PreviewImage& image) {
+    for (size_t i = 3; i < image.pixels.size(); i += PreviewImage::BytesPerPixel) {
         if (image.pixels[i] != 0xFF) {
             return false;
         }
@@ -19,10 +19,10 @@ bool isOpaque(const RgbaImage& image) {
     return true;
 }
 
-std::vector<uint8_t> withoutAlpha(const RgbaImage& image) {
+std::vector<uint8_t> withoutAlpha(const PreviewImage& image) {
     std::vector<uint8_t> rgb;
-    rgb.reserve(image.pixels.size() / RgbaImage::BytesPerPixel * 3);
-    for (size_t i = 0; i < image.pixels.size(); i += RgbaImage::BytesPerPixel) {
+    rgb.reserve(image.pixels.size() / PreviewImage::BytesPerPixel * 3);
+    for (size_t i = 0; i < image.pixels.size(); i += PreviewImage::BytesPerPixel) {
         rgb.insert(rgb.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(i),
                    image.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
     }
@@ -31,9 +31,9 @@ std::vector<uint8_t> withoutAlpha(const RgbaImage& image) {
 
 } // namespace
 
-std::optional<std::string> encodePng(const RgbaImage& image) {
+std::optional<std::string> encodePng(const PreviewImage& image) {
     if (image.width == 0 || image.height == 0 ||
-        image.pixels.size() != size_t{image.width} * image.height * RgbaImage::BytesPerPixel) {
+        image.pixels.size() != size_t{image.width} * image.height * PreviewImage::BytesPerPixel) {
         return std::nullopt;
     }
     png_image png{};
@@ -64,7 +64,7 @@ std::optional<std::string> mapThumbnailPng(const std::string& path, uint32_t siz
     if (size == 0) {
         return std::nullopt;
     }
-    const std::optional<RgbaImage> picture = readMapPicture(path);
+    const std::optional<PreviewImage> picture = readMapPicture(path);
     if (!picture) {
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "thumbnailer/rgba_image.h"
+#include "mapinfo/preview_image.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +10,7 @@ namespace tolvane {
 
 // The PNG file of image: RGB when every pixel is opaque, RGBA otherwise. No value when the
 // image is empty or libpng refuses it.
-std::optional<std::string> encodePng(const RgbaImage& image);
+std::optional<std::string> encodePng(const PreviewImage& image);
 
 // The thumbnail of the map file at path, as the bytes of a PNG file: the map's picture
 // (readMapPicture) scaled to fit size x size by area averaging, never enlarged. No value when

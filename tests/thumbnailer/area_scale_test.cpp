@@ -9,12 +9,12 @@ namespace {
 
 using Pixels = std::vector<uint8_t>;
 
-RgbaImage imageOf(uint32_t width, uint32_t height, Pixels pixels) {
-    return RgbaImage{width, height, std::move(pixels)};
+PreviewImage imageOf(uint32_t width, uint32_t height, Pixels pixels) {
+    return PreviewImage{width, height, std::move(pixels)};
 }
 
 // A width x height image of one opaque colour.
-RgbaImage filled(uint32_t width, uint32_t height, uint8_t red, uint8_t green, uint8_t blue) {
+PreviewImage filled(uint32_t width, uint32_t height, uint8_t red, uint8_t green, uint8_t blue) {
     Pixels pixels;
     for (size_t i = 0; i < size_t{width} * height; ++i) {
         pixels.insert(pixels.end(), {red, green, blue, 0xFF});
@@ -24,9 +24,9 @@ RgbaImage filled(uint32_t width, uint32_t height, uint8_t red, uint8_t green, ui
 
 struct PixelCase {
     std::string name;
-    RgbaImage source;
+    PreviewImage source;
     uint32_t size;
-    RgbaImage expected;
+    PreviewImage expected;
 };
 
 TEST(AreaScaleTest, EachOutputPixelIsTheMeanOfTheAreaItCovers) {
@@ -46,13 +46,13 @@ TEST(AreaScaleTest, EachOutputPixelIsTheMeanOfTheAreaItCovers) {
         {"wholly transparent stays black and transparent", imageOf(2, 1, {9, 9, 9, 0, 7, 7, 7, 0}),
          1, imageOf(1, 1, {0, 0, 0, 0})},
         {"an image that fits is not enlarged", filled(3, 2, 1, 2, 3), 128, filled(3, 2, 1, 2, 3)},
-        {"an empty image stays empty", RgbaImage{}, 128, RgbaImage{}},
-        {"size 0 gives nothing", filled(2, 2, 1, 2, 3), 0, RgbaImage{}},
+        {"an empty image stays empty", PreviewImage{}, 128, PreviewImage{}},
+        {"size 0 gives nothing", filled(2, 2, 1, 2, 3), 0, PreviewImage{}},
         {"pixels that do not match the size give nothing", imageOf(2, 2, {1, 2, 3, 4}), 1,
-         RgbaImage{}},
+         PreviewImage{}},
     };
     for (const PixelCase& test : cases) {
-        const RgbaImage scaled = scaleToFit(test.source, test.size);
+        const PreviewImage scaled = scaleToFit(test.source, test.size);
         EXPECT_EQ(scaled.width, test.expected.width) << test.name;
         EXPECT_EQ(scaled.height, test.expected.height) << test.name;
         EXPECT_EQ(scaled.pixels, test.expected.pixels) << test.name;
@@ -71,7 +71,7 @@ TEST(AreaScaleTest, TheLongerSideBecomesSizeAndProportionsStay) {
         {256, 256, 1, 1, 1},
     };
     for (const SizeCase& test : cases) {
-        const RgbaImage scaled =
+        const PreviewImage scaled =
             scaleToFit(filled(test.width, test.height, 40, 80, 120), test.size);
         EXPECT_EQ(scaled.width, test.expectedWidth) << test.width << "x" << test.height;
         EXPECT_EQ(scaled.height, test.expectedHeight) << test.width << "x" << test.height;

@@ -107,11 +107,12 @@ ThumbnailerRun runAsEntrySays(uint32_t size, const std::string& input, const fs:
     return run;
 }
 
-// A PNG file's pixels as red, green, blue.
+// A PNG file's pixels as red, green, blue, and their alpha apart.
 struct Picture {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> rgb;
+    std::vector<uint8_t> alpha;
 
     const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(size_t{y} * width + x) * 3]; }
 };
@@ -122,10 +123,16 @@ std::optional<Picture> readPng(const fs::path& path) {
     if (!png_image_begin_read_from_file(&png, path.c_str())) {
         return std::nullopt;
     }
-    png.format = PNG_FORMAT_RGB;
-    Picture picture{png.width, png.height, std::vector<uint8_t>(PNG_IMAGE_SIZE(png))};
-    if (!png_image_finish_read(&png, nullptr, picture.rgb.data(), 0, nullptr)) {
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
         return std::nullopt;
+    }
+    Picture picture{png.width, png.height, {}, {}};
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        picture.rgb.insert(picture.rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                           rgba.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+        picture.alpha.push_back(rgba[i + 3]);
     }
     return picture;
 }
@@ -139,7 +146,7 @@ struct WindowView {
 WindowView windowView(const fs::path& path) {
     auto image = std::make_unique<MinimapImage>();
     const MapSummary summary = readMapSummary(path.c_str(), *image);
-    WindowView view{{MinimapImage::Width, MinimapImage::Height, {}}, summary.startLocations};
+    WindowView view{{MinimapImage::Width, MinimapImage::Height, {}, {}}, summary.startLocations};
     for (size_t i = 0; i < MinimapImage::ByteCount; i += 4) {
         view.picture.rgb.insert(view.picture.rgb.end(),
                                 {image->pixels[i + 2], image->pixels[i + 1], image->pixels[i]});
@@ -226,6 +233,94 @@ Bytes fixtureMap() {
     return builder.bytes();
 }
 
+// A width x height picture in four quadrants: red, green above, blue, white below; alpha as
+// given.
+std::vector<uint8_t> quadrants(uint16_t width, uint16_t height, uint8_t alpha = 0xFF) {
+    std::vector<uint8_t> rgba;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const bool right = x >= width / 2u;
+            const bool below = y >= height / 2u;
+            const uint8_t red = !below ? (right ? 0 : 255) : (right ? 255 : 0);
+            const uint8_t green = !below ? (right ? 255 : 0) : (right ? 255 : 0);
+            const uint8_t blue = below ? 255 : 0;
+            rgba.insert(rgba.end(), {red, green, blue, alpha});
+        }
+    }
+    return rgba;
+}
+
+// The fixture map with a custom preview added.
+Bytes mapWithCustomPreview(const Bytes& tga) {
+    ArchiveBuilder builder;
+    builder.add("war3mapMap.blp", buildBlp(encodeJpeg4(knownPicture(), 256, 256)));
+    builder.add("war3map.mmp", buildMmp({MmpIcon{2, 100, 100, {0, 0, 255, 0}}}));
+    builder.add("war3mapPreview.tga", tga);
+    return builder.bytes();
+}
+
+std::vector<uint8_t> withoutAlpha(const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgb.insert(rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                   rgba.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    }
+    return rgb;
+}
+
+TEST(ThumbnailerTest, AMapWithACustomPreviewShowsItInPlaceOfTheMinimap) {
+    TempDir folder;
+    const std::vector<uint8_t> picture = quadrants(256, 256);
+    const fs::path map = writeArchiveFile(folder.path(), "custom.w3x",
+                                          mapWithCustomPreview(buildTga(picture, 256, 256)));
+    const std::optional<Picture> full = thumbnailOf(map.string(), 256, folder.path() / "256.png");
+    const std::optional<Picture> half = thumbnailOf(map.string(), 128, folder.path() / "128.png");
+    ASSERT_TRUE(full && half);
+    EXPECT_EQ(full->rgb, withoutAlpha(picture));
+    EXPECT_EQ(half->width, 128u);
+    EXPECT_EQ(half->height, 128u);
+    EXPECT_EQ(half->rgb, withoutAlpha(quadrants(128, 128)));
+
+    // Another size and layout: 200 x 100, 24 bits, run-length coded, fitted to 128 x 64.
+    const fs::path wide = writeArchiveFile(
+        folder.path(), "wide.w3x",
+        mapWithCustomPreview(buildTga(quadrants(200, 100), 200, 100, TgaLayout{24, true, false})));
+    const std::optional<Picture> fitted = thumbnailOf(wide.string(), 128, folder.path() / "w.png");
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(fitted->width, 128u);
+    EXPECT_EQ(fitted->height, 64u);
+    EXPECT_EQ(fitted->rgb, withoutAlpha(quadrants(128, 64)));
+}
+
+TEST(ThumbnailerTest, ACustomPreviewKeepsItsTransparencyUnlessItsAlphaIsUnused) {
+    TempDir folder;
+    std::vector<uint8_t> halfClear = quadrants(64, 64);
+    for (size_t i = 3; i < halfClear.size(); i += 4) {
+        halfClear[i] = (i / 4) % 64 < 32 ? 0 : 255;
+    }
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> rgba;
+        std::vector<uint8_t> expectedAlpha;
+    };
+    std::vector<uint8_t> expectedHalf;
+    for (size_t i = 3; i < halfClear.size(); i += 4) {
+        expectedHalf.push_back(halfClear[i]);
+    }
+    for (const Case& test :
+         {Case{"alpha 0 everywhere", quadrants(64, 64, 0), std::vector<uint8_t>(64 * 64, 255)},
+          Case{"left half clear", halfClear, expectedHalf}}) {
+        SCOPED_TRACE(test.name);
+        const fs::path map = writeArchiveFile(folder.path(), "map.w3x",
+                                              mapWithCustomPreview(buildTga(test.rgba, 64, 64)));
+        const std::optional<Picture> shown =
+            thumbnailOf(map.string(), 128, folder.path() / "thumbnail.png");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->alpha, test.expectedAlpha);
+        EXPECT_EQ(shown->rgb, withoutAlpha(test.rgba));
+    }
+}
+
 TEST(ThumbnailerTest, RealMapsShowTheirMinimapWithTheStartMarkers) {
     const auto maps = sharedMapFiles();
     if (maps.empty()) {
@@ -279,6 +374,12 @@ TEST(ThumbnailerTest, WhatIsNoReadableMapGetsNoOutputAndAnswersAtOnce) {
                          MemberOptions(Exists | Compressed, damagedSecondSector()));
              builder.add("war3map.mmp", buildMmp({MmpIcon{2, 100, 100, {0, 0, 255, 0}}}));
              return writeArchiveFile(folder, "damaged.w3x", builder.bytes()).string();
+         }},
+        {"a map whose custom preview does not decode",
+         [](const fs::path& folder) {
+             return writeArchiveFile(folder, "bad-preview.w3x",
+                                     mapWithCustomPreview(Bytes{0x00, 0x00, 0x07, 0x00}))
+                 .string();
          }},
         {"a map cut short",
          [](const fs::path& folder) {
