@@ -59,15 +59,15 @@ std::string headerFault(const ArchiveHeader& header, uint32_t fileSize) {
     if (header.hashTableCount == 0) {
         return "the hash table has no slot";
     }
-    if (header.sectorSizeShift > kMaxSectorSizeShift) {
+    if (header.sectorSizeShift > MaxSectorSizeShift) {
         return "sector size shift " + std::to_string(header.sectorSizeShift) +
-               " is out of range (0 to " + std::to_string(kMaxSectorSizeShift) + ")";
+               " is out of range (0 to " + std::to_string(MaxSectorSizeShift) + ")";
     }
-    if (!tableFits(header.hashTableCount, kHashEntryLength, fileSize)) {
-        return tableMisfit("hash table", header.hashTableCount, kHashEntryLength, fileSize);
+    if (!tableFits(header.hashTableCount, HashEntryLength, fileSize)) {
+        return tableMisfit("hash table", header.hashTableCount, HashEntryLength, fileSize);
     }
-    if (!tableFits(header.blockTableCount, kBlockEntryLength, fileSize)) {
-        return tableMisfit("block table", header.blockTableCount, kBlockEntryLength, fileSize);
+    if (!tableFits(header.blockTableCount, BlockEntryLength, fileSize)) {
+        return tableMisfit("block table", header.blockTableCount, BlockEntryLength, fileSize);
     }
     return {};
 }
@@ -94,11 +94,11 @@ bool openArchiveFile(const char* path, bool writeAccess, FileReader* file) {
 
 std::optional<uint32_t> findHeader(const FileReader& file) {
     const uint32_t size = file.size32();
-    for (uint64_t offset = 0; offset < size; offset += kHeaderStep) {
-        std::array<uint8_t, kHeaderLength> bytes{};
+    for (uint64_t offset = 0; offset < size; offset += HeaderStep) {
+        std::array<uint8_t, HeaderLength> bytes{};
         uint32_t bytesRead = 0;
-        if (!file.readAt(offset, bytes.data(), kHeaderLength, &bytesRead) ||
-            bytesRead < kHeaderLength) {
+        if (!file.readAt(offset, bytes.data(), HeaderLength, &bytesRead) ||
+            bytesRead < HeaderLength) {
             return std::nullopt;
         }
         if (isArchiveMagic(bytes.data())) {
@@ -124,12 +124,12 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
     }
     const std::optional<uint32_t> headerOffset = findHeader(file);
     if (!headerOffset) {
-        return refuse("no archive header at any multiple of " + std::to_string(kHeaderStep) +
+        return refuse("no archive header at any multiple of " + std::to_string(HeaderStep) +
                       " bytes of its " + std::to_string(file.size32()) + " bytes");
     }
-    std::array<uint8_t, kHeaderLength> headerBytes{};
+    std::array<uint8_t, HeaderLength> headerBytes{};
     uint32_t bytesRead = 0;
-    if (!file.readAt(*headerOffset, headerBytes.data(), kHeaderLength, &bytesRead)) {
+    if (!file.readAt(*headerOffset, headerBytes.data(), HeaderLength, &bytesRead)) {
         return refuse("the header at " + std::to_string(*headerOffset) + " cannot be read");
     }
     const ArchiveHeader header = decodeArchiveHeader(headerBytes.data());

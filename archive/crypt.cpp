@@ -8,31 +8,31 @@ namespace tolvane {
 
 namespace {
 
-constexpr uint32_t kRowLength = 256;
-constexpr uint32_t kCipherRow = 4;
-constexpr uint32_t kSeedStart = 0x00100001;
-constexpr uint32_t kSeedModulus = 0x2AAAAB;
-constexpr uint32_t kHashSeed1 = 0x7FED7FED;
-constexpr uint32_t kHashSeed2 = 0xEEEEEEEE;
-constexpr uint32_t kCipherSeed = 0xEEEEEEEE;
+constexpr uint32_t RowLength = 256;
+constexpr uint32_t CipherRow = 4;
+constexpr uint32_t SeedStart = 0x00100001;
+constexpr uint32_t SeedModulus = 0x2AAAAB;
+constexpr uint32_t HashSeed1 = 0x7FED7FED;
+constexpr uint32_t HashSeed2 = 0xEEEEEEEE;
+constexpr uint32_t CipherSeed = 0xEEEEEEEE;
 
 constexpr uint32_t nextSeed(uint32_t seed) {
-    return (seed * 125 + 3) % kSeedModulus;
+    return (seed * 125 + 3) % SeedModulus;
 }
 
 // Five rows of 256 words; row k (words 256 * k to 256 * k + 255) serves HashKind k for k
 // below 4, row 4 the cipher. Computed by the compiler: the seed runs through the table column
 // by column, two steps a word.
-constexpr std::array<uint32_t, 5 * kRowLength> CryptTable = [] {
-    std::array<uint32_t, 5 * kRowLength> table{};
-    uint32_t seed = kSeedStart;
-    for (uint32_t i = 0; i < kRowLength; ++i) {
-        for (uint32_t row = 0; row <= kCipherRow; ++row) {
+constexpr std::array<uint32_t, 5 * RowLength> CryptTable = [] {
+    std::array<uint32_t, 5 * RowLength> table{};
+    uint32_t seed = SeedStart;
+    for (uint32_t i = 0; i < RowLength; ++i) {
+        for (uint32_t row = 0; row <= CipherRow; ++row) {
             seed = nextSeed(seed);
             const uint32_t high = (seed & 0xFFFF) << 16;
             seed = nextSeed(seed);
             const uint32_t low = seed & 0xFFFF;
-            table[i + kRowLength * row] = high | low;
+            table[i + RowLength * row] = high | low;
         }
     }
     return table;
@@ -58,9 +58,9 @@ uint32_t hashString(const char* name, HashKind kind) {
             }
         }
     }
-    const uint32_t* row = CryptTable.data() + kRowLength * kind;
-    uint32_t s1 = kHashSeed1;
-    uint32_t s2 = kHashSeed2;
+    const uint32_t* row = CryptTable.data() + RowLength * kind;
+    uint32_t s1 = HashSeed1;
+    uint32_t s2 = HashSeed2;
     for (; *c != 0; ++c) {
         const uint32_t u = foldAsciiCase(*c);
         s1 = row[u] ^ (s1 + s2);
@@ -71,8 +71,8 @@ uint32_t hashString(const char* name, HashKind kind) {
 
 void decryptBlock(void* words, uint32_t byteLength, uint32_t key) {
     auto* p = static_cast<uint8_t*>(words);
-    const uint32_t* cipherRow = CryptTable.data() + kRowLength * kCipherRow;
-    uint32_t s2 = kCipherSeed;
+    const uint32_t* cipherRow = CryptTable.data() + RowLength * CipherRow;
+    uint32_t s2 = CipherSeed;
     for (uint32_t n = byteLength / 4; n > 0; --n, p += 4) {
         s2 += cipherRow[key & 0xFF];
         const uint32_t plain = readLE32(p) ^ (key + s2);
@@ -84,8 +84,8 @@ void decryptBlock(void* words, uint32_t byteLength, uint32_t key) {
 
 void encryptBlock(void* words, uint32_t byteLength, uint32_t key) {
     auto* p = static_cast<uint8_t*>(words);
-    const uint32_t* cipherRow = CryptTable.data() + kRowLength * kCipherRow;
-    uint32_t s2 = kCipherSeed;
+    const uint32_t* cipherRow = CryptTable.data() + RowLength * CipherRow;
+    uint32_t s2 = CipherSeed;
     for (uint32_t n = byteLength / 4; n > 0; --n, p += 4) {
         s2 += cipherRow[key & 0xFF];
         const uint32_t plain = readLE32(p);

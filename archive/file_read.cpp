@@ -16,8 +16,8 @@ namespace tolvane {
 namespace {
 
 // Mask bits of methods that only Storm.dll knows.
-constexpr uint8_t kStormOnlyMethods = 0x04 | 0x10 | 0x20;
-constexpr uint8_t kPkwareMethod = 0x08;
+constexpr uint8_t StormOnlyMethods = 0x04 | 0x10 | 0x20;
+constexpr uint8_t PkwareMethod = 0x08;
 
 uint32_t sectorCount(uint32_t fileSize, uint32_t sectorSize) {
     return static_cast<uint32_t>((uint64_t{fileSize} + sectorSize - 1) / sectorSize);
@@ -69,7 +69,7 @@ bool decompressMemberSector(uint32_t flags, uint8_t* out, uint32_t expected, con
         if (storedLength == 0) {
             return false;
         }
-        if ((in[0] & kStormOnlyMethods) != 0) {
+        if ((in[0] & StormOnlyMethods) != 0) {
             const StormDecompress storm = loadStormModule();
             return storm != nullptr && storm(out, &produced, in, storedLength) &&
                    produced == expected;
@@ -258,8 +258,8 @@ bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* b
             static_cast<uint32_t>(std::max<uint64_t>(file->position, sectorStart) - sectorStart);
         const auto to = static_cast<uint32_t>(
             std::min<uint64_t>(requestEnd - sectorStart, expectedLength(s, fileSize, sectorSize)));
-        const bool startsWindow = (s - first) % kSectorsPerWindow == 0;
-        if ((startsWindow && !reader.readWindow(s, std::min(s + kSectorsPerWindow, end))) ||
+        const bool startsWindow = (s - first) % SectorsPerWindow == 0;
+        if ((startsWindow && !reader.readWindow(s, std::min(s + SectorsPerWindow, end))) ||
             !reader.deliverSector(s, from, to, out + delivered)) {
             reportCount(delivered, bytesRead, overlapped);
             setLastError(ErrorFileInvalid);
@@ -305,7 +305,7 @@ bool describeMember(ArchiveFile& file, MemberDescription* description) {
         return true;
     }
     if ((block.flags & Compressed) == 0) {
-        description->firstSectorMask = kPkwareMethod;
+        description->firstSectorMask = PkwareMethod;
         return true;
     }
     uint8_t head[4] = {};

@@ -11,7 +11,7 @@ namespace tolvane {
 
 namespace {
 
-constexpr size_t kMaxPathLength = 260;
+constexpr size_t MaxPathLength = 260;
 
 std::string directoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -51,7 +51,7 @@ std::optional<std::string> usableBaseDirectory(const char* path) {
     const size_t length = std::strlen(path);
     const char last = path[length - 1];
     const bool endsInSlash = last == '/' || last == '\\';
-    if (length > kMaxPathLength || (length == kMaxPathLength && !endsInSlash)) {
+    if (length > MaxPathLength || (length == MaxPathLength && !endsInSlash)) {
         return std::nullopt;
     }
     std::string directory(path, length);
@@ -67,8 +67,8 @@ std::optional<std::string> usableBaseDirectory(const char* path) {
 } // namespace
 
 LibraryState::LibraryState()
-    : hashTableKey(hashString(kHashTableName, FileKey)),
-      blockTableKey(hashString(kBlockTableName, FileKey)) {
+    : hashTableKey(hashString(HashTableName, FileKey)),
+      blockTableKey(hashString(BlockTableName, FileKey)) {
     const std::string executableDirectory = directoryOf(executablePath());
     baseDirectory = usableBaseDirectory(executableDirectory.c_str()).value_or(std::string());
 }

@@ -8,33 +8,33 @@ namespace tolvane {
 
 namespace {
 // Field offsets of the header.
-constexpr uint32_t kMagicPos = 0;
-constexpr uint32_t kHeaderSizePos = 4;
-constexpr uint32_t kArchiveSizePos = 8;
-constexpr uint32_t kFormatVersionPos = 12;
-constexpr uint32_t kSectorSizeShiftPos = 14;
-constexpr uint32_t kHashTablePosPos = 16;
-constexpr uint32_t kBlockTablePosPos = 20;
-constexpr uint32_t kHashTableCountPos = 24;
-constexpr uint32_t kBlockTableCountPos = 28;
+constexpr uint32_t MagicPos = 0;
+constexpr uint32_t HeaderSizePos = 4;
+constexpr uint32_t ArchiveSizePos = 8;
+constexpr uint32_t FormatVersionPos = 12;
+constexpr uint32_t SectorSizeShiftPos = 14;
+constexpr uint32_t HashTablePosPos = 16;
+constexpr uint32_t BlockTablePosPos = 20;
+constexpr uint32_t HashTableCountPos = 24;
+constexpr uint32_t BlockTableCountPos = 28;
 } // namespace
 
 bool isArchiveMagic(const uint8_t* bytes) {
-    return std::equal(kArchiveMagic.begin(), kArchiveMagic.end(), bytes) ||
-           std::equal(kAlternateMagic.begin(), kAlternateMagic.end(), bytes);
+    return std::equal(ArchiveMagic.begin(), ArchiveMagic.end(), bytes) ||
+           std::equal(AlternateMagic.begin(), AlternateMagic.end(), bytes);
 }
 
 ArchiveHeader decodeArchiveHeader(const uint8_t* bytes) {
     ArchiveHeader header;
-    std::copy_n(bytes + kMagicPos, header.magic.size(), header.magic.begin());
-    header.headerSize = readLE32(bytes + kHeaderSizePos);
-    header.archiveSize = readLE32(bytes + kArchiveSizePos);
-    header.formatVersion = readLE16(bytes + kFormatVersionPos);
-    header.sectorSizeShift = readLE16(bytes + kSectorSizeShiftPos);
-    header.hashTablePos = readLE32(bytes + kHashTablePosPos);
-    header.blockTablePos = readLE32(bytes + kBlockTablePosPos);
-    header.hashTableCount = readLE32(bytes + kHashTableCountPos);
-    header.blockTableCount = readLE32(bytes + kBlockTableCountPos);
+    std::copy_n(bytes + MagicPos, header.magic.size(), header.magic.begin());
+    header.headerSize = readLE32(bytes + HeaderSizePos);
+    header.archiveSize = readLE32(bytes + ArchiveSizePos);
+    header.formatVersion = readLE16(bytes + FormatVersionPos);
+    header.sectorSizeShift = readLE16(bytes + SectorSizeShiftPos);
+    header.hashTablePos = readLE32(bytes + HashTablePosPos);
+    header.blockTablePos = readLE32(bytes + BlockTablePosPos);
+    header.hashTableCount = readLE32(bytes + HashTableCountPos);
+    header.blockTableCount = readLE32(bytes + BlockTableCountPos);
     return header;
 }
 

@@ -19,22 +19,22 @@ namespace tolvane {
 // little-endian. In an archive with the alternate magic, each member's data is preceded by a
 // 32-bit dataSkip that moves its data start further.
 
-inline constexpr uint32_t kHeaderLength = 32;
-inline constexpr uint32_t kHeaderStep = 512; // the header lies at a multiple of this
-inline constexpr uint32_t kHashEntryLength = 16;
-inline constexpr uint32_t kBlockEntryLength = 16;
-inline constexpr uint32_t kSectorSizeBase = 512;
+inline constexpr uint32_t HeaderLength = 32;
+inline constexpr uint32_t HeaderStep = 512; // the header lies at a multiple of this
+inline constexpr uint32_t HashEntryLength = 16;
+inline constexpr uint32_t BlockEntryLength = 16;
+inline constexpr uint32_t SectorSizeBase = 512;
 // 512 << 22 is the largest sector size that 32 bits hold; larger shifts are refused.
-inline constexpr uint32_t kMaxSectorSizeShift = 22;
-inline constexpr uint32_t kSectorsPerWindow = 16; // sectors fetched by one read-ahead read
+inline constexpr uint32_t MaxSectorSizeShift = 22;
+inline constexpr uint32_t SectorsPerWindow = 16; // sectors fetched by one read-ahead read
 
 using Magic = std::array<uint8_t, 4>;
-inline constexpr Magic kArchiveMagic{0x4D, 0x50, 0x51, 0x1A};   // "MPQ" 0x1A
-inline constexpr Magic kAlternateMagic{0x42, 0x4E, 0x33, 0x1A}; // "BN3" 0x1A
+inline constexpr Magic ArchiveMagic{0x4D, 0x50, 0x51, 0x1A};   // "MPQ" 0x1A
+inline constexpr Magic AlternateMagic{0x42, 0x4E, 0x33, 0x1A}; // "BN3" 0x1A
 
 // The fixed names whose FileKey hashes are the two table keys.
-inline constexpr char kHashTableName[] = "(hash table)";
-inline constexpr char kBlockTableName[] = "(block table)";
+inline constexpr char HashTableName[] = "(hash table)";
+inline constexpr char BlockTableName[] = "(block table)";
 
 enum BlockFlags : uint32_t {
     Imploded = 0x00000100,    // sectors shorter than expected are bare implode streams
@@ -74,9 +74,9 @@ struct BlockEntry {
 };
 
 bool isArchiveMagic(const uint8_t* bytes);
-ArchiveHeader decodeArchiveHeader(const uint8_t* bytes); // kHeaderLength bytes
-HashEntry decodeHashEntry(const uint8_t* bytes);         // kHashEntryLength bytes
-BlockEntry decodeBlockEntry(const uint8_t* bytes);       // kBlockEntryLength bytes
+ArchiveHeader decodeArchiveHeader(const uint8_t* bytes); // HeaderLength bytes
+HashEntry decodeHashEntry(const uint8_t* bytes);         // HashEntryLength bytes
+BlockEntry decodeBlockEntry(const uint8_t* bytes);       // BlockEntryLength bytes
 
 // An open archive. Lives from openArchive to closeArchive, held in the library's list.
 struct Archive {
@@ -88,8 +88,8 @@ struct Archive {
     ZeroedArray<BlockEntry> blockTable; // blockTableCount entries, decrypted; may be empty
     uint32_t openFlags = 0;             // ArchiveOpenFlags as given
 
-    uint32_t sectorSize() const { return kSectorSizeBase << header.sectorSizeShift; }
-    bool hasAlternateMagic() const { return header.magic == kAlternateMagic; }
+    uint32_t sectorSize() const { return SectorSizeBase << header.sectorSizeShift; }
+    bool hasAlternateMagic() const { return header.magic == AlternateMagic; }
 };
 
 // An open member file. Lives from openFile to closeFile, held in the library's list.

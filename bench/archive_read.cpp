@@ -18,13 +18,13 @@
 namespace tolvane::test {
 namespace {
 
-constexpr size_t kMemberLength = 8u << 20;
-constexpr uint16_t kSectorSizeShift = 3; // 4096-byte sectors, as the game's tools write them
-constexpr uint32_t kSectorSize = 512u << kSectorSizeShift;
-constexpr char kMemberName[] = "war3map.j";
+constexpr size_t MemberLength = 8u << 20;
+constexpr uint16_t SectorSizeShift = 3; // 4096-byte sectors, as the game's tools write them
+constexpr uint32_t SectorSize = 512u << SectorSizeShift;
+constexpr char MemberName[] = "war3map.j";
 
 const Bytes& memberContent() {
-    static const Bytes content = sampleText(kMemberLength, 7);
+    static const Bytes content = sampleText(MemberLength, 7);
     return content;
 }
 
@@ -34,9 +34,9 @@ const std::vector<Bytes>& zlibSectors() {
     static const std::vector<Bytes> sectors = [] {
         std::vector<Bytes> out;
         const Bytes& content = memberContent();
-        for (size_t start = 0; start < content.size(); start += kSectorSize) {
+        for (size_t start = 0; start < content.size(); start += SectorSize) {
             out.push_back(compressSector(
-                0x02, Bytes(content.begin() + start, content.begin() + start + kSectorSize)));
+                0x02, Bytes(content.begin() + start, content.begin() + start + SectorSize)));
         }
         return out;
     }();
@@ -53,8 +53,8 @@ struct BenchArchive {
 
 const BenchArchive& zlibArchive() {
     static const BenchArchive archive(
-        ArchiveBuilder(kSectorSizeShift, 16)
-            .add(kMemberName, memberContent(), {Exists | Compressed, maskEncoder(0x02)})
+        ArchiveBuilder(SectorSizeShift, 16)
+            .add(MemberName, memberContent(), {Exists | Compressed, maskEncoder(0x02)})
             .bytes());
     return archive;
 }
@@ -65,13 +65,13 @@ void ReadWholeZlibMember(benchmark::State& state) {
         state.SkipWithError("cannot open the archive");
         return;
     }
-    Bytes buffer(kMemberLength);
+    Bytes buffer(MemberLength);
     for (auto _ : state) {
         ArchiveFile* file = nullptr;
         uint32_t bytesRead = 0;
-        if (!openFile(kMemberName, &file) ||
+        if (!openFile(MemberName, &file) ||
             !readFile(file, buffer.data(), 0xFFFFFFFF, &bytesRead, nullptr) ||
-            bytesRead != kMemberLength) {
+            bytesRead != MemberLength) {
             state.SkipWithError("the member did not read whole");
             break;
         }
@@ -82,38 +82,38 @@ void ReadWholeZlibMember(benchmark::State& state) {
         state.SkipWithError("the member read wrong");
     }
     closeArchive(archive);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kMemberLength);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * MemberLength);
 }
 BENCHMARK(ReadWholeZlibMember)->Unit(benchmark::kMillisecond);
 
 void InflateSameSectors(benchmark::State& state) {
     const std::vector<Bytes>& sectors = zlibSectors();
-    Bytes buffer(kMemberLength);
+    Bytes buffer(MemberLength);
     for (auto _ : state) {
         uint8_t* out = buffer.data();
         for (const Bytes& sector : sectors) {
-            uLongf length = kSectorSize;
+            uLongf length = SectorSize;
             uncompress(out, &length, sector.data() + 1, static_cast<uLong>(sector.size() - 1));
             out += length;
         }
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kMemberLength);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * MemberLength);
 }
 BENCHMARK(InflateSameSectors)->Unit(benchmark::kMillisecond);
 
 void OpenLookupClose(benchmark::State& state) {
-    ArchiveBuilder builder(kSectorSizeShift, 4096);
+    ArchiveBuilder builder(SectorSizeShift, 4096);
     for (int i = 0; i < 2000; ++i) {
         builder.add("Units\\member" + std::to_string(i) + ".txt", sampleText(64, i));
     }
-    builder.add(kMemberName, sampleText(64, 1));
+    builder.add(MemberName, sampleText(64, 1));
     static const BenchArchive archiveFile(builder.bytes());
     for (auto _ : state) {
         Archive* archive = nullptr;
         ArchiveFile* file = nullptr;
         if (!openArchive(archiveFile.path.c_str(), 0, 0, &archive) ||
-            !openFile(kMemberName, &file)) {
+            !openFile(MemberName, &file)) {
             state.SkipWithError("cannot open the archive or its member");
             break;
         }

@@ -14,27 +14,27 @@ namespace {
 
 using namespace tolvane;
 
-constexpr size_t kTextSize = 1u << 20;
+constexpr size_t TextSize = 1u << 20;
 
 const std::vector<uint8_t>& text() {
-    static const std::vector<uint8_t> sample = test::sampleText(kTextSize);
+    static const std::vector<uint8_t> sample = test::sampleText(TextSize);
     return sample;
 }
 
 void runMethod(benchmark::State& state, MethodDecompress method,
                const std::vector<uint8_t>& stream) {
-    std::vector<uint8_t> out(kTextSize);
+    std::vector<uint8_t> out(TextSize);
     uint32_t produced = 0;
     for (auto _ : state) {
-        produced = kTextSize;
+        produced = TextSize;
         method(out.data(), &produced, stream.data(), static_cast<uint32_t>(stream.size()));
         benchmark::DoNotOptimize(out.data());
     }
-    if (produced != kTextSize || out != text()) {
+    if (produced != TextSize || out != text()) {
         state.SkipWithError("decoded text differs from the original");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kTextSize);
-    state.counters["ratio"] = static_cast<double>(stream.size()) / kTextSize;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * TextSize);
+    state.counters["ratio"] = static_cast<double>(stream.size()) / TextSize;
 }
 
 void BM_ExplodeBinaryLiterals(benchmark::State& state) {
@@ -51,9 +51,9 @@ void BM_ExplodeCodedLiterals(benchmark::State& state) {
 
 void BM_ZlibInflate(benchmark::State& state) {
     static const std::vector<uint8_t> stream = [] {
-        uLongf length = compressBound(kTextSize);
+        uLongf length = compressBound(TextSize);
         std::vector<uint8_t> compressed(length);
-        compress2(compressed.data(), &length, text().data(), kTextSize, Z_DEFAULT_COMPRESSION);
+        compress2(compressed.data(), &length, text().data(), TextSize, Z_DEFAULT_COMPRESSION);
         compressed.resize(length);
         return compressed;
     }();

@@ -23,12 +23,12 @@ using namespace tolvane;
 using Bytes = std::vector<uint8_t>;
 using Encoder = std::function<Bytes(std::span<const uint8_t>)>;
 
-constexpr size_t kInputSize = 1u << 20;
-constexpr size_t kSectorSize = 4096;
-constexpr uint8_t kTextSelector = 2; // the fixed table shaped for text
+constexpr size_t InputSize = 1u << 20;
+constexpr size_t SectorSize = 4096;
+constexpr uint8_t TextSelector = 2; // the fixed table shaped for text
 
 const Bytes& text() {
-    static const Bytes sample = test::sampleText(kInputSize);
+    static const Bytes sample = test::sampleText(InputSize);
     return sample;
 }
 
@@ -36,7 +36,7 @@ const Bytes& text() {
 const Bytes& sound() {
     static const Bytes samples = [] {
         Bytes bytes;
-        for (size_t i = 0; i < kInputSize / 2; ++i) {
+        for (size_t i = 0; i < InputSize / 2; ++i) {
             const double t = static_cast<double>(i);
             const double swell = 0.6 + 0.4 * std::sin(t * 0.00021);
             const auto sample = static_cast<int16_t>(
@@ -107,7 +107,7 @@ Bytes adpcmMono(std::span<const uint8_t> data) {
 
 // The pieces are whole sectors (range 0) or the whole input as one stream (range 1).
 size_t pieceSize(const benchmark::State& state) {
-    return state.range(0) == 0 ? kSectorSize : kInputSize;
+    return state.range(0) == 0 ? SectorSize : InputSize;
 }
 
 void BM_HuffmanAdaptiveText(benchmark::State& state) {
@@ -115,7 +115,7 @@ void BM_HuffmanAdaptiveText(benchmark::State& state) {
 }
 
 void BM_HuffmanFixedText(benchmark::State& state) {
-    runPieces(state, text(), pieceSize(state), huffmanEncoder(kTextSelector), decompressHuffman,
+    runPieces(state, text(), pieceSize(state), huffmanEncoder(TextSelector), decompressHuffman,
               true);
 }
 

@@ -21,10 +21,10 @@ namespace tolvane::cli {
 
 namespace {
 
-constexpr char kListfileName[] = "(listfile)";
-constexpr uint32_t kReadPiece = 1 << 16;
+constexpr char ListfileName[] = "(listfile)";
+constexpr uint32_t ReadPiece = 1 << 16;
 // The largest "(listfile)" ls takes: far beyond the names of any real archive.
-constexpr size_t kMaxListfileSize = 64u << 20;
+constexpr size_t MaxListfileSize = 64u << 20;
 
 // An archive opened for one command, closed with every file of it when the command ends.
 class OpenedArchive {
@@ -89,10 +89,10 @@ bool readWhole(ArchiveFile* file, size_t maxSize, std::vector<uint8_t>* content)
         return false;
     }
     content->clear();
-    std::vector<uint8_t> piece(kReadPiece);
+    std::vector<uint8_t> piece(ReadPiece);
     while (content->size() < size) {
         uint32_t bytesRead = 0;
-        const bool ok = readFile(file, piece.data(), kReadPiece, &bytesRead, nullptr);
+        const bool ok = readFile(file, piece.data(), ReadPiece, &bytesRead, nullptr);
         content->insert(content->end(), piece.begin(), piece.begin() + bytesRead);
         if (!ok || bytesRead == 0) {
             return false;
@@ -129,14 +129,14 @@ int listArchive(const std::string& path, bool longFormat) {
         return ExitNotAnArchive;
     }
     int exitCode = ExitSuccess;
-    ArchiveFile* listfile = archive.member(kListfileName, &exitCode, false);
+    ArchiveFile* listfile = archive.member(ListfileName, &exitCode, false);
     if (listfile == nullptr) {
-        complain("'" + path + "' has no usable " + kListfileName + " member to list");
+        complain("'" + path + "' has no usable " + ListfileName + " member to list");
         return exitCode;
     }
     std::vector<uint8_t> content;
-    if (!readWhole(listfile, kMaxListfileSize, &content)) {
-        complain(std::string("cannot read ") + kListfileName + " of '" + path +
+    if (!readWhole(listfile, MaxListfileSize, &content)) {
+        complain(std::string("cannot read ") + ListfileName + " of '" + path +
                  "' whole (damaged, or its size of " +
                  std::to_string(getFileSize(listfile, nullptr)) + " bytes is past the limit)");
         return ExitReadFailed;
@@ -162,11 +162,11 @@ int catMember(const std::string& path, const std::string& name) {
         return exitCode;
     }
     const uint32_t size = getFileSize(file, nullptr);
-    std::vector<uint8_t> piece(kReadPiece);
+    std::vector<uint8_t> piece(ReadPiece);
     uint32_t written = 0;
     while (written < size) {
         uint32_t bytesRead = 0;
-        const bool ok = readFile(file, piece.data(), kReadPiece, &bytesRead, nullptr);
+        const bool ok = readFile(file, piece.data(), ReadPiece, &bytesRead, nullptr);
         if (std::fwrite(piece.data(), 1, bytesRead, stdout) != bytesRead) {
             complain("cannot write to standard output");
             return ExitCannotWrite;

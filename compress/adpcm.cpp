@@ -21,17 +21,17 @@ namespace tolvane {
 namespace adpcm {
 namespace {
 
-constexpr uint32_t kMaxChannels = 2;
-constexpr uint32_t kHeaderSize = 2;   // reserved byte, shift byte
-constexpr uint32_t kShiftMask = 0x1F; // only the low five bits of the shift byte count
-constexpr int32_t kMaxStepIndex = 88;
-constexpr int32_t kStepIndexJump = 8; // move of the control codes 0x81 and 0x82
-constexpr int32_t kMinSample = -32768;
-constexpr int32_t kMaxSample = 32767;
+constexpr uint32_t MaxChannels = 2;
+constexpr uint32_t HeaderSize = 2;   // reserved byte, shift byte
+constexpr uint32_t ShiftMask = 0x1F; // only the low five bits of the shift byte count
+constexpr int32_t MaxStepIndex = 88;
+constexpr int32_t StepIndexJump = 8; // move of the control codes 0x81 and 0x82
+constexpr int32_t MinSample = -32768;
+constexpr int32_t MaxSample = 32767;
 
-constexpr uint8_t kControlFlag = 0x80;     // the code is a control code
-constexpr uint8_t kNegativeFlag = 0x40;    // a sample code's difference is subtracted
-constexpr uint8_t kAdjustIndexMask = 0x1F; // bits of a sample code that pick the index change
+constexpr uint8_t ControlFlag = 0x80;     // the code is a control code
+constexpr uint8_t NegativeFlag = 0x40;    // a sample code's difference is subtracted
+constexpr uint8_t AdjustIndexMask = 0x1F; // bits of a sample code that pick the index change
 enum ControlCode : uint8_t {
     RepeatSample = 0, // lower the step index by one and output the predicted sample again
     RaiseStep = 1,    // raise the step index by eight; the next code is for the same channel
@@ -39,7 +39,7 @@ enum ControlCode : uint8_t {
 };
 
 // Step sizes of IMA ADPCM, indexed by step index 0 to 88.
-constexpr std::array<int32_t, kMaxStepIndex + 1> kStepSizeTable = {
+constexpr std::array<int32_t, MaxStepIndex + 1> StepSizeTable = {
     7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
     25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
     88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
@@ -50,7 +50,7 @@ constexpr std::array<int32_t, kMaxStepIndex + 1> kStepSizeTable = {
 };
 
 // Change of the step index after a sample code, indexed by the code's low five bits.
-constexpr std::array<int32_t, 32> kIndexAdjustTable = {
+constexpr std::array<int32_t, 32> IndexAdjustTable = {
     -1, 0, -1, 4, -1, 2, -1, 6, -1, 1, -1, 5, -1, 3, -1, 7,
     -1, 1, -1, 5, -1, 3, -1, 7, -1, 2, -1, 4, -1, 6, -1, 8,
 };
@@ -89,12 +89,12 @@ struct SampleWriter {
 // The sample that a sample code predicts; the decoding loop's copy of predictSample.
 inline int32_t predict(const AdpcmChannel& channel, uint8_t code, uint32_t shift) {
     // The six terms are independent of each other, so that they add up in parallel.
-    const int32_t step = kStepSizeTable[channel.stepIndex];
+    const int32_t step = StepSizeTable[channel.stepIndex];
     auto term = [code, step](int bit) { return (code >> bit & 1) != 0 ? step >> bit : 0; };
     const int32_t difference =
         (step >> shift) + term(0) + term(1) + term(2) + term(3) + term(4) + term(5);
-    const int32_t signedDifference = (code & kNegativeFlag) != 0 ? -difference : difference;
-    return std::clamp(channel.predicted + signedDifference, kMinSample, kMaxSample);
+    const int32_t signedDifference = (code & NegativeFlag) != 0 ? -difference : difference;
+    return std::clamp(channel.predicted + signedDifference, MinSample, MaxSample);
 }
 
 } // namespace
@@ -104,7 +104,7 @@ int32_t predictSample(const AdpcmChannel& channel, uint8_t code, uint32_t shift)
 }
 
 int32_t nextStepIndex(int32_t stepIndex, uint8_t code) {
-    return std::clamp(stepIndex + kIndexAdjustTable[code & kAdjustIndexMask], 0, kMaxStepIndex);
+    return std::clamp(stepIndex + IndexAdjustTable[code & AdjustIndexMask], 0, MaxStepIndex);
 }
 
 } // namespace adpcm
@@ -115,18 +115,18 @@ uint32_t decodeAdpcm(uint8_t* out, uint32_t capacity, const uint8_t* in, uint32_
                      uint32_t channels) {
     SampleWriter writer{out, capacity, 0};
     ByteReader reader{in, inLength, 0};
-    if (channels == 0 || channels > kMaxChannels || !reader.holds(kHeaderSize)) {
+    if (channels == 0 || channels > MaxChannels || !reader.holds(HeaderSize)) {
         return 0;
     }
     reader.take(); // reserved
-    const uint32_t shift = reader.take() & kShiftMask;
+    const uint32_t shift = reader.take() & ShiftMask;
 
-    std::array<AdpcmChannel, kMaxChannels> state{};
+    std::array<AdpcmChannel, MaxChannels> state{};
     for (uint32_t ch = 0; ch < channels; ++ch) {
         if (!reader.holds(2)) {
             return writer.written;
         }
-        state[ch] = {reader.takeSample(), kInitialStepIndex};
+        state[ch] = {reader.takeSample(), InitialStepIndex};
         if (!writer.put(state[ch].predicted)) {
             return writer.written;
         }
@@ -140,7 +140,7 @@ uint32_t decodeAdpcm(uint8_t* out, uint32_t capacity, const uint8_t* in, uint32_
         }
         const uint8_t code = reader.take();
         AdpcmChannel& channel = state[ch];
-        if ((code & kControlFlag) == 0) {
+        if ((code & ControlFlag) == 0) {
             channel.predicted = predict(channel, code, shift);
             if (!writer.put(channel.predicted)) {
                 return writer.written;
@@ -148,7 +148,7 @@ uint32_t decodeAdpcm(uint8_t* out, uint32_t capacity, const uint8_t* in, uint32_
             channel.stepIndex = nextStepIndex(channel.stepIndex, code);
             continue;
         }
-        switch (code & ~kControlFlag) {
+        switch (code & ~ControlFlag) {
         case RepeatSample:
             channel.stepIndex = std::max(channel.stepIndex - 1, 0);
             if (!writer.put(channel.predicted)) {
@@ -156,11 +156,11 @@ uint32_t decodeAdpcm(uint8_t* out, uint32_t capacity, const uint8_t* in, uint32_
             }
             break;
         case RaiseStep:
-            channel.stepIndex = std::min(channel.stepIndex + kStepIndexJump, kMaxStepIndex);
+            channel.stepIndex = std::min(channel.stepIndex + StepIndexJump, MaxStepIndex);
             ch ^= stereo ? 1 : 0;
             break;
         case LowerStep:
-            channel.stepIndex = std::max(channel.stepIndex - kStepIndexJump, 0);
+            channel.stepIndex = std::max(channel.stepIndex - StepIndexJump, 0);
             ch ^= stereo ? 1 : 0;
             break;
         default:

@@ -21,7 +21,7 @@ uint32_t decodeAdpcm(uint8_t* out, uint32_t capacity, const uint8_t* in, uint32_
 // decoder's state exactly. Nothing else uses these.
 namespace adpcm {
 
-inline constexpr int32_t kInitialStepIndex = 44;
+inline constexpr int32_t InitialStepIndex = 44;
 
 struct AdpcmChannel {
     int32_t predicted; // last sample, within -32768 to 32767

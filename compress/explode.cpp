@@ -11,15 +11,15 @@ namespace {
 
 using namespace implode;
 
-constexpr uint32_t kReadSize = 2048;           // bytes asked of each read
-constexpr uint32_t kMinStreamLength = 5;       // the shortest stream that decodes a byte
-constexpr uint32_t kWindowSize = kMaxDistance; // decoded bytes a copy can reach back to
+constexpr uint32_t ReadSize = 2048;          // bytes asked of each read
+constexpr uint32_t MinStreamLength = 5;      // the shortest stream that decodes a byte
+constexpr uint32_t WindowSize = MaxDistance; // decoded bytes a copy can reach back to
 
 // A canonical code laid out for decoding one bit at a time: the number of codes of each length
 // and the symbols in code order.
 template <size_t Symbols> struct DecodingCode {
-    std::array<uint16_t, kMaxCodeLength + 1> countOfLength; // index: code length in bits
-    std::array<uint8_t, Symbols> symbolsInCodeOrder;        // sorted by (code length, symbol value)
+    std::array<uint16_t, MaxCodeLength + 1> countOfLength; // index: code length in bits
+    std::array<uint8_t, Symbols> symbolsInCodeOrder;       // sorted by (code length, symbol value)
 };
 
 template <size_t Symbols>
@@ -29,7 +29,7 @@ constexpr DecodingCode<Symbols> makeDecodingCode(const std::array<uint8_t, Symbo
         ++code.countOfLength[length];
     }
     size_t next = 0;
-    for (int length = 1; length <= kMaxCodeLength; ++length) {
+    for (int length = 1; length <= MaxCodeLength; ++length) {
         for (size_t symbol = 0; symbol < Symbols; ++symbol) {
             if (lengths[symbol] == length) {
                 code.symbolsInCodeOrder[next++] = static_cast<uint8_t>(symbol);
@@ -39,26 +39,26 @@ constexpr DecodingCode<Symbols> makeDecodingCode(const std::array<uint8_t, Symbo
     return code;
 }
 
-constexpr auto kLiteralCode = makeDecodingCode(kLiteralCodeLengths);
-constexpr auto kLengthCode = makeDecodingCode(kLengthCodeLengths);
-constexpr auto kDistanceCode = makeDecodingCode(kDistanceCodeLengths);
+constexpr auto LiteralCode = makeDecodingCode(LiteralCodeLengths);
+constexpr auto LengthCode = makeDecodingCode(LengthCodeLengths);
+constexpr auto DistanceCode = makeDecodingCode(DistanceCodeLengths);
 
 // The compressed stream, pulled through the read callback one chunk at a time. Invariant: it
 // never looks at a byte of `chunk` at or past `chunkLength`, and `chunkLength` never exceeds the
 // chunk. Past the end of the stream every bit reads as 0 and `exhausted` is set.
 struct BitReader {
-    ExplodeRead read;                     // supplies the stream
-    void* context;                        // handed to read
-    std::array<uint8_t, kReadSize> chunk; // bytes of the last read
-    uint32_t chunkLength;                 // bytes the last read delivered
-    uint32_t chunkPosition;               // next byte of chunk to take
-    uint32_t pendingBits;                 // bits not yet consumed, next bit in bit 0
-    int pendingCount;                     // valid bits in pendingBits (at most 23)
-    bool exhausted;                       // a bit was asked for past the end of the stream
+    ExplodeRead read;                    // supplies the stream
+    void* context;                       // handed to read
+    std::array<uint8_t, ReadSize> chunk; // bytes of the last read
+    uint32_t chunkLength;                // bytes the last read delivered
+    uint32_t chunkPosition;              // next byte of chunk to take
+    uint32_t pendingBits;                // bits not yet consumed, next bit in bit 0
+    int pendingCount;                    // valid bits in pendingBits (at most 23)
+    bool exhausted;                      // a bit was asked for past the end of the stream
 
     // Asks the callback for the next chunk; false when the stream is used up.
     bool refill() {
-        chunkLength = exhausted ? 0 : std::min(read(chunk.data(), kReadSize, context), kReadSize);
+        chunkLength = exhausted ? 0 : std::min(read(chunk.data(), ReadSize, context), ReadSize);
         chunkPosition = 0;
         exhausted = chunkLength == 0;
         return !exhausted;
@@ -89,7 +89,7 @@ struct BitReader {
         uint32_t value = 0; // the code bits read so far
         uint32_t first = 0; // the first code of the current length
         uint32_t index = 0; // position of that code's symbol in symbolsInCodeOrder
-        for (int length = 1; length <= kMaxCodeLength; ++length) {
+        for (int length = 1; length <= MaxCodeLength; ++length) {
             value |= bits(1) ^ 1;
             const uint32_t count = code.countOfLength[length];
             if (value - first < count) {
@@ -106,15 +106,15 @@ struct BitReader {
 };
 
 struct ExplodeState {
-    BitReader input;                         // the compressed stream
-    ExplodeWrite write;                      // takes the decoded bytes
-    void* context;                           // handed to write
-    bool codedLiterals;                      // header byte 0 is 1: literals use the literal code
-    int dictionaryBits;                      // header byte 1: low distance bits of long copies
-    std::array<uint8_t, kWindowSize> window; // the last decoded bytes, circular
-    uint32_t windowPosition;                 // where the next decoded byte goes; the bytes
-                                             // before it have not been written yet
-    bool windowWrapped;                      // the window has been filled at least once
+    BitReader input;                        // the compressed stream
+    ExplodeWrite write;                     // takes the decoded bytes
+    void* context;                          // handed to write
+    bool codedLiterals;                     // header byte 0 is 1: literals use the literal code
+    int dictionaryBits;                     // header byte 1: low distance bits of long copies
+    std::array<uint8_t, WindowSize> window; // the last decoded bytes, circular
+    uint32_t windowPosition;                // where the next decoded byte goes; the bytes
+                                            // before it have not been written yet
+    bool windowWrapped;                     // the window has been filled at least once
 };
 
 // Hands the decoded bytes not yet written to the write callback; false when it kept fewer.
@@ -128,7 +128,7 @@ bool flushWindow(ExplodeState& state) {
 
 bool putByte(ExplodeState& state, uint8_t byte) {
     state.window[state.windowPosition++] = byte;
-    if (state.windowPosition < kWindowSize) {
+    if (state.windowPosition < WindowSize) {
         return true;
     }
     state.windowWrapped = true;
@@ -138,12 +138,12 @@ bool putByte(ExplodeState& state, uint8_t byte) {
 // Repeats `length` bytes from `distance` bytes back, one at a time, so that a copy longer
 // than its distance repeats the pattern.
 bool copyMatch(ExplodeState& state, uint32_t distance, uint32_t length) {
-    uint32_t from = (state.windowPosition + kWindowSize - distance) % kWindowSize;
+    uint32_t from = (state.windowPosition + WindowSize - distance) % WindowSize;
     for (uint32_t i = 0; i < length; ++i) {
         if (!putByte(state, state.window[from])) {
             return false;
         }
-        from = (from + 1) % kWindowSize;
+        from = (from + 1) % WindowSize;
     }
     return true;
 }
@@ -153,7 +153,7 @@ ExplodeResult decodeTokens(ExplodeState& state) {
     for (;;) {
         if (input.bits(1) == 0) {
             const uint32_t literal =
-                state.codedLiterals ? input.symbol(kLiteralCode) : input.bits(8);
+                state.codedLiterals ? input.symbol(LiteralCode) : input.bits(8);
             if (input.exhausted) {
                 return ExplodeResult::InputEnded;
             }
@@ -162,17 +162,17 @@ ExplodeResult decodeTokens(ExplodeState& state) {
             }
             continue;
         }
-        const uint32_t lengthSymbol = input.symbol(kLengthCode);
+        const uint32_t lengthSymbol = input.symbol(LengthCode);
         const uint32_t length =
-            kLengthBase[lengthSymbol] + input.bits(kLengthExtraBits[lengthSymbol]);
+            LengthBase[lengthSymbol] + input.bits(LengthExtraBits[lengthSymbol]);
         if (input.exhausted) {
             return ExplodeResult::InputEnded;
         }
-        if (length == kEndLength) {
+        if (length == EndLength) {
             return ExplodeResult::Done;
         }
-        const int lowBits = length == kShortCopyLength ? kShortCopyLowBits : state.dictionaryBits;
-        const uint32_t distanceSymbol = input.symbol(kDistanceCode);
+        const int lowBits = length == ShortCopyLength ? ShortCopyLowBits : state.dictionaryBits;
+        const uint32_t distanceSymbol = input.symbol(DistanceCode);
         const uint32_t distance = (distanceSymbol << lowBits) + input.bits(lowBits) + 1;
         if (input.exhausted) {
             return ExplodeResult::InputEnded;
@@ -195,16 +195,16 @@ ExplodeResult explode(ExplodeRead read, ExplodeWrite write, void* context) {
     state.write = write;
     state.context = context;
 
-    if (!state.input.refill() || state.input.chunkLength < kMinStreamLength) {
+    if (!state.input.refill() || state.input.chunkLength < MinStreamLength) {
         return ExplodeResult::BadHeader;
     }
     const uint32_t literalCoding = state.input.bits(8);
     const int dictionaryBits = static_cast<int>(state.input.bits(8));
-    if ((literalCoding != kBinaryLiterals && literalCoding != kCodedLiterals) ||
-        dictionaryBits < kMinDictionaryBits || dictionaryBits > kMaxDictionaryBits) {
+    if ((literalCoding != BinaryLiterals && literalCoding != CodedLiterals) ||
+        dictionaryBits < MinDictionaryBits || dictionaryBits > MaxDictionaryBits) {
         return ExplodeResult::BadHeader;
     }
-    state.codedLiterals = literalCoding == kCodedLiterals;
+    state.codedLiterals = literalCoding == CodedLiterals;
     state.dictionaryBits = dictionaryBits;
 
     const ExplodeResult result = decodeTokens(state);

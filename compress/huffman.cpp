@@ -26,7 +26,7 @@ namespace tolvane {
 namespace huffman {
 namespace {
 
-using WeightTable = std::array<uint8_t, kByteSymbols>; // byte value -> initial weight, 0 = absent
+using WeightTable = std::array<uint8_t, ByteSymbols>; // byte value -> initial weight, 0 = absent
 
 // Consecutive weights from firstByte on, as two-digit hex numbers separated by one space.
 struct WeightRun {
@@ -51,7 +51,7 @@ constexpr WeightTable makeWeightTable(std::initializer_list<WeightRun> runs) {
 }
 
 // The nine initial weight tables, indexed by selector.
-constexpr std::array<WeightTable, kSelectorCount> kWeightTables = {
+constexpr std::array<WeightTable, SelectorCount> WeightTables = {
     makeWeightTable({{0x00, "0A"}, {0xFF, "02"}}),
     makeWeightTable({
         {0x00, "54 16 16 0D 0C 08 06 05 06 05 06 03 04 04 03 05 0E 0B 14 13 13 09 0B 06 05 04 "
@@ -120,35 +120,35 @@ constexpr std::array<WeightTable, kSelectorCount> kWeightTables = {
 };
 
 bool isLeaf(const HuffmanTree& tree, uint16_t node) {
-    return tree.nodes[node].children[0] == kNoNode;
+    return tree.nodes[node].children[0] == NoNode;
 }
 
 uint16_t takeNode(HuffmanTree& tree, uint32_t symbol, uint32_t weight) {
     const auto node = static_cast<uint16_t>(tree.nodeCount++);
-    tree.nodes[node] = {weight, static_cast<uint16_t>(symbol), kNoNode, {kNoNode, kNoNode}, kNoNode,
-                        kNoNode};
+    tree.nodes[node] = {weight, static_cast<uint16_t>(symbol), NoNode, {NoNode, NoNode}, NoNode,
+                        NoNode};
     return node;
 }
 
-// Puts a node that is in no list just before successor, or at the end for kNoNode.
+// Puts a node that is in no list just before successor, or at the end for NoNode.
 void linkBefore(HuffmanTree& tree, uint16_t node, uint16_t successor) {
-    const uint16_t predecessor = successor == kNoNode ? tree.root : tree.nodes[successor].prev;
+    const uint16_t predecessor = successor == NoNode ? tree.root : tree.nodes[successor].prev;
     tree.nodes[node].prev = predecessor;
     tree.nodes[node].next = successor;
-    (predecessor == kNoNode ? tree.first : tree.nodes[predecessor].next) = node;
-    (successor == kNoNode ? tree.root : tree.nodes[successor].prev) = node;
+    (predecessor == NoNode ? tree.first : tree.nodes[predecessor].next) = node;
+    (successor == NoNode ? tree.root : tree.nodes[successor].prev) = node;
 }
 
 void unlink(HuffmanTree& tree, uint16_t node) {
     const uint16_t predecessor = tree.nodes[node].prev;
     const uint16_t successor = tree.nodes[node].next;
-    (predecessor == kNoNode ? tree.first : tree.nodes[predecessor].next) = successor;
-    (successor == kNoNode ? tree.root : tree.nodes[successor].prev) = predecessor;
+    (predecessor == NoNode ? tree.first : tree.nodes[predecessor].next) = successor;
+    (successor == NoNode ? tree.root : tree.nodes[successor].prev) = predecessor;
 }
 
-// The first node from `from` on whose weight is at least `weight`, or kNoNode.
+// The first node from `from` on whose weight is at least `weight`, or NoNode.
 uint16_t firstAtLeast(const HuffmanTree& tree, uint16_t from, uint32_t weight) {
-    while (from != kNoNode && tree.nodes[from].weight < weight) {
+    while (from != NoNode && tree.nodes[from].weight < weight) {
         from = tree.nodes[from].next;
     }
     return from;
@@ -159,7 +159,7 @@ uint16_t firstAtLeast(const HuffmanTree& tree, uint16_t from, uint32_t weight) {
 void placeWhileBuilding(HuffmanTree& tree, uint16_t node, uint16_t from, uint32_t& max) {
     const uint32_t weight = tree.nodes[node].weight;
     if (weight >= max) {
-        linkBefore(tree, node, kNoNode);
+        linkBefore(tree, node, NoNode);
         max = weight;
     } else {
         linkBefore(tree, node, firstAtLeast(tree, from, weight));
@@ -168,7 +168,7 @@ void placeWhileBuilding(HuffmanTree& tree, uint16_t node, uint16_t from, uint32_
 
 // The child slot of parent that holds child; null when child is the root.
 uint16_t* childSlot(HuffmanTree& tree, uint16_t parent, uint16_t child) {
-    if (parent == kNoNode) {
+    if (parent == NoNode) {
         return nullptr;
     }
     std::array<uint16_t, 2>& children = tree.nodes[parent].children;
@@ -180,8 +180,8 @@ uint16_t* childSlot(HuffmanTree& tree, uint16_t parent, uint16_t child) {
 void forgetCachedPaths(HuffmanTree& tree, uint16_t node) {
     uint32_t code = 0; // the bits from the root to node, the first one ending in bit 0
     uint32_t depth = 0;
-    for (uint16_t n = node; tree.nodes[n].parent != kNoNode; ++depth) {
-        if (depth == kCacheBits) {
+    for (uint16_t n = node; tree.nodes[n].parent != NoNode; ++depth) {
+        if (depth == CacheBits) {
             return;
         }
         const uint16_t parent = tree.nodes[n].parent;
@@ -189,7 +189,7 @@ void forgetCachedPaths(HuffmanTree& tree, uint16_t node) {
         code = (code << 1) | bit;
         n = parent;
     }
-    for (uint32_t j = code; j < kCacheSize; j += 1u << depth) {
+    for (uint32_t j = code; j < CacheSize; j += 1u << depth) {
         tree.cache[j].length = 0;
     }
 }
@@ -228,7 +228,7 @@ void exchangeNodes(HuffmanTree& tree, uint16_t n, uint16_t m) {
 void moveBehindLighter(HuffmanTree& tree, uint16_t n) {
     const uint32_t weight = tree.nodes[n].weight;
     uint16_t m = tree.nodes[n].next;
-    while (tree.nodes[m].next != kNoNode && tree.nodes[tree.nodes[m].next].weight < weight) {
+    while (tree.nodes[m].next != NoNode && tree.nodes[tree.nodes[m].next].weight < weight) {
         m = tree.nodes[m].next;
     }
     exchangeNodes(tree, n, m);
@@ -239,35 +239,35 @@ void moveBehindLighter(HuffmanTree& tree, uint16_t n) {
 bool gainsOnSuccessor(HuffmanTree& tree, uint16_t n) {
     const uint32_t weight = ++tree.nodes[n].weight;
     const uint16_t next = tree.nodes[n].next;
-    return next != kNoNode && tree.nodes[next].weight < weight;
+    return next != NoNode && tree.nodes[next].weight < weight;
 }
 
 } // namespace
 
 bool buildTree(HuffmanTree& tree, uint32_t selector) {
-    if (selector >= kSelectorCount) {
+    if (selector >= SelectorCount) {
         return false;
     }
     tree.nodeCount = 0;
-    tree.first = kNoNode;
-    tree.root = kNoNode;
-    tree.leaves.fill(kNoNode);
+    tree.first = NoNode;
+    tree.root = NoNode;
+    tree.leaves.fill(NoNode);
 
     uint32_t max = 0;
-    const WeightTable& weights = kWeightTables[selector];
-    for (uint32_t value = 0; value < kByteSymbols; ++value) {
+    const WeightTable& weights = WeightTables[selector];
+    for (uint32_t value = 0; value < ByteSymbols; ++value) {
         if (weights[value] != 0) {
             tree.leaves[value] = takeNode(tree, value, weights[value]);
             placeWhileBuilding(tree, tree.leaves[value], tree.first, max);
         }
     }
-    for (uint32_t symbol : {kEndOfStream, kNewLiteral}) {
+    for (uint32_t symbol : {EndOfStream, NewLiteral}) {
         tree.leaves[symbol] = takeNode(tree, symbol, 1);
         linkBefore(tree, tree.leaves[symbol], tree.first);
     }
 
     // Pair the nodes lowest first; each new inner node joins the order behind its children.
-    for (uint16_t p = tree.first; tree.nodes[p].next != kNoNode;) {
+    for (uint16_t p = tree.first; tree.nodes[p].next != NoNode;) {
         const uint16_t q = tree.nodes[p].next;
         const uint16_t inner = takeNode(tree, 0, tree.nodes[p].weight + tree.nodes[q].weight);
         tree.nodes[inner].children = {p, q};
@@ -283,7 +283,7 @@ bool buildTree(HuffmanTree& tree, uint32_t selector) {
 }
 
 bool insertLiteral(HuffmanTree& tree, uint8_t value) {
-    if (tree.nodeCount + 2 > kMaxNodes) {
+    if (tree.nodeCount + 2 > MaxNodes) {
         return false;
     }
     const uint16_t split = tree.first; // the lowest node, always a leaf
@@ -304,7 +304,7 @@ bool insertLiteral(HuffmanTree& tree, uint8_t value) {
 }
 
 void incrementWeights(HuffmanTree& tree, uint16_t node) {
-    for (uint16_t n = node; n != kNoNode; n = tree.nodes[n].parent) {
+    for (uint16_t n = node; n != NoNode; n = tree.nodes[n].parent) {
         if (gainsOnSuccessor(tree, n)) [[unlikely]] {
             moveBehindLighter(tree, n);
         }
@@ -370,10 +370,10 @@ struct BitReader {
 
     // The next 7 bits, not consumed; at least 8 bits are pending afterwards.
     uint32_t peekSeven() {
-        if (count <= kCacheBits) {
+        if (count <= CacheBits) {
             appendTwo();
         }
-        return pending & (kCacheSize - 1);
+        return pending & (CacheSize - 1);
     }
 
     // Consumes up to 7 bits just looked at with peekSeven.
@@ -388,11 +388,11 @@ struct BitReader {
 // The nodes from the root down to a leaf just decoded, so that its weight can be raised along
 // them without climbing the parent links one dependent look-up at a time.
 struct TreePath {
-    std::array<uint16_t, kMaxNodes> nodes; // nodes[0] is the root, nodes[depth] the leaf
-    uint32_t depth;                        // kPathLost when the walk ran past the array
+    std::array<uint16_t, MaxNodes> nodes; // nodes[0] is the root, nodes[depth] the leaf
+    uint32_t depth;                       // PathLost when the walk ran past the array
 };
 
-inline constexpr uint32_t kPathLost = UINT32_MAX;
+inline constexpr uint32_t PathLost = UINT32_MAX;
 
 // Walks down from the last node of the path, one bit per level, until it reaches a leaf or the
 // path reaches depth `limit`. A walk deeper than the array can record goes on unrecorded.
@@ -402,11 +402,11 @@ uint16_t walk(const HuffmanTree& tree, BitReader& reader, TreePath& path, uint32
         node = tree.nodes[node].children[reader.takeBit()];
         path.nodes[++path.depth] = node;
     }
-    if (path.depth == kMaxNodes - 1) {
+    if (path.depth == MaxNodes - 1) {
         while (!isLeaf(tree, node)) {
             node = tree.nodes[node].children[reader.takeBit()];
         }
-        path.depth = kPathLost;
+        path.depth = PathLost;
     }
     return node;
 }
@@ -414,13 +414,13 @@ uint16_t walk(const HuffmanTree& tree, BitReader& reader, TreePath& path, uint32
 // Decodes one symbol into its leaf and the path to it, through the cache where it holds an
 // entry for the next 7 bits.
 uint16_t decodeSymbol(HuffmanTree& tree, BitReader& reader, TreePath& path) {
-    constexpr uint32_t kNoLimit = kMaxNodes - 1;
+    constexpr uint32_t NoLimit = MaxNodes - 1;
     const uint32_t index = reader.peekSeven();
     DecodeCacheEntry& entry = tree.cache[index];
-    if (entry.length != 0 && entry.length <= kCacheBits) {
+    if (entry.length != 0 && entry.length <= CacheBits) {
         reader.skip(entry.length);
         // Only an adaptive tree raises weights along the path; a fixed one skips the copy.
-        path.depth = kPathLost;
+        path.depth = PathLost;
         if (tree.adaptive) {
             path.nodes[0] = tree.root;
             std::copy(entry.path.begin(), entry.path.end(), path.nodes.begin() + 1);
@@ -431,14 +431,14 @@ uint16_t decodeSymbol(HuffmanTree& tree, BitReader& reader, TreePath& path) {
     path.nodes[0] = tree.root;
     if (entry.length != 0) {
         std::copy(entry.path.begin(), entry.path.end(), path.nodes.begin() + 1);
-        reader.skip(kCacheBits);
-        path.depth = kCacheBits;
-        return walk(tree, reader, path, kNoLimit);
+        reader.skip(CacheBits);
+        path.depth = CacheBits;
+        return walk(tree, reader, path, NoLimit);
     }
 
     // Walk the first levels on the 7 bits already looked at.
     uint16_t node = tree.root;
-    for (path.depth = 0; path.depth < kCacheBits && !isLeaf(tree, node);) {
+    for (path.depth = 0; path.depth < CacheBits && !isLeaf(tree, node);) {
         node = tree.nodes[node].children[(index >> path.depth) & 1];
         path.nodes[++path.depth] = node;
     }
@@ -448,14 +448,14 @@ uint16_t decodeSymbol(HuffmanTree& tree, BitReader& reader, TreePath& path) {
         const uint32_t length = path.depth;
         DecodeCacheEntry filled{static_cast<uint16_t>(length), {}};
         std::copy_n(path.nodes.begin() + 1, length, filled.path.begin());
-        for (uint32_t j = index & ((1u << length) - 1); j < kCacheSize; j += 1u << length) {
+        for (uint32_t j = index & ((1u << length) - 1); j < CacheSize; j += 1u << length) {
             tree.cache[j] = filled;
         }
         return node;
     }
-    entry.length = kCacheBits + 1;
-    std::copy_n(path.nodes.begin() + 1, kCacheBits, entry.path.begin());
-    return walk(tree, reader, path, kNoLimit);
+    entry.length = CacheBits + 1;
+    std::copy_n(path.nodes.begin() + 1, CacheBits, entry.path.begin());
+    return walk(tree, reader, path, NoLimit);
 }
 
 // Raises the weights of a decoded leaf and its ancestors as incrementWeights does, but takes
@@ -488,7 +488,7 @@ uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
     uint32_t written = 0;
     for (;;) {
         uint32_t symbol = tree.nodes[decodeSymbol(tree, reader, path)].symbol;
-        if (symbol == kNewLiteral) {
+        if (symbol == NewLiteral) {
             const auto value = static_cast<uint8_t>(reader.takeByte());
             if (!insertLiteral(tree, value)) {
                 break;
@@ -497,9 +497,9 @@ uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
                 incrementWeights(tree, tree.leaves[value]);
             }
             symbol = value;
-            path.depth = kPathLost; // the leaf to raise is the new one, off the path
+            path.depth = PathLost; // the leaf to raise is the new one, off the path
         }
-        if (symbol == kEndOfStream || reader.overrun()) {
+        if (symbol == EndOfStream || reader.overrun()) {
             break;
         }
         out[written++] = static_cast<uint8_t>(symbol);
@@ -509,7 +509,7 @@ uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
         if (tree.adaptive) {
             // A byte escaped again after it had a leaf leaves its old leaf in the tree, still
             // decoded as the byte, while the leaf table names the new one: that one gains.
-            if (path.depth == kPathLost || path.nodes[path.depth] != tree.leaves[symbol]) {
+            if (path.depth == PathLost || path.nodes[path.depth] != tree.leaves[symbol]) {
                 incrementWeights(tree, tree.leaves[symbol]);
             } else {
                 incrementAlongPath(tree, path);

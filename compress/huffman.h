@@ -20,45 +20,45 @@ void decompressHuffman(uint8_t* out, uint32_t* outLength, const uint8_t* in, uin
 // build and update the very same tree as the decoder. Nothing else uses these.
 namespace huffman {
 
-inline constexpr uint32_t kByteSymbols = 256;
-inline constexpr uint32_t kEndOfStream = 256; // decoding stops; nothing is written
-inline constexpr uint32_t kNewLiteral = 257;  // the next 8 bits are a byte added to the tree
-inline constexpr uint32_t kSymbolCount = 258;
-inline constexpr uint32_t kMaxNodes = 515; // 258 leaves and the 257 inner nodes joining them
-inline constexpr uint32_t kSelectorCount = 9;
-inline constexpr uint32_t kCacheBits = 7;
-inline constexpr uint32_t kCacheSize = 1u << kCacheBits;
-inline constexpr uint16_t kNoNode = 0xFFFF;
+inline constexpr uint32_t ByteSymbols = 256;
+inline constexpr uint32_t EndOfStream = 256; // decoding stops; nothing is written
+inline constexpr uint32_t NewLiteral = 257;  // the next 8 bits are a byte added to the tree
+inline constexpr uint32_t SymbolCount = 258;
+inline constexpr uint32_t MaxNodes = 515; // 258 leaves and the 257 inner nodes joining them
+inline constexpr uint32_t SelectorCount = 9;
+inline constexpr uint32_t CacheBits = 7;
+inline constexpr uint32_t CacheSize = 1u << CacheBits;
+inline constexpr uint16_t NoNode = 0xFFFF;
 
 struct HuffmanNode {
     uint32_t weight; // occurrences so far; the weight order is sorted by it
     uint16_t symbol; // 0 to 257, meaningful for leaves only
-    uint16_t parent; // kNoNode for the root
+    uint16_t parent; // NoNode for the root
     // children[0] is the first child, reached by bit 0; children[1] is always its successor
     // in the weight order, reached by bit 1, kept here so that a level of a walk takes one
-    // look-up. kNoNode for a leaf.
+    // look-up. NoNode for a leaf.
     std::array<uint16_t, 2> children;
-    uint16_t prev; // neighbours in the weight order, kNoNode at its ends
+    uint16_t prev; // neighbours in the weight order, NoNode at its ends
     uint16_t next;
 };
 
 // One entry of the 7-bit decode cache, indexed by the next 7 pending bits. An exchange of two
 // nodes empties only the entries whose first 7 bits lead through either of them.
 struct DecodeCacheEntry {
-    uint16_t length; // code length in bits, 0 for an empty entry; kCacheBits + 1 for any longer
+    uint16_t length; // code length in bits, 0 for an empty entry; CacheBits + 1 for any longer
     // The nodes the first bits lead to, from depth 1 on: `length` of them for a code of 7 bits
     // or fewer, the last one being its leaf; 7 for a longer code, the walk going on from the last.
-    std::array<uint16_t, kCacheBits> path;
+    std::array<uint16_t, CacheBits> path;
 };
 
 struct HuffmanTree {
-    std::array<HuffmanNode, kMaxNodes> nodes;  // taken in turn, never returned
-    uint32_t nodeCount;                        // nodes taken from the pool
-    uint16_t first;                            // lowest end of the weight order
-    uint16_t root;                             // highest end of the weight order
-    std::array<uint16_t, kSymbolCount> leaves; // symbol -> its current leaf, or kNoNode
-    bool adaptive;                             // selector 0: every decoded byte gains weight
-    std::array<DecodeCacheEntry, kCacheSize> cache;
+    std::array<HuffmanNode, MaxNodes> nodes;  // taken in turn, never returned
+    uint32_t nodeCount;                       // nodes taken from the pool
+    uint16_t first;                           // lowest end of the weight order
+    uint16_t root;                            // highest end of the weight order
+    std::array<uint16_t, SymbolCount> leaves; // symbol -> its current leaf, or NoNode
+    bool adaptive;                            // selector 0: every decoded byte gains weight
+    std::array<DecodeCacheEntry, CacheSize> cache;
 };
 
 // Builds the initial tree of a selector. Returns false, leaving the tree unusable, for a

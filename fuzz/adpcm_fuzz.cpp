@@ -1,5 +1,5 @@
 // Input: a mode byte (bit 0: two channels), a 32-bit capacity field, then the ADPCM sector,
-// decoded into exactly the capacity field modulo kMaxOutput + 1 bytes.
+// decoded into exactly the capacity field modulo MaxOutput + 1 bytes.
 
 #include "compress/adpcm.h"
 #include "fuzz/fuzz_input.h"
@@ -8,19 +8,19 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 1u << 16;
-constexpr uint32_t kMaxOutput = 1u << 17; // two bytes per code byte
+constexpr size_t MaxInput = 1u << 16;
+constexpr uint32_t MaxOutput = 1u << 17; // two bytes per code byte
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using tolvane::fuzz::require;
-    if (size > kMaxInput) {
+    if (size > MaxInput) {
         return 0;
     }
     tolvane::fuzz::InputReader input(data, size);
     const bool stereo = (input.byte() & 1) != 0;
-    const uint32_t capacity = input.le32() % (kMaxOutput + 1);
+    const uint32_t capacity = input.le32() % (MaxOutput + 1);
     const std::span<const uint8_t> sector = input.rest();
     // Exactly capacity bytes, so that the sanitizer sees any write past them.
     const std::unique_ptr<uint8_t[]> out(new uint8_t[capacity]);

@@ -21,14 +21,14 @@ namespace {
 using namespace tolvane;
 using tolvane::fuzz::require;
 
-constexpr size_t kMaxInput = 1u << 20;        // the largest real map of the seeds is under 1 MiB
-constexpr uint32_t kMaxMemberSize = 1u << 22; // larger members are opened but not read
-constexpr size_t kMaxListedNames = 16;
-constexpr uint32_t kSmallRequest = 700;          // ends inside sectors of every size
-constexpr uint32_t kMaxPiecewiseSize = 1u << 16; // larger members are read whole only
-constexpr uint32_t kPositionedRequest = 5000;    // spans two sectors of the usual 4 KiB
+constexpr size_t MaxInput = 1u << 20;        // the largest real map of the seeds is under 1 MiB
+constexpr uint32_t MaxMemberSize = 1u << 22; // larger members are opened but not read
+constexpr size_t MaxListedNames = 16;
+constexpr uint32_t SmallRequest = 700;          // ends inside sectors of every size
+constexpr uint32_t MaxPiecewiseSize = 1u << 16; // larger members are read whole only
+constexpr uint32_t PositionedRequest = 5000;    // spans two sectors of the usual 4 KiB
 
-constexpr std::array<const char*, 6> kDictionary = {
+constexpr std::array<const char*, 6> Dictionary = {
     "war3mapMap.blp", "war3map.wts", "war3map.w3i", "war3map.mmp", "(listfile)", "(attributes)",
 };
 
@@ -43,7 +43,7 @@ std::optional<std::vector<uint8_t>> readMember(const char* name, uint32_t reques
     const uint32_t size = getFileSize(file, &high);
     require(high == 0, "getFileSize clears the high word");
     std::optional<std::vector<uint8_t>> content;
-    if (size <= kMaxMemberSize) {
+    if (size <= MaxMemberSize) {
         std::vector<uint8_t> bytes(size);
         uint32_t position = 0;
         bool succeeded = true;
@@ -69,7 +69,7 @@ void readAtOffset(const char* name, const std::vector<uint8_t>& whole, uint32_t 
     ArchiveFile* file = nullptr;
     require(openFile(name, &file), "a member read once opens again");
     const auto size = static_cast<uint32_t>(whole.size());
-    const uint32_t count = std::min(kPositionedRequest, size - offset);
+    const uint32_t count = std::min(PositionedRequest, size - offset);
     std::vector<uint8_t> bytes(count);
     Overlapped position;
     position.offset = offset;
@@ -87,8 +87,8 @@ void readAtOffset(const char* name, const std::vector<uint8_t>& whole, uint32_t 
 
 void readTwice(const char* name) {
     const std::optional<std::vector<uint8_t>> whole = readMember(name, 0xFFFFFFFF);
-    if (whole && whole->size() <= kMaxPiecewiseSize) {
-        const std::optional<std::vector<uint8_t>> pieces = readMember(name, kSmallRequest);
+    if (whole && whole->size() <= MaxPiecewiseSize) {
+        const std::optional<std::vector<uint8_t>> pieces = readMember(name, SmallRequest);
         require(!pieces || *whole == *pieces, "whole and piecewise reads agree");
     }
     if (whole && !whole->empty()) {
@@ -100,7 +100,7 @@ void readTwice(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const tolvane::fuzz::ScratchFolder folder;
-    if (size > kMaxInput) {
+    if (size > MaxInput) {
         return 0;
     }
     const std::string path = folder.write("input.w3x", {data, size});
@@ -108,10 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!openArchive(path.c_str(), 0, 0, &archive)) {
         return 0;
     }
-    std::vector<std::string> names(kDictionary.begin(), kDictionary.end());
+    std::vector<std::string> names(Dictionary.begin(), Dictionary.end());
     if (const std::optional<std::vector<uint8_t>> listfile = readMember("(listfile)", 0xFFFFFFFF)) {
         std::vector<std::string> listed = listfileNames(*listfile);
-        listed.resize(std::min(listed.size(), kMaxListedNames));
+        listed.resize(std::min(listed.size(), MaxListedNames));
         names.insert(names.end(), listed.begin(), listed.end());
     }
     for (const std::string& name : names) {

@@ -1,7 +1,7 @@
 // Input: a mode byte, a 32-bit capacity field, then the sector (mask byte first). Mode bit 0
 // decodes in place (the sector copied to the end of the output buffer); mode bit 1 takes the
 // capacity field modulo (sector length + 1), which gives capacities below the sector's length;
-// otherwise the capacity is the sector's length plus the field modulo kMaxExtraCapacity + 1.
+// otherwise the capacity is the sector's length plus the field modulo MaxExtraCapacity + 1.
 
 #include "compress/decompress.h"
 #include "fuzz/fuzz_input.h"
@@ -11,16 +11,16 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 1u << 16;
-constexpr uint32_t kMaxExtraCapacity = 1u << 16;
-constexpr uint8_t kInPlace = 0x01;
-constexpr uint8_t kShortCapacity = 0x02;
+constexpr size_t MaxInput = 1u << 16;
+constexpr uint32_t MaxExtraCapacity = 1u << 16;
+constexpr uint8_t InPlace = 0x01;
+constexpr uint8_t ShortCapacity = 0x02;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using tolvane::fuzz::require;
-    if (size > kMaxInput) {
+    if (size > MaxInput) {
         return 0;
     }
     tolvane::fuzz::InputReader input(data, size);
@@ -28,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t capacityField = input.le32();
     const std::span<const uint8_t> sector = input.rest();
     const auto inLength = static_cast<uint32_t>(sector.size());
-    const uint32_t capacity = (mode & kShortCapacity) != 0
+    const uint32_t capacity = (mode & ShortCapacity) != 0
                                   ? capacityField % (inLength + 1)
-                                  : inLength + capacityField % (kMaxExtraCapacity + 1);
+                                  : inLength + capacityField % (MaxExtraCapacity + 1);
 
     // Exactly capacity bytes, so that the sanitizer sees any write past them.
     const std::unique_ptr<uint8_t[]> out(new uint8_t[capacity]);
     const uint8_t* in = sector.data();
-    if ((mode & kInPlace) != 0 && inLength <= capacity) {
+    if ((mode & InPlace) != 0 && inLength <= capacity) {
         uint8_t* placed = out.get() + (capacity - inLength);
         if (inLength != 0) {
             std::memcpy(placed, sector.data(), inLength);

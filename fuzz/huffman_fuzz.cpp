@@ -1,5 +1,5 @@
 // Input: a mode byte, a 32-bit capacity field, then the data. Mode bit 7 clear: the data is a
-// Huffman stream decoded into exactly the capacity field modulo kMaxOutput + 1 bytes. Mode bit
+// Huffman stream decoded into exactly the capacity field modulo MaxOutput + 1 bytes. Mode bit
 // 7 set: the data is coded by the test encoder with the selector (mode & 0x7F) % 9 and must
 // decode back to itself (the capacity field is unused).
 
@@ -17,12 +17,12 @@ namespace {
 using namespace tolvane;
 using tolvane::fuzz::require;
 
-constexpr size_t kMaxInput = 1u << 16;
-constexpr uint32_t kMaxOutput = 1u << 17;
-constexpr uint8_t kRoundTrip = 0x80;
+constexpr size_t MaxInput = 1u << 16;
+constexpr uint32_t MaxOutput = 1u << 17;
+constexpr uint8_t RoundTrip = 0x80;
 
 void decodeHostile(uint32_t capacityField, std::span<const uint8_t> stream) {
-    const uint32_t capacity = capacityField % (kMaxOutput + 1);
+    const uint32_t capacity = capacityField % (MaxOutput + 1);
     // Exactly capacity bytes, so that the sanitizer sees any write past them.
     const std::unique_ptr<uint8_t[]> out(new uint8_t[capacity]);
     uint32_t produced = capacity;
@@ -31,7 +31,7 @@ void decodeHostile(uint32_t capacityField, std::span<const uint8_t> stream) {
 }
 
 void roundTrip(uint8_t mode, std::span<const uint8_t> data) {
-    const auto selector = static_cast<uint8_t>((mode & 0x7F) % huffman::kSelectorCount);
+    const auto selector = static_cast<uint8_t>((mode & 0x7F) % huffman::SelectorCount);
     const std::vector<uint8_t> stream = test::encodeHuffman(data, selector);
     std::vector<uint8_t> out(data.size());
     auto produced = static_cast<uint32_t>(out.size());
@@ -43,13 +43,13 @@ void roundTrip(uint8_t mode, std::span<const uint8_t> data) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kMaxInput) {
+    if (size > MaxInput) {
         return 0;
     }
     fuzz::InputReader input(data, size);
     const uint8_t mode = input.byte();
     const uint32_t capacityField = input.le32();
-    if ((mode & kRoundTrip) != 0) {
+    if ((mode & RoundTrip) != 0) {
         roundTrip(mode, input.rest());
     } else {
         decodeHostile(capacityField, input.rest());

@@ -32,7 +32,7 @@ using namespace tolvane;
 using test::Bytes;
 using tolvane::fuzz::InputWriter;
 
-constexpr size_t kSectorSize = 4096; // the sector size of the maps the editor writes
+constexpr size_t SectorSize = 4096; // the sector size of the maps the editor writes
 
 class SeedWriter {
   public:
@@ -120,14 +120,14 @@ struct MapMembers {
 };
 
 Bytes smallPreviewStream(int quality) {
-    constexpr int kSide = 64;
+    constexpr int Side = 64;
     const Bytes picture = test::knownPicture();
     Bytes pixels;
-    for (int y = 0; y < kSide; ++y) {
+    for (int y = 0; y < Side; ++y) {
         const auto row = picture.begin() + static_cast<std::ptrdiff_t>(y) * 256 * 4;
-        pixels.insert(pixels.end(), row, row + kSide * 4);
+        pixels.insert(pixels.end(), row, row + Side * 4);
     }
-    return test::encodeJpeg4(pixels, kSide, kSide, quality);
+    return test::encodeJpeg4(pixels, Side, Side, quality);
 }
 
 MapMembers fixtureMembers() {
@@ -192,14 +192,14 @@ void sectorSeeds(SeedWriter& seeds, const Contents& contents) {
         uint8_t mask;
         bool forSound;
     };
-    constexpr Method kMethods[] = {{0x02, false}, {0x08, false}, {0x01, false},
-                                   {0x03, false}, {0x09, false}, {0x40, true},
-                                   {0x80, true},  {0x41, true},  {0x81, true}};
+    constexpr Method Methods[] = {{0x02, false}, {0x08, false}, {0x01, false},
+                                  {0x03, false}, {0x09, false}, {0x40, true},
+                                  {0x80, true},  {0x41, true},  {0x81, true}};
     for (const auto& item : contents.items) {
         const std::string& tag = item.first;
         const Bytes& content = item.second;
         const bool sound = tag.starts_with("pcm");
-        for (const Method& method : kMethods) {
+        for (const Method& method : Methods) {
             if (method.forSound != sound) {
                 continue;
             }
@@ -267,7 +267,7 @@ void huffmanSeeds(SeedWriter& seeds, const Contents& contents) {
 }
 
 void adpcmSeeds(SeedWriter& seeds) {
-    const Bytes pcm = tonePcm(kSectorSize / 2);
+    const Bytes pcm = tonePcm(SectorSize / 2);
     for (const uint32_t channels : {1u, 2u}) {
         for (const uint8_t shift : {uint8_t{0}, uint8_t{4}, uint8_t{31}}) {
             const std::string name =
@@ -388,10 +388,10 @@ void realMapSeeds(SeedWriter& seeds, const std::vector<RealMap>& maps, Contents&
         }
         if (map.w3i) {
             seeds.write("w3i", map.tag, w3iInput(*map.w3i, map.wts.value_or(Bytes{})));
-            contents.items.emplace_back(map.tag + "-w3i", firstBytes(*map.w3i, kSectorSize));
+            contents.items.emplace_back(map.tag + "-w3i", firstBytes(*map.w3i, SectorSize));
         }
         if (map.wts) {
-            contents.items.emplace_back(map.tag + "-wts", firstBytes(*map.wts, kSectorSize));
+            contents.items.emplace_back(map.tag + "-wts", firstBytes(*map.wts, SectorSize));
         }
     }
 }
@@ -406,10 +406,10 @@ int main(int argc, char** argv) {
     const bool fixturesOnly = argc > 2 && std::string_view(argv[2]) == "--fixtures-only";
     SeedWriter seeds(argv[1]);
     Contents contents;
-    contents.items.emplace_back("text", test::sampleText(kSectorSize));
+    contents.items.emplace_back("text", test::sampleText(SectorSize));
     contents.items.emplace_back("short-text", test::sampleText(100, 7));
     contents.items.emplace_back("noise", test::randomBytes(512));
-    contents.items.emplace_back("pcm", tonePcm(kSectorSize / 2));
+    contents.items.emplace_back("pcm", tonePcm(SectorSize / 2));
 
     archiveSeeds(seeds, fixtureMembers(), "fixture", true);
     w3iSeeds(seeds);

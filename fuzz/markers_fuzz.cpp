@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 1u << 16;
-constexpr size_t kFirstIconPos = 8;
-constexpr size_t kIconSize = 16;
+constexpr size_t MaxInput = 1u << 16;
+constexpr size_t FirstIconPos = 8;
+constexpr size_t IconSize = 16;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using tolvane::fuzz::require;
-    if (size > kMaxInput) {
+    if (size > MaxInput) {
         return 0;
     }
     // On the heap and exactly sized, so that the sanitizer sees any access past it.
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::make_unique<tolvane::MinimapImage>();
     const std::vector<tolvane::StartLocation> locations =
         tolvane::drawStartMarkers(std::span<const uint8_t>(data, size), *image);
-    const size_t recordsHeld = size < kFirstIconPos ? 0 : (size - kFirstIconPos) / kIconSize;
+    const size_t recordsHeld = size < FirstIconPos ? 0 : (size - FirstIconPos) / IconSize;
     require(locations.size() <= recordsHeld, "only records within the member are read");
     // The last marker drawn is drawn over everything before it: its centre shows its colour.
     for (auto location = locations.rbegin(); location != locations.rend(); ++location) {

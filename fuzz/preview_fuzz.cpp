@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 1u << 18;
+constexpr size_t MaxInput = 1u << 18;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kMaxInput) {
+    if (size > MaxInput) {
         return 0;
     }
     // Both on the heap and exactly sized, so that the sanitizer sees any access past them.

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 1u << 16;
-constexpr size_t kWholeValue = size_t{1} << 20; // a capacity no value of the input reaches
-constexpr std::string_view kAbsent = "\x01 absent \x01";
+constexpr size_t MaxInput = 1u << 16;
+constexpr size_t WholeValue = size_t{1} << 20; // a capacity no value of the input reaches
+constexpr std::string_view Absent = "\x01 absent \x01";
 
 } // namespace
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using tolvane::writeProfileString;
     using tolvane::fuzz::require;
     static const tolvane::fuzz::ScratchFolder folder;
-    if (size > kMaxInput) {
+    if (size > MaxInput) {
         return 0;
     }
     tolvane::fuzz::InputReader input(data, size);
@@ -34,16 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view value = input.text(valueLength);
     const std::string path = folder.write("Tolvane.ini", input.rest());
 
-    const std::string before = getProfileString(section, key, kAbsent, capacity, path);
+    const std::string before = getProfileString(section, key, Absent, capacity, path);
     require(before.size() < capacity || (capacity == 0 && before.empty()),
             "a value read is cut to its buffer");
 
     if (writeProfileString(section, key, value, path)) {
-        require(getProfileString(section, key, kAbsent, kWholeValue, path) == value,
+        require(getProfileString(section, key, Absent, WholeValue, path) == value,
                 "a value written reads back unchanged");
         require(writeProfileString(section, key, std::nullopt, path),
                 "a key written can be removed");
-        require(getProfileString(section, key, kAbsent, kWholeValue, path) == kAbsent,
+        require(getProfileString(section, key, Absent, WholeValue, path) == Absent,
                 "a removed key reads as absent");
     }
     folder.empty();

@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr size_t kMaxInput = 1u << 20;
+constexpr size_t MaxInput = 1u << 20;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using tolvane::fuzz::require;
-    if (size > kMaxInput) {
+    if (size > MaxInput) {
         return 0;
     }
     // Exactly sized on the heap, so that the sanitizer sees any read past it.

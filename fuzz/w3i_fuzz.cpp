@@ -18,10 +18,10 @@ namespace {
 using namespace tolvane;
 using tolvane::fuzz::require;
 
-constexpr size_t kMaxInput = 1u << 18;
+constexpr size_t MaxInput = 1u << 18;
 // A shown text is cut to ReplaceAllLimit bytes before its ill-formed bytes become U+FFFD, three
 // bytes each.
-constexpr size_t kMaxShownText = 3 * ReplaceAllLimit;
+constexpr size_t MaxShownText = 3 * ReplaceAllLimit;
 
 bool liesWithin(std::string_view text, std::span<const uint8_t> member) {
     const auto* first = reinterpret_cast<const uint8_t*>(text.data());
@@ -35,7 +35,7 @@ void showAll(const InfoTexts& texts, const TriggerStrings* strings) {
         const std::string resolved = resolveTriggerString(text, strings, ResolvedTextCapacity);
         require(resolved.size() < ResolvedTextCapacity, "a resolved text fits its buffer");
         const std::string shown = shownMapText(place.prefix, text, strings);
-        require(shown.size() <= kMaxShownText, "a shown text is cut");
+        require(shown.size() <= MaxShownText, "a shown text is cut");
         require(toWellFormedUtf8(shown) == shown, "a shown text is well-formed UTF-8");
     }
 }
@@ -43,7 +43,7 @@ void showAll(const InfoTexts& texts, const TriggerStrings* strings) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kMaxInput) {
+    if (size > MaxInput) {
         return 0;
     }
     fuzz::InputReader input(data, size);

@@ -21,8 +21,8 @@ struct JpegErrorManager {
 // How many times the whole stream is handed over. A damaged stream can send the decoder round
 // it for ever (a marker whose length skips the repeated start marker each time); past this the
 // decoder is told that the image ends.
-constexpr int kMaxStreamPresentations = 2;
-constexpr JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+constexpr int MaxStreamPresentations = 2;
+constexpr JOCTET EndOfImage[] = {0xFF, JPEG_EOI};
 
 // The source manager that reads the stream from memory.
 struct MemorySource {
@@ -48,12 +48,12 @@ void initSource(j_decompress_ptr) {}
 void termSource(j_decompress_ptr) {}
 
 // Presents the whole stream again, from its first byte, or an end-of-image marker once it has
-// been presented kMaxStreamPresentations times.
+// been presented MaxStreamPresentations times.
 boolean fillInputBuffer(j_decompress_ptr cinfo) {
     auto* source = reinterpret_cast<MemorySource*>(cinfo->src);
-    if (source->presentations >= kMaxStreamPresentations) {
-        source->pub.next_input_byte = kEndOfImage;
-        source->pub.bytes_in_buffer = sizeof kEndOfImage;
+    if (source->presentations >= MaxStreamPresentations) {
+        source->pub.next_input_byte = EndOfImage;
+        source->pub.bytes_in_buffer = sizeof EndOfImage;
         return TRUE;
     }
     ++source->presentations;

@@ -5,7 +5,7 @@
 namespace tolvane {
 
 void* allocateZeroed(size_t byteCount) {
-    if (byteCount == 0 || byteCount > kMaxZeroedAllocation) {
+    if (byteCount == 0 || byteCount > MaxZeroedAllocation) {
         return nullptr;
     }
     return std::calloc(1, byteCount);

@@ -9,8 +9,8 @@ namespace tolvane {
 
 // Zero-filled allocations, in place of the page allocator the archive reader was designed
 // around. Every byte of a new block is 0. A failed allocation gives nullptr, never an
-// exception; requests above kMaxZeroedAllocation fail the same way without asking the system.
-inline constexpr size_t kMaxZeroedAllocation = size_t{1} << 36;
+// exception; requests above MaxZeroedAllocation fail the same way without asking the system.
+inline constexpr size_t MaxZeroedAllocation = size_t{1} << 36;
 
 void* allocateZeroed(size_t byteCount);
 void releaseZeroed(void* memory); // nullptr is accepted and does nothing
@@ -40,7 +40,7 @@ template <typename T> class ZeroedArray {
         if (count == 0) {
             return true;
         }
-        if (count > kMaxZeroedAllocation / sizeof(T)) {
+        if (count > MaxZeroedAllocation / sizeof(T)) {
             return false;
         }
         data_ = static_cast<T*>(allocateZeroed(count * sizeof(T)));

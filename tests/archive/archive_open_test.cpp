@@ -41,7 +41,7 @@ TEST_F(ArchiveOpen, RefusesWithoutAnErrorCodeWhatHoldsNoUsableHeader) {
     ArchiveImage zeroSlots = ArchiveBuilder().image();
     zeroSlots.header.hashTableCount = 0;
     ArchiveImage hugeSectors = ArchiveBuilder().image();
-    hugeSectors.header.sectorSizeShift = kMaxSectorSizeShift + 1;
+    hugeSectors.header.sectorSizeShift = MaxSectorSizeShift + 1;
     ArchiveImage hashTableOverflow = ArchiveBuilder().image();
     hashTableOverflow.header.hashTableCount = 0x10000000;
     ArchiveImage blockTableLargerThanFile = ArchiveBuilder().image();
@@ -52,7 +52,7 @@ TEST_F(ArchiveOpen, RefusesWithoutAnErrorCodeWhatHoldsNoUsableHeader) {
         std::string reason; // what lastOpenRefusal names
     };
     const std::string noHeader = "no archive header at any multiple of 512 bytes";
-    const RefusalCase kCases[] = {
+    const RefusalCase Cases[] = {
         {"empty file", {}, noHeader + " of its 0 bytes"},
         {"shorter than a header", {'M', 'P', 'Q', 0x1A, 0, 0, 0}, noHeader},
         {"header not at a multiple of 512", misplaced, noHeader},
@@ -65,7 +65,7 @@ TEST_F(ArchiveOpen, RefusesWithoutAnErrorCodeWhatHoldsNoUsableHeader) {
         {"block table larger than the file", blockTableLargerThanFile.bytes(),
          "block table of 16777216 entries (268435456 bytes) is larger than the file"},
     };
-    for (const RefusalCase& c : kCases) {
+    for (const RefusalCase& c : Cases) {
         const auto path = write(c.bytes);
         setLastError(0);
         Archive* archive = nullptr;
@@ -160,11 +160,11 @@ TEST_F(ArchiveOpen, CloseRefusesHandlesThatAreNotOpen) {
     EXPECT_FALSE(closeArchive(nullptr));
     EXPECT_EQ(getLastError(), ErrorInvalidParameter);
     Archive foreign;
-    foreign.header.magic = kArchiveMagic;
+    foreign.header.magic = ArchiveMagic;
     EXPECT_FALSE(closeArchive(&foreign));
     second->header.magic[0] = 'X';
     EXPECT_FALSE(closeArchive(second));
-    second->header.magic = kArchiveMagic;
+    second->header.magic = ArchiveMagic;
     EXPECT_EQ(libraryState().openArchives.size(), 2u);
     EXPECT_TRUE(closeArchive(first));
     EXPECT_FALSE(closeArchive(first)); // closed twice: the freed record is not looked at

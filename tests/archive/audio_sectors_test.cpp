@@ -17,11 +17,11 @@
 namespace tolvane::test {
 namespace {
 
-constexpr uint16_t kSectorSizeShift = 3; // sectors of 4096 bytes
-constexpr size_t kSectorSize = 512u << kSectorSizeShift;
-constexpr uint8_t kHuffman = 0x01;
-constexpr uint8_t kAdpcmMono = 0x40;
-constexpr uint8_t kAdpcmStereo = 0x80;
+constexpr uint16_t SectorSizeShift = 3; // sectors of 4096 bytes
+constexpr size_t SectorSize = 512u << SectorSizeShift;
+constexpr uint8_t Huffman = 0x01;
+constexpr uint8_t AdpcmMono = 0x40;
+constexpr uint8_t AdpcmStereo = 0x80;
 
 // 16-bit samples of a sound-like signal (a tone over a slower one), interleaved by channel.
 Bytes soundContent(size_t frames, uint32_t channels) {
@@ -43,9 +43,9 @@ Bytes soundContent(size_t frames, uint32_t channels) {
 // coded sector undone by calling the Huffman and ADPCM decoders directly.
 Bytes decodedSectorBySector(const Bytes& content, uint8_t mask) {
     Bytes decoded;
-    for (size_t offset = 0; offset < content.size(); offset += kSectorSize) {
+    for (size_t offset = 0; offset < content.size(); offset += SectorSize) {
         const Bytes sector(content.begin() + offset,
-                           content.begin() + std::min(content.size(), offset + kSectorSize));
+                           content.begin() + std::min(content.size(), offset + SectorSize));
         Bytes stored = compressSector(mask, sector);
         if (stored.size() >= sector.size()) {
             decoded.insert(decoded.end(), sector.begin(), sector.end());
@@ -58,7 +58,7 @@ Bytes decodedSectorBySector(const Bytes& content, uint8_t mask) {
         huffmanOut.resize(length);
         Bytes samples(sector.size());
         length = static_cast<uint32_t>(samples.size());
-        (mask & kAdpcmStereo ? decompressAdpcmStereo : decompressAdpcmMono)(
+        (mask & AdpcmStereo ? decompressAdpcmStereo : decompressAdpcmMono)(
             samples.data(), &length, huffmanOut.data(), static_cast<uint32_t>(huffmanOut.size()));
         decoded.insert(decoded.end(), samples.begin(), samples.begin() + length);
     }
@@ -75,12 +75,12 @@ TEST_F(AudioSectors, SoundMembersReadBackAsTheDecodersGiveThemSectorBySector) {
         uint32_t flags;
     };
     const Member members[] = {
-        {"sound\\mono.wav", soundContent(5 * kSectorSize / 2 + 300, 1), kAdpcmMono | kHuffman,
+        {"sound\\mono.wav", soundContent(5 * SectorSize / 2 + 300, 1), AdpcmMono | Huffman,
          Exists | Compressed},
-        {"sound\\stereo.wav", soundContent(3 * kSectorSize / 4 + 77, 2), kAdpcmStereo | kHuffman,
+        {"sound\\stereo.wav", soundContent(3 * SectorSize / 4 + 77, 2), AdpcmStereo | Huffman,
          Exists | Compressed | Encrypted},
     };
-    ArchiveBuilder builder(kSectorSizeShift);
+    ArchiveBuilder builder(SectorSizeShift);
     for (const Member& member : members) {
         builder.add(member.name, member.content, {member.flags, maskEncoder(member.mask)});
     }
@@ -117,9 +117,9 @@ Bytes contentForSelector(uint8_t selector, size_t size) {
     huffman::buildTree(*tree, selector);
     std::vector<std::pair<uint32_t, uint8_t>> weighted; // (weight, byte value)
     std::vector<uint8_t> absent;
-    for (uint32_t value = 0; value < huffman::kByteSymbols; ++value) {
+    for (uint32_t value = 0; value < huffman::ByteSymbols; ++value) {
         const uint16_t leaf = tree->leaves[value];
-        if (leaf == huffman::kNoNode) {
+        if (leaf == huffman::NoNode) {
             absent.push_back(static_cast<uint8_t>(value));
         } else {
             weighted.emplace_back(tree->nodes[leaf].weight, static_cast<uint8_t>(value));
@@ -137,26 +137,26 @@ Bytes contentForSelector(uint8_t selector, size_t size) {
 }
 
 TEST_F(AudioSectors, HuffmanMembersRoundTripUnderEverySelector) {
-    const size_t size = 3 * kSectorSize + 1234;
-    ArchiveBuilder builder(kSectorSizeShift);
-    for (uint8_t selector = 0; selector < huffman::kSelectorCount; ++selector) {
+    const size_t size = 3 * SectorSize + 1234;
+    ArchiveBuilder builder(SectorSizeShift);
+    for (uint8_t selector = 0; selector < huffman::SelectorCount; ++selector) {
         const Bytes content = contentForSelector(selector, size);
         // Every sector must be stored coded, not kept as is.
-        for (size_t offset = 0; offset < size; offset += kSectorSize) {
+        for (size_t offset = 0; offset < size; offset += SectorSize) {
             const std::span sector =
-                std::span(content).subspan(offset, std::min(kSectorSize, size - offset));
+                std::span(content).subspan(offset, std::min(SectorSize, size - offset));
             ASSERT_LT(encodeHuffman(sector, selector).size() + 1, sector.size())
                 << "selector " << int{selector} << ", offset " << offset;
         }
         const SectorEncoder encode = [selector](const Bytes& sector) {
             Bytes stored = encodeHuffman(sector, selector);
-            stored.insert(stored.begin(), kHuffman);
+            stored.insert(stored.begin(), Huffman);
             return stored;
         };
         builder.add("data" + std::to_string(selector), content, {Exists | Compressed, encode});
     }
     const auto path = write(builder.bytes());
-    for (uint8_t selector = 0; selector < huffman::kSelectorCount; ++selector) {
+    for (uint8_t selector = 0; selector < huffman::SelectorCount; ++selector) {
         EXPECT_EQ(readWholeMember(path, "data" + std::to_string(selector)),
                   contentForSelector(selector, size))
             << "selector " << int{selector};

@@ -10,16 +10,16 @@
 namespace tolvane::test {
 namespace {
 
-const char* const kMembers[] = {"war3map.w3i", "war3map.wts", "Units\\units.txt", "(listfile)"};
+const char* const Members[] = {"war3map.w3i", "war3map.wts", "Units\\units.txt", "(listfile)"};
 
 Bytes smallValidArchive() {
     return ArchiveBuilder(0, 8)
         .headerOffset(512)
-        .add(kMembers[0], sampleText(1200, 1), {Exists | Compressed, maskEncoder(0x02)})
-        .add(kMembers[1], sampleText(700, 2),
+        .add(Members[0], sampleText(1200, 1), {Exists | Compressed, maskEncoder(0x02)})
+        .add(Members[1], sampleText(700, 2),
              {Exists | Encrypted | KeyAdjusted | Imploded, implodeEncoder()})
-        .add(kMembers[2], randomBytes(300, 3), {Exists | Encrypted})
-        .add(kMembers[3], sampleText(100, 4), {Exists | Compressed, maskEncoder(0x08)})
+        .add(Members[2], randomBytes(300, 3), {Exists | Encrypted})
+        .add(Members[3], sampleText(100, 4), {Exists | Compressed, maskEncoder(0x08)})
         .bytes();
 }
 
@@ -31,7 +31,7 @@ int readEverything(const std::filesystem::path& path) {
         return 0;
     }
     int whole = 0;
-    for (const char* name : kMembers) {
+    for (const char* name : Members) {
         ArchiveFile* file = nullptr;
         if (!openFile(name, &file)) {
             continue;
@@ -82,7 +82,7 @@ TEST_F(BadInput, EveryPrefixOfAnArchiveFailsCleanly) {
     ASSERT_EQ(readEverything(writeScratch(archive)), 4);
     // A block table cut short reads as zero bytes before decryption, which is tolerated, so
     // only prefixes that lose more than the block table may be expected to fail.
-    const size_t blockTableStart = archive.size() - 4 * kBlockEntryLength;
+    const size_t blockTableStart = archive.size() - 4 * BlockEntryLength;
     for (size_t length = 0; length < archive.size(); ++length) {
         const int whole =
             readEverything(writeScratch(Bytes(archive.begin(), archive.begin() + length)));

@@ -16,7 +16,7 @@ struct HashCase {
 };
 
 TEST(HashString, KnownValues) {
-    static constexpr HashCase kCases[] = {
+    static constexpr HashCase Cases[] = {
         {"abc", TableOffset, 0xF434F751},      {"ABC", TableOffset, 0xF434F751},
         {"abc", NameCheckA, 0xAAB2C1A5},       {"ABC", NameCheckA, 0xAAB2C1A5},
         {"abc", NameCheckB, 0x34300855},       {"ABC", NameCheckB, 0x34300855},
@@ -25,7 +25,7 @@ TEST(HashString, KnownValues) {
         {"", NameCheckB, 0x7FED7FED},          {"", FileKey, 0x7FED7FED},
         {"Maps\\", FileKey, 0x7FED7FED},
     };
-    for (const HashCase& c : kCases) {
+    for (const HashCase& c : Cases) {
         EXPECT_EQ(hashString(c.name, c.kind), c.hash) << c.name << " kind " << c.kind;
     }
 }

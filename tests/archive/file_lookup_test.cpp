@@ -15,13 +15,13 @@ namespace {
 
 using FileLookup = ArchiveTest;
 
-constexpr char kName[] = "war3map.w3i";
+constexpr char Name[] = "war3map.w3i";
 
 TEST_F(FileLookup, NamesMatchWhateverTheCaseOfTheirLetters) {
     const auto path =
         write(ArchiveBuilder()
                   .add("Units\\unitdata.txt", sampleText(300, 3), {Exists | Encrypted, {}, 0, {}})
-                  .add(kName, sampleText(50, 4))
+                  .add(Name, sampleText(50, 4))
                   .bytes());
     EXPECT_EQ(readWholeMember(path, "WAR3MAP.W3I"), sampleText(50, 4));
     EXPECT_EQ(readWholeMember(path, "units\\UNITDATA.TXT"), sampleText(300, 3));
@@ -33,7 +33,7 @@ TEST_F(FileLookup, NamesMatchWhateverTheCaseOfTheirLetters) {
     ArchiveFile* plain = nullptr;
     ASSERT_TRUE(openArchive(path.c_str(), 0, 0, &archive));
     ASSERT_TRUE(openFile("Units\\unitdata.txt", &encrypted));
-    ASSERT_TRUE(openFile(kName, &plain));
+    ASSERT_TRUE(openFile(Name, &plain));
     EXPECT_EQ(encrypted->key, hashString("unitdata.txt", FileKey));
     EXPECT_EQ(plain->key, 0u);
     EXPECT_STREQ(encrypted->name.data(), "Units\\unitdata.txt");
@@ -41,7 +41,7 @@ TEST_F(FileLookup, NamesMatchWhateverTheCaseOfTheirLetters) {
 
 struct ChainCase {
     const char* what;
-    // Rewrites the hash table around the entry of kName, which starts its chain at start and
+    // Rewrites the hash table around the entry of Name, which starts its chain at start and
     // sits at slot.
     std::function<void(std::vector<HashEntry>&, uint32_t start, uint32_t slot)> edit;
     bool found;
@@ -51,23 +51,23 @@ void moveEntry(std::vector<HashEntry>& table, uint32_t from, uint32_t to) {
     std::swap(table[from], table[to]);
 }
 
-const HashEntry kDeleted{0, 0, 0, BlockIndexDeleted};
-const HashEntry kFree{0, 0, 0, BlockIndexFree};
+const HashEntry Deleted{0, 0, 0, BlockIndexDeleted};
+const HashEntry Free{0, 0, 0, BlockIndexFree};
 
 TEST_F(FileLookup, ProbesTheChainUpToAFreeSlot) {
     const uint32_t count = 16;
-    const ChainCase kCases[] = {
+    const ChainCase Cases[] = {
         {"entry in its start slot", [](auto&, uint32_t, uint32_t) {}, true},
         {"a deleted slot ahead of the entry",
          [](auto& t, uint32_t start, uint32_t slot) {
              moveEntry(t, slot, (start + 1) % count);
-             t[start] = kDeleted;
+             t[start] = Deleted;
          },
          true},
         {"a free slot ahead of the entry",
          [](auto& t, uint32_t start, uint32_t slot) {
              moveEntry(t, slot, (start + 1) % count);
-             t[start] = kFree;
+             t[start] = Free;
          },
          false},
         {"entry one slot behind its start, every other slot deleted: wraps around",
@@ -76,13 +76,13 @@ TEST_F(FileLookup, ProbesTheChainUpToAFreeSlot) {
              moveEntry(t, slot, behind);
              for (uint32_t i = 0; i < count; ++i) {
                  if (i != behind) {
-                     t[i] = kDeleted;
+                     t[i] = Deleted;
                  }
              }
          },
          true},
         {"no free slot and no entry: one full turn",
-         [](auto& t, uint32_t, uint32_t) { t.assign(count, kDeleted); }, false},
+         [](auto& t, uint32_t, uint32_t) { t.assign(count, Deleted); }, false},
         {"entry deleted in place",
          [](auto& t, uint32_t, uint32_t slot) { t[slot].blockIndex = BlockIndexDeleted; }, false},
         {"entry of another locale",
@@ -92,16 +92,16 @@ TEST_F(FileLookup, ProbesTheChainUpToAFreeSlot) {
         {"second check differs", [](auto& t, uint32_t, uint32_t slot) { t[slot].nameCheckB ^= 1; },
          false},
     };
-    for (const ChainCase& c : kCases) {
-        ArchiveImage image = ArchiveBuilder(3, count).add(kName, sampleText(20, 1)).image();
-        const uint32_t start = hashString(kName, TableOffset) % count;
-        c.edit(image.hashTable, start, image.slotOf(kName));
+    for (const ChainCase& c : Cases) {
+        ArchiveImage image = ArchiveBuilder(3, count).add(Name, sampleText(20, 1)).image();
+        const uint32_t start = hashString(Name, TableOffset) % count;
+        c.edit(image.hashTable, start, image.slotOf(Name));
         const auto path = write(image.bytes());
         Archive* archive = nullptr;
         ASSERT_TRUE(openArchive(path.c_str(), 0, 0, &archive)) << c.what;
         ArchiveFile* file = nullptr;
         setLastError(0);
-        EXPECT_EQ(openFile(kName, &file), c.found) << c.what;
+        EXPECT_EQ(openFile(Name, &file), c.found) << c.what;
         EXPECT_EQ(getLastError(), c.found ? 0u : ErrorFileNotFound) << c.what;
         shutdownArchiveLibrary();
     }
@@ -113,25 +113,25 @@ struct UnusableCase {
 };
 
 TEST_F(FileLookup, RefusesEntriesThatCannotBeUsed) {
-    const UnusableCase kCases[] = {
+    const UnusableCase Cases[] = {
         {"block lacks Exists", [](ArchiveImage& i) { i.blockTable[0].flags &= ~Exists; }},
         {"block index past the table",
-         [](ArchiveImage& i) { i.hashTable[i.slotOf(kName)].blockIndex = 1; }},
+         [](ArchiveImage& i) { i.hashTable[i.slotOf(Name)].blockIndex = 1; }},
         {"encrypted file whose key comes out 0",
          [](ArchiveImage& i) {
              BlockEntry& block = i.blockTable[0];
              block.flags |= Encrypted | KeyAdjusted;
-             block.fileSize = hashString(kName, FileKey) + block.filePos;
+             block.fileSize = hashString(Name, FileKey) + block.filePos;
          }},
     };
-    for (const UnusableCase& c : kCases) {
-        ArchiveImage image = ArchiveBuilder().add(kName, sampleText(20, 1)).image();
+    for (const UnusableCase& c : Cases) {
+        ArchiveImage image = ArchiveBuilder().add(Name, sampleText(20, 1)).image();
         c.edit(image);
         const auto path = write(image.bytes());
         Archive* archive = nullptr;
         ASSERT_TRUE(openArchive(path.c_str(), 0, 0, &archive)) << c.what;
         ArchiveFile* file = nullptr;
-        EXPECT_FALSE(openFile(kName, &file)) << c.what;
+        EXPECT_FALSE(openFile(Name, &file)) << c.what;
         EXPECT_EQ(getLastError(), ErrorFileInvalid) << c.what;
         EXPECT_TRUE(libraryState().openFiles.empty()) << c.what;
         shutdownArchiveLibrary();
@@ -139,38 +139,38 @@ TEST_F(FileLookup, RefusesEntriesThatCannotBeUsed) {
 }
 
 TEST_F(FileLookup, TheFirstArchiveInSearchOrderThatHoldsTheNameDecides) {
-    const auto low = write(ArchiveBuilder().add(kName, sampleText(20, 1)).bytes(), "low.w3x");
-    ArchiveImage broken = ArchiveBuilder().add(kName, sampleText(30, 2)).image();
+    const auto low = write(ArchiveBuilder().add(Name, sampleText(20, 1)).bytes(), "low.w3x");
+    ArchiveImage broken = ArchiveBuilder().add(Name, sampleText(30, 2)).image();
     broken.blockTable[0].flags &= ~Exists;
     const auto high = write(broken.bytes(), "high.w3x");
-    const auto other = write(ArchiveBuilder().add(kName, sampleText(40, 3)).bytes(), "other.w3x");
+    const auto other = write(ArchiveBuilder().add(Name, sampleText(40, 3)).bytes(), "other.w3x");
     Archive* archives[3] = {};
     ASSERT_TRUE(openArchive(low.c_str(), 0, 0, &archives[0]));
     ASSERT_TRUE(openArchive(other.c_str(), 0, 0, &archives[1]));
     ArchiveFile* file = nullptr;
-    ASSERT_TRUE(openFile(kName, &file));
+    ASSERT_TRUE(openFile(Name, &file));
     EXPECT_EQ(file->archive, archives[0]); // equal priority: opened first
     ASSERT_TRUE(openArchive(high.c_str(), 1, 0, &archives[2]));
     ArchiveFile* unusable = nullptr;
-    EXPECT_FALSE(openFile(kName, &unusable));
+    EXPECT_FALSE(openFile(Name, &unusable));
     EXPECT_EQ(getLastError(), ErrorFileInvalid);
 }
 
 TEST_F(FileLookup, OpenFileInArchiveLooksInThatArchiveAlone) {
-    const auto high = write(ArchiveBuilder().add(kName, sampleText(20, 1)).bytes(), "high.w3x");
+    const auto high = write(ArchiveBuilder().add(Name, sampleText(20, 1)).bytes(), "high.w3x");
     const auto low = write(
-        ArchiveBuilder().add(kName, sampleText(30, 2)).add("low.txt", sampleText(5, 3)).bytes(),
+        ArchiveBuilder().add(Name, sampleText(30, 2)).add("low.txt", sampleText(5, 3)).bytes(),
         "low.w3x");
     Archive* highArchive = nullptr;
     Archive* lowArchive = nullptr;
     ASSERT_TRUE(openArchive(high.c_str(), 1, 0, &highArchive));
     ASSERT_TRUE(openArchive(low.c_str(), 0, 0, &lowArchive));
     ArchiveFile* file = nullptr;
-    ASSERT_TRUE(openFileInArchive(lowArchive, kName, &file));
+    ASSERT_TRUE(openFileInArchive(lowArchive, Name, &file));
     EXPECT_EQ(file->archive, lowArchive);
     EXPECT_EQ(file->block().fileSize, 30u);
     ArchiveFile* fromHigh = nullptr;
-    ASSERT_TRUE(openFile(kName, &fromHigh));
+    ASSERT_TRUE(openFile(Name, &fromHigh));
     EXPECT_EQ(fromHigh->archive, highArchive);
 
     setLastError(0);
@@ -181,13 +181,13 @@ TEST_F(FileLookup, OpenFileInArchiveLooksInThatArchiveAlone) {
     const size_t openCount = libraryState().openFiles.size();
     for (Archive* missing : {static_cast<Archive*>(nullptr), highArchive}) {
         setLastError(0);
-        EXPECT_FALSE(openFileInArchive(missing, kName, &file));
+        EXPECT_FALSE(openFileInArchive(missing, Name, &file));
         EXPECT_EQ(getLastError(), ErrorInvalidParameter);
     }
     setLastError(0);
     EXPECT_FALSE(openFileInArchive(lowArchive, nullptr, &file));
     EXPECT_EQ(getLastError(), ErrorInvalidParameter);
-    EXPECT_FALSE(openFileInArchive(lowArchive, kName, nullptr));
+    EXPECT_FALSE(openFileInArchive(lowArchive, Name, nullptr));
     EXPECT_EQ(libraryState().openFiles.size(), openCount);
 }
 
@@ -195,15 +195,15 @@ TEST_F(FileLookup, ReportsMissingArguments) {
     ArchiveFile* file = nullptr;
     EXPECT_FALSE(openFile(nullptr, &file));
     EXPECT_EQ(getLastError(), ErrorFileNotFound); // no archive open
-    EXPECT_FALSE(openFile(kName, &file));
+    EXPECT_FALSE(openFile(Name, &file));
     EXPECT_EQ(getLastError(), ErrorFileNotFound);
-    const auto path = write(ArchiveBuilder().add(kName, sampleText(20, 1)).bytes());
+    const auto path = write(ArchiveBuilder().add(Name, sampleText(20, 1)).bytes());
     Archive* archive = nullptr;
     ASSERT_TRUE(openArchive(path.c_str(), 0, 0, &archive));
     EXPECT_FALSE(openFile(nullptr, &file));
     EXPECT_EQ(getLastError(), ErrorInvalidParameter);
     setLastError(0);
-    EXPECT_FALSE(openFile(kName, nullptr));
+    EXPECT_FALSE(openFile(Name, nullptr));
     EXPECT_EQ(getLastError(), ErrorInvalidParameter);
     EXPECT_TRUE(libraryState().openFiles.empty());
 }

@@ -12,7 +12,7 @@
 namespace tolvane::test {
 namespace {
 
-constexpr char kName[] = "war3map.w3i";
+constexpr char Name[] = "war3map.w3i";
 
 struct RoundTripCase {
     const char* what;
@@ -88,7 +88,7 @@ class FileRead : public ArchiveTest {
     ArchiveFile* openCase(const RoundTripCase& c) { return openMember(buildCase(c)); }
     static Bytes buildCase(const RoundTripCase& c) {
         ArchiveBuilder builder(c.sectorSizeShift);
-        builder.headerOffset(c.headerOffset).add(kName, c.content, c.options);
+        builder.headerOffset(c.headerOffset).add(Name, c.content, c.options);
         if (c.dataSkip != 0) {
             builder.alternateMagic(c.dataSkip);
         }
@@ -99,7 +99,7 @@ class FileRead : public ArchiveTest {
         Archive* archive = nullptr;
         ArchiveFile* file = nullptr;
         EXPECT_TRUE(openArchive(path.c_str(), 0, 0, &archive));
-        EXPECT_TRUE(openFile(kName, &file));
+        EXPECT_TRUE(openFile(Name, &file));
         return file;
     }
 };
@@ -252,7 +252,7 @@ TEST_F(FileRead, ASectorThatCannotBeDecompressedFailsTheRead) {
         };
     };
     const SectorEncoder implode = implodeEncoder();
-    const BadSectorCase kCases[] = {
+    const BadSectorCase Cases[] = {
         {"corrupt zlib stream", Compressed,
          onSector1([](const Bytes& s) { return flipped(compressSector(0x02, s), 40); }, zlib)},
         {"zlib stream one byte short of the content", Compressed,
@@ -272,7 +272,7 @@ TEST_F(FileRead, ASectorThatCannotBeDecompressedFailsTheRead) {
         {"mask 0x22", Compressed, onSector1(maskedAs(0x22), zlib)},
         {"empty sector", Compressed, onSector1([](const Bytes&) { return Bytes{}; }, zlib)},
     };
-    for (const BadSectorCase& c : kCases) {
+    for (const BadSectorCase& c : Cases) {
         ArchiveFile* file = openCase({"", 3, content, {Exists | Encrypted | c.flags, c.encode}});
         ASSERT_NE(file, nullptr) << c.what;
         Bytes buffer(content.size(), 0);
@@ -333,7 +333,7 @@ struct MalformedCase {
 };
 
 TEST_F(FileRead, RefusesMembersWhoseLayoutDoesNotHold) {
-    const MalformedCase kCases[] = {
+    const MalformedCase Cases[] = {
         {"offsets going backwards",
          Compressed,
          [](auto& offsets) { std::swap(offsets[1], offsets[2]); },
@@ -358,13 +358,13 @@ TEST_F(FileRead, RefusesMembersWhoseLayoutDoesNotHold) {
         {"dataSkip past the end of the file",
          0,
          {},
-         [](ArchiveImage& i) { i.header.magic = kAlternateMagic; }},
+         [](ArchiveImage& i) { i.header.magic = AlternateMagic; }},
     };
     const Bytes content = sampleText(3 * 4096, 25);
-    for (const MalformedCase& c : kCases) {
+    for (const MalformedCase& c : Cases) {
         ArchiveImage image =
             ArchiveBuilder()
-                .add(kName, content, {Exists | c.flags, maskEncoder(0x02), 0, c.editOffsets})
+                .add(Name, content, {Exists | c.flags, maskEncoder(0x02), 0, c.editOffsets})
                 .image();
         if (c.editImage) {
             c.editImage(image);

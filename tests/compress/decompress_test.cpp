@@ -15,8 +15,8 @@ using test::compressSector;
 using test::ImplodeLiterals;
 using test::ImplodeSettings;
 
-constexpr uint8_t kUntouched = 0xEE; // fills output buffers that must stay as they were
-constexpr uint32_t kSentinelError = 12345;
+constexpr uint8_t Untouched = 0xEE; // fills output buffers that must stay as they were
+constexpr uint32_t SentinelError = 12345;
 
 struct SectorResult {
     bool ok;
@@ -26,7 +26,7 @@ struct SectorResult {
 
 // Decompresses a sector into a separate buffer of `capacity` bytes.
 SectorResult decompressInto(const std::vector<uint8_t>& sector, uint32_t capacity) {
-    std::vector<uint8_t> out(capacity, kUntouched);
+    std::vector<uint8_t> out(capacity, Untouched);
     uint32_t outLength = capacity;
     const bool ok = decompressSector(out.data(), &outLength, sector.data(),
                                      static_cast<uint32_t>(sector.size()));
@@ -43,7 +43,7 @@ uint32_t capacityFor(const std::vector<uint8_t>& data, const std::vector<uint8_t
 
 TEST(DecompressSector, RefusesMissingOrOversizedArgumentsWithError87) {
     std::vector<uint8_t> in(16, 0x02);
-    std::vector<uint8_t> out(8, kUntouched);
+    std::vector<uint8_t> out(8, Untouched);
     struct Row {
         const char* name;
         uint8_t* out;
@@ -66,7 +66,7 @@ TEST(DecompressSector, RefusesMissingOrOversizedArgumentsWithError87) {
                                       row.inLength));
         EXPECT_EQ(getLastError(), ErrorInvalidParameter);
         EXPECT_EQ(outLength, 8u);
-        EXPECT_EQ(out, std::vector<uint8_t>(8, kUntouched));
+        EXPECT_EQ(out, std::vector<uint8_t>(8, Untouched));
     }
 }
 
@@ -100,12 +100,12 @@ TEST(DecompressSector, RefusesMaskBitsThatNameNoMethod) {
             SCOPED_TRACE("mask " + std::to_string(bit | known));
             std::vector<uint8_t> sector = compressSector(known, text);
             sector[0] |= bit;
-            setLastError(kSentinelError);
+            setLastError(SentinelError);
             const SectorResult result = decompressInto(sector, 4096);
             EXPECT_FALSE(result.ok);
             EXPECT_EQ(result.outLength, 4096u);
-            EXPECT_EQ(result.out, std::vector<uint8_t>(4096, kUntouched));
-            EXPECT_EQ(getLastError(), kSentinelError);
+            EXPECT_EQ(result.out, std::vector<uint8_t>(4096, Untouched));
+            EXPECT_EQ(getLastError(), SentinelError);
         }
     }
 }

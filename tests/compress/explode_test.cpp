@@ -64,7 +64,7 @@ ExplodeRun runExplode(std::vector<uint8_t> stream,
     return run;
 }
 
-const std::vector<uint8_t> kAiPattern = bytesOf("AIAIAIAIAIAIA");
+const std::vector<uint8_t> AiPattern = bytesOf("AIAIAIAIAIAIA");
 
 struct VectorRow {
     const char* name;
@@ -74,9 +74,9 @@ struct VectorRow {
 
 TEST(Explode, DecodesTheFormatTestVectors) {
     const VectorRow rows[] = {
-        {"binary literals, copy 11 at distance 2", "00 04 82 24 25 8f 80 7f", kAiPattern},
-        {"copies (2,2) (4,4) (5,8)", "00 04 82 24 ed cd d3 5f c0 3f", kAiPattern},
-        {"coded literals, 1024-byte dictionary", "01 04 62 c1 de 3c fd 05 fc 03", kAiPattern},
+        {"binary literals, copy 11 at distance 2", "00 04 82 24 25 8f 80 7f", AiPattern},
+        {"copies (2,2) (4,4) (5,8)", "00 04 82 24 ed cd d3 5f c0 3f", AiPattern},
+        {"coded literals, 1024-byte dictionary", "01 04 62 c1 de 3c fd 05 fc 03", AiPattern},
         {"immediate end code, then an unused byte", "00 06 01 ff 00", {}},
     };
     for (const VectorRow& row : rows) {
@@ -129,16 +129,16 @@ std::string streamBits(const std::array<uint8_t, Symbols>& lengths, size_t symbo
 
 TEST(ImplodeCodes, ExpandToTheDocumentedCodes) {
     using namespace implode;
-    EXPECT_EQ(streamBits(kLiteralCodeLengths, ' '), "1111");
-    EXPECT_EQ(streamBits(kLengthCodeLengths, 0), "11");
-    EXPECT_EQ(streamBits(kLengthCodeLengths, 15), "0000000");
-    EXPECT_EQ(streamBits(kDistanceCodeLengths, 0), "11");
-    EXPECT_EQ(streamBits(kDistanceCodeLengths, 63), "00000000");
+    EXPECT_EQ(streamBits(LiteralCodeLengths, ' '), "1111");
+    EXPECT_EQ(streamBits(LengthCodeLengths, 0), "11");
+    EXPECT_EQ(streamBits(LengthCodeLengths, 15), "0000000");
+    EXPECT_EQ(streamBits(DistanceCodeLengths, 0), "11");
+    EXPECT_EQ(streamBits(DistanceCodeLengths, 63), "00000000");
     for (size_t symbol = 48; symbol < 64; ++symbol) {
-        EXPECT_EQ(kDistanceCodeLengths[symbol], 8) << "distance symbol " << symbol;
+        EXPECT_EQ(DistanceCodeLengths[symbol], 8) << "distance symbol " << symbol;
     }
-    EXPECT_EQ(*std::max_element(kLiteralCodeLengths.begin(), kLiteralCodeLengths.end()),
-              kMaxCodeLength);
+    EXPECT_EQ(*std::max_element(LiteralCodeLengths.begin(), LiteralCodeLengths.end()),
+              MaxCodeLength);
 }
 
 std::vector<uint8_t> copyBeforeStart() {
@@ -170,43 +170,43 @@ struct ErrorRow {
     std::vector<uint8_t> expected;
 };
 
-constexpr size_t kUnlimited = std::numeric_limits<size_t>::max();
-const char* const kFirstVector = "00 04 82 24 25 8f 80 7f";
+constexpr size_t Unlimited = std::numeric_limits<size_t>::max();
+const char* const FirstVector = "00 04 82 24 25 8f 80 7f";
 
 TEST(Explode, StopsOnBadStreamsWithWhatItDecoded) {
     const ErrorRow rows[] = {
         {"literal coding 2",
          fromHex("02 04 82 24 25 8f 80 7f"),
-         kUnlimited,
+         Unlimited,
          ExplodeResult::BadHeader,
          {}},
         {"dictionary bits 3",
          fromHex("00 03 82 24 25 8f 80 7f"),
-         kUnlimited,
+         Unlimited,
          ExplodeResult::BadHeader,
          {}},
         {"dictionary bits 7",
          fromHex("00 07 82 24 25 8f 80 7f"),
-         kUnlimited,
+         Unlimited,
          ExplodeResult::BadHeader,
          {}},
         {"4 bytes, though a whole empty stream",
          fromHex("00 06 01 ff"),
-         kUnlimited,
+         Unlimited,
          ExplodeResult::BadHeader,
          {}},
-        {"empty input", {}, kUnlimited, ExplodeResult::BadHeader, {}},
-        {"copy reaching before the start", copyBeforeStart(), kUnlimited,
-         ExplodeResult::BadDistance, bytesOf("A")},
-        {"cut inside the copy token", prefix(kFirstVector, 5), kUnlimited,
-         ExplodeResult::InputEnded, bytesOf("AI")},
-        {"cut inside the end code", prefix(kFirstVector, 7), kUnlimited, ExplodeResult::InputEnded,
-         kAiPattern},
-        {"no end code", withoutEndCode(), kUnlimited, ExplodeResult::InputEnded, kAiPattern},
-        {"capacity reached inside a copy", fromHex(kFirstVector), 5, ExplodeResult::OutputFull,
+        {"empty input", {}, Unlimited, ExplodeResult::BadHeader, {}},
+        {"copy reaching before the start", copyBeforeStart(), Unlimited, ExplodeResult::BadDistance,
+         bytesOf("A")},
+        {"cut inside the copy token", prefix(FirstVector, 5), Unlimited, ExplodeResult::InputEnded,
+         bytesOf("AI")},
+        {"cut inside the end code", prefix(FirstVector, 7), Unlimited, ExplodeResult::InputEnded,
+         AiPattern},
+        {"no end code", withoutEndCode(), Unlimited, ExplodeResult::InputEnded, AiPattern},
+        {"capacity reached inside a copy", fromHex(FirstVector), 5, ExplodeResult::OutputFull,
          bytesOf("AIAIA")},
-        {"capacity of 0", fromHex(kFirstVector), 0, ExplodeResult::OutputFull, {}},
-        {"capacity exactly the output", fromHex(kFirstVector), 13, ExplodeResult::Done, kAiPattern},
+        {"capacity of 0", fromHex(FirstVector), 0, ExplodeResult::OutputFull, {}},
+        {"capacity exactly the output", fromHex(FirstVector), 13, ExplodeResult::Done, AiPattern},
     };
     for (const ErrorRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -219,20 +219,20 @@ TEST(Explode, StopsOnBadStreamsWithWhatItDecoded) {
 // Past one window of output the decoder must keep the bytes a copy reaches back to, and stop
 // exactly at the capacity even when it falls in a later window.
 TEST(Explode, CopiesReachTheWholeDictionaryAcrossWindows) {
-    const std::vector<uint8_t> noise = test::randomBytes(implode::kMaxDistance + 3000);
-    ImplodeTokenWriter writer(ImplodeLiterals::Binary, implode::kMaxDictionaryBits);
+    const std::vector<uint8_t> noise = test::randomBytes(implode::MaxDistance + 3000);
+    ImplodeTokenWriter writer(ImplodeLiterals::Binary, implode::MaxDictionaryBits);
     for (const uint8_t byte : noise) {
         writer.literal(byte);
     }
-    writer.copy(implode::kMaxCopyLength, implode::kMaxDistance);
-    writer.copy(implode::kMaxCopyLength, 1);
+    writer.copy(implode::MaxCopyLength, implode::MaxDistance);
+    writer.copy(implode::MaxCopyLength, 1);
     const std::vector<uint8_t> stream = writer.finish();
 
     std::vector<uint8_t> expected = noise;
-    for (uint32_t i = 0; i < implode::kMaxCopyLength; ++i) {
-        expected.push_back(expected[expected.size() - implode::kMaxDistance]);
+    for (uint32_t i = 0; i < implode::MaxCopyLength; ++i) {
+        expected.push_back(expected[expected.size() - implode::MaxDistance]);
     }
-    expected.insert(expected.end(), implode::kMaxCopyLength, expected.back());
+    expected.insert(expected.end(), implode::MaxCopyLength, expected.back());
 
     const ExplodeRun whole = runExplode(stream);
     EXPECT_EQ(whole.result, ExplodeResult::Done);

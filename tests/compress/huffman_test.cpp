@@ -96,9 +96,9 @@ class ReferenceDecoder {
         }
         for (;;) {
             uint32_t symbol = decodeSymbol();
-            if (symbol == huffman::kNewLiteral) {
+            if (symbol == huffman::NewLiteral) {
                 const uint32_t value = takeByte();
-                if (exhausted_ || nodes_.size() + 2 > huffman::kMaxNodes) {
+                if (exhausted_ || nodes_.size() + 2 > huffman::MaxNodes) {
                     break;
                 }
                 insertLiteral(value);
@@ -107,7 +107,7 @@ class ReferenceDecoder {
                 }
                 symbol = value;
             }
-            if (symbol == huffman::kEndOfStream || exhausted_) {
+            if (symbol == huffman::EndOfStream || exhausted_) {
                 break;
             }
             out.push_back(static_cast<uint8_t>(symbol));
@@ -182,13 +182,13 @@ class ReferenceDecoder {
         }
         leaves_.fill(-1);
         uint32_t max = 0;
-        for (uint32_t value = 0; value < huffman::kByteSymbols; ++value) {
-            if (initial->leaves[value] != huffman::kNoNode) {
+        for (uint32_t value = 0; value < huffman::ByteSymbols; ++value) {
+            if (initial->leaves[value] != huffman::NoNode) {
                 leaves_[value] = newNode(value, initial->nodes[initial->leaves[value]].weight, -1);
                 place(leaves_[value], 0, max);
             }
         }
-        for (uint32_t symbol : {huffman::kEndOfStream, huffman::kNewLiteral}) {
+        for (uint32_t symbol : {huffman::EndOfStream, huffman::NewLiteral}) {
             leaves_[symbol] = newNode(symbol, 1, -1);
             order_.insert(order_.begin(), leaves_[symbol]);
         }
@@ -258,13 +258,13 @@ class ReferenceDecoder {
     bool exhausted_ = false;
     std::vector<Node> nodes_;
     std::vector<int> order_; // node indices in weight order; the root is last
-    std::array<int, huffman::kSymbolCount> leaves_{};
+    std::array<int, huffman::SymbolCount> leaves_{};
     bool adaptive_ = false;
 };
 
 TEST(Huffman, AgreesWithTheReferenceOnArbitraryInput) {
     std::mt19937 generator(11);
-    for (uint32_t selector = 0; selector < huffman::kSelectorCount; ++selector) {
+    for (uint32_t selector = 0; selector < huffman::SelectorCount; ++selector) {
         SCOPED_TRACE("selector " + std::to_string(selector));
         for (int round = 0; round < 24; ++round) {
             // Random bits, then a real stream with a few bits flipped.
@@ -305,7 +305,7 @@ TEST(Huffman, AgreesWithTheReferenceOnLongDamagedAdaptiveStreams) {
 TEST(Huffman, RoundTripsTextAndRandomBytesUnderEverySelector) {
     const Bytes text = test::sampleText(100 * 1024, 3);
     const Bytes random = test::randomBytes(100 * 1024, 5);
-    for (uint8_t selector = 0; selector < huffman::kSelectorCount; ++selector) {
+    for (uint8_t selector = 0; selector < huffman::SelectorCount; ++selector) {
         SCOPED_TRACE("selector " + std::to_string(selector));
         const Bytes codedText = encodeHuffman(text, selector);
         EXPECT_EQ(decode(codedText, static_cast<uint32_t>(text.size())), text);

@@ -53,7 +53,7 @@ TEST_F(MemberReader, ReadsFromTheArchiveItIsGivenWhicheverComesFirstInSearchOrde
 // Two threads each open their own map over and over and read its members while the other does
 // the same with a map of the same member names: every read must deliver its own map's bytes.
 TEST_F(MemberReader, ThreadsReadingTwoMapsAtOnceNeverMixTheirMembers) {
-    constexpr int kRounds = 150;
+    constexpr int Rounds = 150;
     const std::filesystem::path paths[2] = {write(mapWithSeed(7), "a.w3x"),
                                             write(mapWithSeed(8), "b.w3x")};
     std::atomic<int> goodReads{0};
@@ -62,7 +62,7 @@ TEST_F(MemberReader, ThreadsReadingTwoMapsAtOnceNeverMixTheirMembers) {
         const uint32_t seed = 7 + static_cast<uint32_t>(which);
         const Bytes info = sampleText(3000, seed);
         const Bytes strings = sampleText(5000, seed + 100);
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < Rounds; ++round) {
             Archive* archive = nullptr;
             if (!openArchive(paths[which].c_str(), 0, 0, &archive)) {
                 ++badReads;
@@ -80,7 +80,7 @@ TEST_F(MemberReader, ThreadsReadingTwoMapsAtOnceNeverMixTheirMembers) {
     readOwnMap(0);
     other.join();
     EXPECT_EQ(badReads.load(), 0);
-    EXPECT_EQ(goodReads.load(), 2 * kRounds);
+    EXPECT_EQ(goodReads.load(), 2 * Rounds);
 }
 
 } // namespace

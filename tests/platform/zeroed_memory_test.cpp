@@ -21,7 +21,7 @@ TEST(ZeroedMemory, BlocksComeZeroedAndImpossibleSizesFailQuietly) {
     EXPECT_TRUE(words.empty());
     EXPECT_EQ(words.data(), nullptr);
     EXPECT_FALSE(words.allocate(SIZE_MAX / 2)); // byte size overflows
-    EXPECT_FALSE(words.allocate(kMaxZeroedAllocation / sizeof(uint32_t) + 1));
+    EXPECT_FALSE(words.allocate(MaxZeroedAllocation / sizeof(uint32_t) + 1));
     EXPECT_TRUE(words.empty());
     EXPECT_EQ(allocateZeroed(0), nullptr);
     EXPECT_EQ(allocateZeroed(SIZE_MAX), nullptr);

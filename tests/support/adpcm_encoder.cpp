@@ -10,19 +10,19 @@ namespace {
 
 using namespace adpcm;
 
-constexpr uint8_t kRepeatSample = 0x80;
-constexpr uint8_t kRaiseStep = 0x81;
-constexpr uint8_t kNegative = 0x40;
-constexpr uint8_t kMagnitudes = 0x40; // sample codes per sign
-constexpr uint8_t kLargest = 0x3F;    // the magnitude that adds every fraction of the step
-constexpr int32_t kRaiseStepBy = 8;
-constexpr int32_t kMaxStepIndex = 88;
+constexpr uint8_t RepeatSample = 0x80;
+constexpr uint8_t RaiseStep = 0x81;
+constexpr uint8_t Negative = 0x40;
+constexpr uint8_t Magnitudes = 0x40; // sample codes per sign
+constexpr uint8_t Largest = 0x3F;    // the magnitude that adds every fraction of the step
+constexpr int32_t RaiseStepBy = 8;
+constexpr int32_t MaxStepIndex = 88;
 
 // The sample code, of the sign that moves toward target, whose prediction comes closest.
 uint8_t closestCode(const AdpcmChannel& channel, int32_t target, uint32_t shift) {
-    const uint8_t sign = target < channel.predicted ? kNegative : 0;
+    const uint8_t sign = target < channel.predicted ? Negative : 0;
     uint8_t best = sign;
-    for (uint8_t magnitude = 1; magnitude < kMagnitudes; ++magnitude) {
+    for (uint8_t magnitude = 1; magnitude < Magnitudes; ++magnitude) {
         const auto code = static_cast<uint8_t>(sign | magnitude);
         if (std::abs(predictSample(channel, code, shift) - target) <
             std::abs(predictSample(channel, best, shift) - target)) {
@@ -42,7 +42,7 @@ std::vector<uint8_t> encodeAdpcm(std::span<const uint8_t> pcm, uint32_t channels
     std::vector<uint8_t> stream = {0, shift};
     std::array<AdpcmChannel, 2> state{};
     for (uint32_t ch = 0; ch < channels && ch < sampleCount; ++ch) {
-        state[ch] = {sampleAt(ch), kInitialStepIndex};
+        state[ch] = {sampleAt(ch), InitialStepIndex};
         stream.push_back(pcm[2 * ch]);
         stream.push_back(pcm[2 * ch + 1]);
     }
@@ -50,16 +50,16 @@ std::vector<uint8_t> encodeAdpcm(std::span<const uint8_t> pcm, uint32_t channels
         AdpcmChannel& channel = state[i % channels];
         const int32_t target = sampleAt(i);
         if (target == channel.predicted && channel.stepIndex > 0) {
-            stream.push_back(kRepeatSample);
+            stream.push_back(RepeatSample);
             --channel.stepIndex;
             continue;
         }
         uint8_t code = closestCode(channel, target, shift);
         const bool outOfReach =
-            (code & kLargest) == kLargest && predictSample(channel, code, shift) != target;
-        if (outOfReach && channel.stepIndex + kRaiseStepBy <= kMaxStepIndex) {
-            stream.push_back(kRaiseStep);
-            channel.stepIndex += kRaiseStepBy;
+            (code & Largest) == Largest && predictSample(channel, code, shift) != target;
+        if (outOfReach && channel.stepIndex + RaiseStepBy <= MaxStepIndex) {
+            stream.push_back(RaiseStep);
+            channel.stepIndex += RaiseStepBy;
             code = closestCode(channel, target, shift);
         }
         stream.push_back(code);

@@ -104,28 +104,28 @@ ArchiveBuilder& ArchiveBuilder::add(const std::string& name, Bytes content, Memb
 ArchiveImage ArchiveBuilder::image() const {
     ArchiveImage image;
     image.prefix.assign(headerOffset_, 0xA5);
-    image.header.magic = alternateMagic_ ? kAlternateMagic : kArchiveMagic;
-    image.header.headerSize = kHeaderLength;
+    image.header.magic = alternateMagic_ ? AlternateMagic : ArchiveMagic;
+    image.header.headerSize = HeaderLength;
     image.header.sectorSizeShift = sectorSizeShift_;
     image.hashTable.assign(hashTableCount_,
                            HashEntry{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, BlockIndexFree});
     for (const Member& member : members_) {
         placeMember(member, &image);
     }
-    image.header.hashTablePos = static_cast<uint32_t>(kHeaderLength + image.body.size());
-    image.header.blockTablePos = image.header.hashTablePos + hashTableCount_ * kHashEntryLength;
+    image.header.hashTablePos = static_cast<uint32_t>(HeaderLength + image.body.size());
+    image.header.blockTablePos = image.header.hashTablePos + hashTableCount_ * HashEntryLength;
     image.header.hashTableCount = hashTableCount_;
     image.header.blockTableCount = static_cast<uint32_t>(image.blockTable.size());
     image.header.archiveSize =
-        image.header.blockTablePos + image.header.blockTableCount * kBlockEntryLength;
+        image.header.blockTablePos + image.header.blockTableCount * BlockEntryLength;
     return image;
 }
 
 void ArchiveBuilder::placeMember(const Member& member, ArchiveImage* image) const {
     const MemberOptions& options = member.options;
-    const uint32_t sectorSize = kSectorSizeBase << sectorSizeShift_;
+    const uint32_t sectorSize = SectorSizeBase << sectorSizeShift_;
     BlockEntry block;
-    block.filePos = static_cast<uint32_t>(kHeaderLength + image->body.size());
+    block.filePos = static_cast<uint32_t>(HeaderLength + image->body.size());
     block.fileSize = static_cast<uint32_t>(member.content.size());
     block.flags = options.flags;
     if (alternateMagic_) {

@@ -32,9 +32,9 @@ class BitWriter {
 
 // Writes the code of a symbol: the branches from the root down to its leaf.
 void putCode(const HuffmanTree& tree, uint32_t symbol, BitWriter& writer) {
-    std::array<uint8_t, kMaxNodes> branches; // leaf first; a path holds fewer nodes than the tree
+    std::array<uint8_t, MaxNodes> branches; // leaf first; a path holds fewer nodes than the tree
     size_t depth = 0;
-    for (uint16_t node = tree.leaves[symbol]; tree.nodes[node].parent != kNoNode;
+    for (uint16_t node = tree.leaves[symbol]; tree.nodes[node].parent != NoNode;
          node = tree.nodes[node].parent) {
         branches[depth++] = tree.nodes[tree.nodes[node].parent].children[0] == node ? 0 : 1;
     }
@@ -54,8 +54,8 @@ std::vector<uint8_t> encodeHuffman(std::span<const uint8_t> data, uint8_t select
         return writer.take();
     }
     for (uint8_t value : data) {
-        if (escape == HuffmanEscape::Always || tree->leaves[value] == kNoNode) {
-            putCode(*tree, kNewLiteral, writer);
+        if (escape == HuffmanEscape::Always || tree->leaves[value] == NoNode) {
+            putCode(*tree, NewLiteral, writer);
             writer.put(value, 8);
             if (!insertLiteral(*tree, value)) {
                 return writer.take();
@@ -70,7 +70,7 @@ std::vector<uint8_t> encodeHuffman(std::span<const uint8_t> data, uint8_t select
             incrementWeights(*tree, tree->leaves[value]);
         }
     }
-    putCode(*tree, kEndOfStream, writer);
+    putCode(*tree, EndOfStream, writer);
     return writer.take();
 }
 

@@ -12,21 +12,21 @@ namespace {
 
 using namespace implode;
 
-constexpr auto kLiteralCodes = canonicalCodes(kLiteralCodeLengths);
-constexpr auto kLengthCodes = canonicalCodes(kLengthCodeLengths);
-constexpr auto kDistanceCodes = canonicalCodes(kDistanceCodeLengths);
+constexpr auto LiteralCodes = canonicalCodes(LiteralCodeLengths);
+constexpr auto LengthCodes = canonicalCodes(LengthCodeLengths);
+constexpr auto DistanceCodes = canonicalCodes(DistanceCodeLengths);
 
-constexpr uint32_t kMinHashedMatch = 3; // matches found through the hash chains
-constexpr int kMaxChainSteps = 256;     // candidates tried per position
-constexpr uint32_t kHashSize = 1u << 16;
-constexpr uint32_t kNoPosition = UINT32_MAX;
+constexpr uint32_t MinHashedMatch = 3; // matches found through the hash chains
+constexpr int MaxChainSteps = 256;     // candidates tried per position
+constexpr uint32_t HashSize = 1u << 16;
+constexpr uint32_t NoPosition = UINT32_MAX;
 
 uint32_t hashOf3(const uint8_t* p) {
-    return ((p[0] << 10) ^ (p[1] << 5) ^ p[2]) & (kHashSize - 1);
+    return ((p[0] << 10) ^ (p[1] << 5) ^ p[2]) & (HashSize - 1);
 }
 
 uint32_t matchLength(std::span<const uint8_t> data, size_t candidate, size_t position) {
-    const size_t limit = std::min<size_t>(kMaxCopyLength, data.size() - position);
+    const size_t limit = std::min<size_t>(MaxCopyLength, data.size() - position);
     uint32_t length = 0;
     while (length < limit && data[candidate + length] == data[position + length]) {
         ++length;
@@ -39,8 +39,8 @@ uint32_t matchLength(std::span<const uint8_t> data, size_t candidate, size_t pos
 class MatchFinder {
   public:
     MatchFinder(std::span<const uint8_t> data, uint32_t maxDistance)
-        : data_(data), maxDistance_(maxDistance), head_(kHashSize, kNoPosition),
-          previous_(data.size(), kNoPosition), lastPair_(1u << 16, kNoPosition) {}
+        : data_(data), maxDistance_(maxDistance), head_(HashSize, NoPosition),
+          previous_(data.size(), NoPosition), lastPair_(1u << 16, NoPosition) {}
 
     struct Match {
         uint32_t length;
@@ -50,9 +50,9 @@ class MatchFinder {
     // The best copy at position; length 0 when none is worth a token.
     Match find(size_t position) const {
         Match best{0, 0};
-        if (position + kMinHashedMatch <= data_.size()) {
+        if (position + MinHashedMatch <= data_.size()) {
             uint32_t candidate = head_[hashOf3(&data_[position])];
-            for (int step = 0; step < kMaxChainSteps && candidate != kNoPosition &&
+            for (int step = 0; step < MaxChainSteps && candidate != NoPosition &&
                                position - candidate <= maxDistance_;
                  ++step, candidate = previous_[candidate]) {
                 const uint32_t length = matchLength(data_, candidate, position);
@@ -61,23 +61,23 @@ class MatchFinder {
                 }
             }
         }
-        if (best.length >= kMinHashedMatch || position + kShortCopyLength > data_.size()) {
-            return best.length >= kMinHashedMatch ? best : Match{0, 0};
+        if (best.length >= MinHashedMatch || position + ShortCopyLength > data_.size()) {
+            return best.length >= MinHashedMatch ? best : Match{0, 0};
         }
         const uint32_t pairAt = lastPair_[pairOf(position)];
-        if (pairAt != kNoPosition && position - pairAt <= (64u << kShortCopyLowBits)) {
-            return {kShortCopyLength, static_cast<uint32_t>(position - pairAt)};
+        if (pairAt != NoPosition && position - pairAt <= (64u << ShortCopyLowBits)) {
+            return {ShortCopyLength, static_cast<uint32_t>(position - pairAt)};
         }
         return {0, 0};
     }
 
     void insert(size_t position) {
-        if (position + kMinHashedMatch <= data_.size()) {
+        if (position + MinHashedMatch <= data_.size()) {
             const uint32_t hash = hashOf3(&data_[position]);
             previous_[position] = head_[hash];
             head_[hash] = static_cast<uint32_t>(position);
         }
-        if (position + kShortCopyLength <= data_.size()) {
+        if (position + ShortCopyLength <= data_.size()) {
             lastPair_[pairOf(position)] = static_cast<uint32_t>(position);
         }
     }
@@ -95,7 +95,7 @@ class MatchFinder {
 } // namespace
 
 ImplodeTokenWriter::ImplodeTokenWriter(uint8_t literalCoding, uint8_t dictionaryBits)
-    : stream_{literalCoding, dictionaryBits}, codedLiterals_(literalCoding == kCodedLiterals),
+    : stream_{literalCoding, dictionaryBits}, codedLiterals_(literalCoding == CodedLiterals),
       dictionaryBits_(dictionaryBits) {}
 
 ImplodeTokenWriter::ImplodeTokenWriter(ImplodeLiterals literals, int dictionaryBits)
@@ -119,12 +119,12 @@ void ImplodeTokenWriter::putCode(uint16_t code, int length) {
 }
 
 void ImplodeTokenWriter::putLength(uint32_t length) {
-    for (size_t symbol = 0; symbol < kLengthBase.size(); ++symbol) {
-        const uint32_t extra = length - kLengthBase[symbol];
-        if (length >= kLengthBase[symbol] && extra < (1u << kLengthExtraBits[symbol])) {
+    for (size_t symbol = 0; symbol < LengthBase.size(); ++symbol) {
+        const uint32_t extra = length - LengthBase[symbol];
+        if (length >= LengthBase[symbol] && extra < (1u << LengthExtraBits[symbol])) {
             putBits(1, 1);
-            putCode(kLengthCodes[symbol], kLengthCodeLengths[symbol]);
-            putBits(extra, kLengthExtraBits[symbol]);
+            putCode(LengthCodes[symbol], LengthCodeLengths[symbol]);
+            putBits(extra, LengthExtraBits[symbol]);
             return;
         }
     }
@@ -133,28 +133,28 @@ void ImplodeTokenWriter::putLength(uint32_t length) {
 void ImplodeTokenWriter::literal(uint8_t byte) {
     putBits(0, 1);
     if (codedLiterals_) {
-        putCode(kLiteralCodes[byte], kLiteralCodeLengths[byte]);
+        putCode(LiteralCodes[byte], LiteralCodeLengths[byte]);
     } else {
         putBits(byte, 8);
     }
 }
 
 void ImplodeTokenWriter::copy(uint32_t length, uint32_t distance) {
-    const int lowBits = length == kShortCopyLength ? kShortCopyLowBits : dictionaryBits_;
+    const int lowBits = length == ShortCopyLength ? ShortCopyLowBits : dictionaryBits_;
     const uint32_t distanceSymbol = (distance - 1) >> lowBits;
-    if (length < kShortCopyLength || length > kMaxCopyLength || distance == 0 ||
-        distanceSymbol >= kDistanceCodeLengths.size()) {
+    if (length < ShortCopyLength || length > MaxCopyLength || distance == 0 ||
+        distanceSymbol >= DistanceCodeLengths.size()) {
         throw std::invalid_argument("implode copy cannot be written: length " +
                                     std::to_string(length) + ", distance " +
                                     std::to_string(distance));
     }
     putLength(length);
-    putCode(kDistanceCodes[distanceSymbol], kDistanceCodeLengths[distanceSymbol]);
+    putCode(DistanceCodes[distanceSymbol], DistanceCodeLengths[distanceSymbol]);
     putBits((distance - 1) & ((1u << lowBits) - 1), lowBits);
 }
 
 std::vector<uint8_t> ImplodeTokenWriter::finish() {
-    putLength(kEndLength);
+    putLength(EndLength);
     return finishWithoutEnd();
 }
 
@@ -167,7 +167,7 @@ std::vector<uint8_t> ImplodeTokenWriter::finishWithoutEnd() {
 
 std::vector<uint8_t> implodeStream(std::span<const uint8_t> data, ImplodeLiterals literals,
                                    int dictionaryBits) {
-    if (dictionaryBits < kMinDictionaryBits || dictionaryBits > kMaxDictionaryBits) {
+    if (dictionaryBits < MinDictionaryBits || dictionaryBits > MaxDictionaryBits) {
         throw std::invalid_argument("implode dictionary bits must be 4, 5 or 6, not " +
                                     std::to_string(dictionaryBits));
     }

@@ -88,18 +88,18 @@ std::vector<uint8_t> compressSector(uint8_t mask, std::span<const uint8_t> data,
 }
 
 std::vector<uint8_t> sampleText(size_t size, uint32_t seed) {
-    static constexpr std::array<const char*, 32> kWords{
+    static constexpr std::array<const char*, 32> Words{
         "the",    "map",   "of",     "a",      "players", "gold",   "lumber", "north",
         "south",  "east",  "west",   "forest", "river",   "castle", "tower",  "orc",
         "human",  "elf",   "undead", "night",  "hero",    "units",  "start",  "location",
         "island", "mines", "random", "team",   "victory", "lost",   "and",    "with"};
-    static constexpr std::array<const char*, 8> kSeparators{" ",  " ",  " ",     " ",
-                                                            ", ", ". ", ".\r\n", " - "};
+    static constexpr std::array<const char*, 8> Separators{" ",  " ",  " ",     " ",
+                                                           ", ", ". ", ".\r\n", " - "};
     std::mt19937 generator(seed);
     std::string text;
     while (text.size() < size) {
-        text += kWords[generator() % kWords.size()];
-        text += kSeparators[generator() % kSeparators.size()];
+        text += Words[generator() % Words.size()];
+        text += Separators[generator() % Separators.size()];
     }
     return std::vector<uint8_t>(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size));
 }
