@@ -6,8 +6,12 @@ namespace {
 thread_local uint32_t lastError = 0;
 } // namespace
 
-void setLastError(uint32_t code) { lastError = code; }
+void setLastError(uint32_t code) {
+    lastError = code;
+}
 
-uint32_t getLastError() { return lastError; }
+uint32_t getLastError() {
+    return lastError;
+}
 
 } // namespace tolvane

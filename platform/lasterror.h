@@ -6,9 +6,9 @@ namespace tolvane {
 
 // Error codes that the archive reader and the sector decompression leave in the calling
 // thread's last-error value, with the numbers Windows gives them.
-inline constexpr uint32_t ErrorFileNotFound = 2;       // archive file or member not found
-inline constexpr uint32_t ErrorInvalidParameter = 87;  // a required argument is missing
-inline constexpr uint32_t ErrorFileInvalid = 1006;     // a member entry that cannot be used
+inline constexpr uint32_t ErrorFileNotFound = 2;      // archive file or member not found
+inline constexpr uint32_t ErrorInvalidParameter = 87; // a required argument is missing
+inline constexpr uint32_t ErrorFileInvalid = 1006;    // a member entry that cannot be used
 
 // The calling thread's last-error value: 0 until something sets it. Each thread has its own.
 void setLastError(uint32_t code);

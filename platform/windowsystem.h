@@ -20,8 +20,8 @@ namespace tolvane {
 
 // Control ids of the main window (dialog 101).
 enum ControlId : int {
-    IdOk = 1,      // Enter while a list view has the focus
-    IdCancel = 2,  // Escape, the close box
+    IdOk = 1,     // Enter while a list view has the focus
+    IdCancel = 2, // Escape, the close box
     IdSaveCommentButton = 3,
     IdMapName = 1001,
     IdUpperList = 1002,
@@ -65,15 +65,15 @@ enum ListImage : int {
 
 // Hit flags of listHitTest.
 enum ListHitFlags : uint32_t {
-    HitNowhere = 0x0001,      // inside the list, on no item
+    HitNowhere = 0x0001, // inside the list, on no item
     HitOnItemIcon = 0x0002,
     HitOnItemLabel = 0x0004,
-    HitOutside = 0x0100,      // outside the list's client area
+    HitOutside = 0x0100, // outside the list's client area
 };
 
 enum class MessageBoxKind {
-    YesNoQuestion,  // buttons Yes and No, question icon
-    OkWarning,      // button OK, warning icon
+    YesNoQuestion, // buttons Yes and No, question icon
+    OkWarning,     // button OK, warning icon
 };
 
 enum class MessageBoxAnswer { Yes, No, Ok };
@@ -90,7 +90,7 @@ struct Point {
 // Size and layout of the minimap pixels handed to drawMinimap.
 inline constexpr int MinimapWidth = 256;
 inline constexpr int MinimapHeight = 256;
-inline constexpr int MinimapLeft = 273;  // client position of its top-left pixel
+inline constexpr int MinimapLeft = 273; // client position of its top-left pixel
 inline constexpr int MinimapTop = 8;
 
 class WindowSystem {

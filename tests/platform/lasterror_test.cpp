@@ -1,7 +1,6 @@
 #include "platform/lasterror.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 namespace tolvane {
