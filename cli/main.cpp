@@ -2,14 +2,16 @@
 
 #include "cli/cli_context.h"
 #include "cli/map_commands.h"
+#include "version.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
     using namespace tolvane::cli;
     CLI::App app{"tolvane-cli: look into Warcraft III map files", "tolvane-cli"};
-    app.set_version_flag("--version", "tolvane-cli 1.03");
+    app.set_version_flag("--version", std::string("tolvane-cli ") + tolvane::Version);
     app.require_subcommand(0, 1);
     app.footer(ExitCodesHelp);
 

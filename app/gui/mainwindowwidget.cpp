@@ -3,6 +3,7 @@
 #include "app/gui/dialogunits.h"
 #include "app/gui/panelistview.h"
 #include "platform/windowsystem.h"
+#include "version.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -85,7 +86,7 @@ MainWindowWidget::MainWindowWidget(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       minimap_(MinimapWidth, MinimapHeight, QImage::Format_RGB32) {
-    setWindowTitle(QStringLiteral("Tolvane 1.03"));
+    setWindowTitle(QStringLiteral("Tolvane ") + QLatin1String(Version));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane-256.png")));
     setFont(dialogFont());
     setFixedSize(dialogSize(532, 341));

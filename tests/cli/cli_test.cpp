@@ -3,6 +3,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
+#include "version.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -168,6 +169,12 @@ TEST_F(ArchiveCommandsTest, EachFailureHasItsExitCode) {
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_FALSE(run.err.empty());
     }
+}
+
+TEST_F(ArchiveCommandsTest, VersionIsTheProjects) {
+    const CliRun run = runCli(folder.path(), {"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("tolvane-cli ") + Version + "\n");
 }
 
 TEST_F(ArchiveCommandsTest, ARefusedArchiveIsExplained) {

@@ -11,6 +11,7 @@
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -220,6 +221,10 @@ TEST_F(MainWindowWidgetTest, SelectingAMapShowsItsTextsPreviewAndComment) {
     const QColor marker = minimap.pixelColor(100, 100);
     EXPECT_GT(marker.red(), 240) << "the start marker in its own colour";
     EXPECT_LT(marker.green() + marker.blue(), 16);
+}
+
+TEST_F(MainWindowWidgetTest, TheTitleCarriesTheProjectsVersion) {
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tolvane ") + QLatin1String(Version));
 }
 
 TEST_F(MainWindowWidgetTest, SelectingAFolderShowsThePlaceholders) {
