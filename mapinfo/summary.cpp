@@ -156,6 +156,14 @@ void loadMapSummary(const SummaryContext& context, const char* mapName) {
     }
     const MapSummary summary = readMapSummary(mapName, minimapImage());
     paintMinimap(context.window);
+    if (summary.customPreview) {
+        const PreviewImage& custom = *summary.customPreview;
+        context.window.setCustomPreview(custom.pixels.data(), static_cast<int>(custom.width),
+                                        static_cast<int>(custom.height));
+    } else {
+        context.window.setCustomPreview(nullptr, 0, 0);
+    }
+    context.window.setControlText(IdMapFacts, factsLine(summary));
     for (const InfoTextPlace& place : InfoTextPlaces) {
         context.window.setControlText(place.controlId, summary.shownTexts[place.text]);
     }

@@ -25,8 +25,8 @@ struct SummaryContext {
 };
 
 // Shows the summary of the map named mapName (a file of the upper pane's folder), or the empty
-// summary when mapName is null: the seven texts, the minimap with its start markers and the
-// map's comment.
+// summary when mapName is null: the seven texts, the minimap with its start markers, the custom
+// preview, the facts line and the map's comment.
 void loadMapSummary(const SummaryContext& context, const char* mapName);
 
 // Where each of the seven texts is shown, in the order the window shows them.

@@ -35,6 +35,7 @@ enum ControlId : int {
     IdLowerList = 1010,
     IdLowerPathLine = 1011,
     IdCommentBox = 1013,
+    IdMapFacts = 1014, // the line of facts under the summary (tileset, size, players...)
 };
 
 // Command ids of the context menu (menu 108).
@@ -162,6 +163,11 @@ class WindowSystem {
     // green, red, reserved), rows top-down. The window keeps showing it on later repaints until
     // the next call.
     virtual void drawMinimap(const uint8_t* pixels) = 0;
+    // The map's custom preview, width x height pixels of 4 bytes each (red, green, blue, alpha),
+    // rows top-down; null pixels for a map without one. The preview area then shows the minimap
+    // again; while a custom preview is set, a hint on the area says so, and a click on the area
+    // or the key F4 switches it between the minimap and the custom preview.
+    virtual void setCustomPreview(const uint8_t* pixels, int width, int height) = 0;
 
     // Ends the main window (the close command).
     virtual void endMainWindow() = 0;

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringList>
 #include <algorithm>
 
@@ -89,7 +90,8 @@ MainWindowWidget::MainWindowWidget(QWidget* parent)
     setWindowTitle(QStringLiteral("Tolvane ") + QLatin1String(Version));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane-256.png")));
     setFont(dialogFont());
-    setFixedSize(dialogSize(532, 341));
+    // The template's 341 units of height, and one line for the map's facts below them.
+    setFixedSize(dialogSize(532, 352));
     minimap_.fill(Qt::black);
 
     // The shared image list: 0 the folder, 1 the file.
@@ -164,6 +166,13 @@ void MainWindowWidget::createControls() {
 
     addControl(IdLowerPathLine, readOnlyLine(this, Qt::AlignLeft));
     control(IdLowerPathLine)->setGeometry(dialogRect(5, 245, 170, 10));
+
+    // Below every control of the template, across the window.
+    addControl(IdMapFacts, readOnlyLine(this, Qt::AlignLeft));
+    control(IdMapFacts)->setGeometry(dialogRect(5, 340, 520, 10));
+
+    auto* switchKey = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(switchKey, &QShortcut::activated, this, &MainWindowWidget::switchPreview);
 }
 
 void MainWindowWidget::createContextMenu() {
@@ -264,6 +273,40 @@ void MainWindowWidget::setMinimap(const uint8_t* pixels) {
     }
 }
 
+void MainWindowWidget::setCustomPreview(const uint8_t* pixels, int width, int height) {
+    customPreview_ = QImage();
+    if (pixels != nullptr && width > 0 && height > 0) {
+        const QImage picture(pixels, width, height, width * 4, QImage::Format_RGBA8888);
+        // Fitted into the area, centred on black, whatever its own size.
+        const QImage fitted = picture.scaled(MinimapWidth, MinimapHeight, Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation);
+        customPreview_ = QImage(MinimapWidth, MinimapHeight, QImage::Format_RGB32);
+        customPreview_.fill(Qt::black);
+        QPainter painter(&customPreview_);
+        painter.drawImage(
+            QPoint((MinimapWidth - fitted.width()) / 2, (MinimapHeight - fitted.height()) / 2),
+            fitted);
+    }
+    showingCustom_ = false;
+    update(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
+}
+
+QString MainWindowWidget::previewHint() const {
+    if (customPreview_.isNull()) {
+        return {};
+    }
+    return showingCustom_ ? QStringLiteral("Minimap : clic ou F4")
+                          : QStringLiteral("Aperçu personnalisé : clic ou F4");
+}
+
+void MainWindowWidget::switchPreview() {
+    if (customPreview_.isNull()) {
+        return;
+    }
+    showingCustom_ = !showingCustom_;
+    update(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
+}
+
 void MainWindowWidget::paintEvent(QPaintEvent*) {
     painting_ = true;
     if (events_ != nullptr) {
@@ -271,7 +314,25 @@ void MainWindowWidget::paintEvent(QPaintEvent*) {
     }
     painting_ = false;
     QPainter painter(this);
-    painter.drawImage(QPoint(MinimapLeft, MinimapTop), minimap_);
+    painter.drawImage(QPoint(MinimapLeft, MinimapTop), showingCustom_ ? customPreview_ : minimap_);
+    const QString hint = previewHint();
+    if (!hint.isEmpty()) {
+        // A strip along the bottom of the area, dark enough for the text on any picture.
+        const int stripHeight = fontMetrics().height() + 4;
+        const QRect strip(MinimapLeft, MinimapTop + MinimapHeight - stripHeight, MinimapWidth,
+                          stripHeight);
+        painter.fillRect(strip, QColor(0, 0, 0, 160));
+        painter.setPen(Qt::white);
+        painter.drawText(strip, Qt::AlignCenter, hint);
+    }
+}
+
+void MainWindowWidget::mousePressEvent(QMouseEvent* event) {
+    const QRect area(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
+    if (event->button() == Qt::LeftButton && area.contains(event->position().toPoint())) {
+        switchPreview();
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void MainWindowWidget::keyPressEvent(QKeyEvent* event) {

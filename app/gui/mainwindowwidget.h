@@ -50,6 +50,16 @@ class MainWindowWidget : public QWidget {
     void setMinimap(const uint8_t* pixels);
     const QImage& minimap() const { return minimap_; }
 
+    // Keeps a copy of the map's custom preview (red, green, blue, alpha; null for none), fitted
+    // into the preview area, and shows the minimap again. While there is one, a hint on the area
+    // says so, and a click on the area or F4 switches between the two.
+    void setCustomPreview(const uint8_t* pixels, int width, int height);
+    bool showingCustomPreview() const { return showingCustom_; }
+    // The hint drawn over the preview area; empty without a custom preview.
+    QString previewHint() const;
+    // Switches the preview area between the minimap and the custom preview, if there is one.
+    void switchPreview();
+
   signals:
     void ended();
 
@@ -57,6 +67,7 @@ class MainWindowWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -71,8 +82,10 @@ class MainWindowWidget : public QWidget {
     QMenu* contextMenu_ = nullptr;
     std::array<QIcon, 2> listImages_;
     QImage minimap_;
-    bool painting_ = false; // inside paintEvent: a new minimap needs no further repaint
-    bool closing_ = false;  // inside closeEvent
+    QImage customPreview_;       // fitted into the preview area; null when the map has none
+    bool showingCustom_ = false; // the preview area shows customPreview_
+    bool painting_ = false;      // inside paintEvent: a new minimap needs no further repaint
+    bool closing_ = false;       // inside closeEvent
     bool ended_ = false;
 };
 

@@ -254,6 +254,10 @@ void QtWindowSystem::drawMinimap(const uint8_t* pixels) {
     window_.setMinimap(pixels);
 }
 
+void QtWindowSystem::setCustomPreview(const uint8_t* pixels, int width, int height) {
+    window_.setCustomPreview(pixels, width, height);
+}
+
 void QtWindowSystem::endMainWindow() {
     for (const QPointer<QDialog>& dialog : dialogs_) {
         if (!dialog.isNull()) {

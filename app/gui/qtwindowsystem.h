@@ -62,6 +62,7 @@ class QtWindowSystem final : public WindowSystem {
     void releaseMouse() override;
 
     void drawMinimap(const uint8_t* pixels) override;
+    void setCustomPreview(const uint8_t* pixels, int width, int height) override;
 
     void endMainWindow() override;
 

@@ -50,6 +50,10 @@ TEST_F(Summary, ShowsTheTextsPreviewMarkersAndComment) {
     EXPECT_EQ(text(IdLoadingTitle), "Title");
     EXPECT_EQ(text(IdLoadingSubtitle), "Subtitle");
     EXPECT_EQ(text(IdCommentBox), "Nice\r\nmap");
+    EXPECT_EQ(text(IdMapFacts), "Décor : Lordaeron (été)   Taille jouable : 116 x 84"
+                                "   Format : version 28   Aperçu personnalisé : non");
+    EXPECT_EQ(window.customPreviewCalls, 1);
+    EXPECT_TRUE(window.customPreviewPixels.empty());
     ASSERT_EQ(window.minimapDraws, 1);
     ASSERT_EQ(window.minimapPixels.size(), MinimapImage::ByteCount);
     const uint8_t* marker = window.minimapPixels.data() + (64 * 256 + 64) * 4;
@@ -72,6 +76,7 @@ TEST_F(Summary, NoNameShowsQuestionMarksBlackAndNoComment) {
     EXPECT_EQ(text(IdLoadingTitle), "?");
     EXPECT_EQ(text(IdLoadingSubtitle), "?");
     EXPECT_EQ(text(IdCommentBox), "");
+    EXPECT_EQ(text(IdMapFacts), "");
     EXPECT_TRUE(previewBlack());
 }
 
@@ -186,6 +191,9 @@ TEST_F(Summary, FactsAndTheCustomPreview) {
     ASSERT_TRUE(summary.customPreview);
     EXPECT_EQ(summary.customPreview->width, 256u);
     EXPECT_EQ(summary.customPreview->pixels, customPicture());
+    loadMapSummary(context(), "f.w3x");
+    EXPECT_EQ(window.customPreviewWidth, 256);
+    EXPECT_EQ(window.customPreviewPixels, customPicture());
     EXPECT_TRUE(summary.problems.empty());
     EXPECT_EQ(summary.texts[InfoMapName], "a");
 

@@ -188,6 +188,16 @@ void FakeWindowSystem::releaseMouse() {
     calls.push_back("releaseMouse");
 }
 
+void FakeWindowSystem::setCustomPreview(const uint8_t* pixels, int width, int height) {
+    ++customPreviewCalls;
+    customPreviewWidth = pixels == nullptr ? 0 : width;
+    customPreviewHeight = pixels == nullptr ? 0 : height;
+    customPreviewPixels.assign(pixels, pixels == nullptr
+                                           ? pixels
+                                           : pixels + static_cast<size_t>(width) *
+                                                          static_cast<size_t>(height) * 4);
+}
+
 void FakeWindowSystem::drawMinimap(const uint8_t* pixels) {
     ++minimapDraws;
     minimapPixels.assign(pixels, pixels + static_cast<size_t>(MinimapWidth) * MinimapHeight * 4);

@@ -74,6 +74,10 @@ class FakeWindowSystem : public WindowSystem {
     bool mainWindowEnded = false;
     int minimapDraws = 0;
     std::vector<uint8_t> minimapPixels; // the last pixels drawn
+    int customPreviewCalls = 0;
+    std::vector<uint8_t> customPreviewPixels; // the last custom preview set; empty for none
+    int customPreviewWidth = 0;
+    int customPreviewHeight = 0;
 
     // WindowSystem
     void setControlText(int controlId, std::string_view utf8Text) override;
@@ -106,6 +110,7 @@ class FakeWindowSystem : public WindowSystem {
     void captureMouse() override;
     void releaseMouse() override;
     void drawMinimap(const uint8_t* pixels) override;
+    void setCustomPreview(const uint8_t* pixels, int width, int height) override;
     void endMainWindow() override { mainWindowEnded = true; }
 
     // Item positions that listItemPosition reports: the list's origin plus index rows.

@@ -227,6 +227,55 @@ TEST_F(MainWindowWidgetTest, TheTitleCarriesTheProjectsVersion) {
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tolvane ") + QLatin1String(Version));
 }
 
+TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithAHint) {
+    // Gamma holds a custom preview: a green 64 x 64 picture.
+    std::vector<uint8_t> green;
+    for (int i = 0; i < 64 * 64; ++i) {
+        green.insert(green.end(), {0, 200, 0, 255});
+    }
+    test::ArchiveBuilder builder;
+    builder.add("war3map.w3i",
+                test::buildW3i(25, {"Gamma", "", "", "", "", "", ""}, "", {'A', 64, 48}));
+    builder.add("war3mapMap.blp",
+                test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256)));
+    builder.add("war3mapPreview.tga", test::buildTga(green, 64, 64, {24, true, false}));
+    test::writeArchiveFile(maps_, "Gamma.w3x", builder.bytes());
+    QTest::keyClick(upper(), Qt::Key_F5);
+
+    clickItem(upper(), "Gamma.w3x");
+    EXPECT_EQ(shown(IdMapFacts), "Décor : Orneval   Taille jouable : 64 x 48   Format : extension"
+                                 "   Aperçu personnalisé : oui");
+    // The minimap first, with the hint.
+    EXPECT_FALSE(window_->showingCustomPreview());
+    EXPECT_EQ(window_->previewHint(), "Aperçu personnalisé : clic ou F4");
+    const auto isGreen = [](const QColor& c) {
+        return c.green() > 180 && c.red() < 30 && c.blue() < 30;
+    };
+    EXPECT_FALSE(isGreen(paintedMinimap().pixelColor(128, 100)));
+
+    const QPoint inPreview(MinimapLeft + 128, MinimapTop + 100);
+    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, inPreview);
+    EXPECT_TRUE(window_->showingCustomPreview());
+    EXPECT_TRUE(isGreen(paintedMinimap().pixelColor(128, 100)));
+    EXPECT_EQ(window_->previewHint(), "Minimap : clic ou F4");
+
+    // F4 from the list, where the focus is.
+    QTest::keyClick(upper(), Qt::Key_F4);
+    EXPECT_FALSE(window_->showingCustomPreview());
+    QTest::keyClick(upper(), Qt::Key_F4);
+    EXPECT_TRUE(window_->showingCustomPreview());
+
+    // Another map starts on its minimap; without a custom preview nothing switches.
+    clickItem(upper(), "Alpha.w3x");
+    EXPECT_FALSE(window_->showingCustomPreview());
+    EXPECT_EQ(window_->previewHint(), "");
+    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, inPreview);
+    QTest::keyClick(upper(), Qt::Key_F4);
+    EXPECT_FALSE(window_->showingCustomPreview());
+    EXPECT_EQ(shown(IdMapFacts), "Décor : Lordaeron (été)   Taille jouable : 116 x 84"
+                                 "   Format : extension   Aperçu personnalisé : non");
+}
+
 TEST_F(MainWindowWidgetTest, SelectingAFolderShowsThePlaceholders) {
     clickItem(upper(), "Alpha.w3x");
     ASSERT_EQ(shown(IdMapName), "Nom : Alpha Arena");
