@@ -24,7 +24,9 @@ Bytes smallValidArchive() {
 }
 
 // Opens the archive and reads every member it can, in pieces, up to 1 MiB each. Returns how
-// many members read whole; the point is that nothing crashes or touches memory it must not.
+// many members read whole. Nothing may crash or touch memory it must not (the sanitizer build
+// checks that), no piece may report more bytes than were asked, and no member may deliver
+// more than its size.
 int readEverything(const std::filesystem::path& path) {
     Archive* archive = nullptr;
     if (!openArchive(path.c_str(), 0, 0, &archive)) {
@@ -50,6 +52,8 @@ int readEverything(const std::filesystem::path& path) {
                 break;
             }
         }
+        // However damaged the archive, a member never delivers more than its stated size.
+        EXPECT_LE(total, size) << name;
         whole += ok && total == size ? 1 : 0;
         EXPECT_TRUE(closeFile(file));
     }

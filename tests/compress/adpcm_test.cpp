@@ -1,6 +1,7 @@
 #include "compress/adpcm.h"
 #include "compress/decompress.h"
 #include "tests/support/adpcm_encoder.h"
+#include "tests/support/hex_bytes.h"
 #include "tests/support/sector_compressor.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "compress/explode.h"
 #include "compress/implode_codes.h"
+#include "tests/support/hex_bytes.h"
 #include "tests/support/implode_encoder.h"
 #include "tests/support/sector_compressor.h"
 
@@ -7,25 +8,15 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace tolvane {
 namespace {
 
+using test::fromHex;
 using test::ImplodeLiterals;
 using test::ImplodeTokenWriter;
-
-std::vector<uint8_t> fromHex(const std::string& hex) {
-    std::istringstream text(hex);
-    std::vector<uint8_t> bytes;
-    unsigned value = 0;
-    while (text >> std::hex >> value) {
-        bytes.push_back(static_cast<uint8_t>(value));
-    }
-    return bytes;
-}
 
 std::vector<uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
@@ -66,22 +57,53 @@ ExplodeRun runExplode(std::vector<uint8_t> stream,
 
 const std::vector<uint8_t> AiPattern = bytesOf("AIAIAIAIAIAIA");
 
+// One token of a vector: a literal byte, or a copy when length is not 0.
+struct Token {
+    uint8_t literal = 0;
+    uint32_t length = 0;
+    uint32_t distance = 0;
+};
+
 struct VectorRow {
     const char* name;
-    std::string streamHex;
+    ImplodeLiterals literals;
+    int dictionaryBits;
+    std::vector<Token> tokens;
+    std::string streamHex; // the stream the tokens make, end code included
+    std::string unusedHex; // bytes after the stream, which explode ignores
     std::vector<uint8_t> expected;
 };
 
-TEST(Explode, DecodesTheFormatTestVectors) {
-    const VectorRow rows[] = {
-        {"binary literals, copy 11 at distance 2", "00 04 82 24 25 8f 80 7f", AiPattern},
-        {"copies (2,2) (4,4) (5,8)", "00 04 82 24 ed cd d3 5f c0 3f", AiPattern},
-        {"coded literals, 1024-byte dictionary", "01 04 62 c1 de 3c fd 05 fc 03", AiPattern},
-        {"immediate end code, then an unused byte", "00 06 01 ff 00", {}},
+const std::vector<Token> AiCopies = {{'A'}, {'I'}, {0, 2, 2}, {0, 4, 4}, {0, 5, 8}};
+
+const std::vector<VectorRow>& testVectors() {
+    static const std::vector<VectorRow> rows = {
+        {"binary literals, copy 11 at distance 2",
+         ImplodeLiterals::Binary,
+         4,
+         {{'A'}, {'I'}, {0, 11, 2}},
+         "00 04 82 24 25 8f 80 7f",
+         "",
+         AiPattern},
+        {"copies (2,2) (4,4) (5,8)", ImplodeLiterals::Binary, 4, AiCopies,
+         "00 04 82 24 ed cd d3 5f c0 3f", "", AiPattern},
+        {"coded literals, 1024-byte dictionary", ImplodeLiterals::Ascii, 4, AiCopies,
+         "01 04 62 c1 de 3c fd 05 fc 03", "", AiPattern},
+        {"immediate end code, then an unused byte",
+         ImplodeLiterals::Binary,
+         6,
+         {},
+         "00 06 01 ff",
+         "00",
+         {}},
     };
-    for (const VectorRow& row : rows) {
+    return rows;
+}
+
+TEST(Explode, DecodesTheFormatTestVectors) {
+    for (const VectorRow& row : testVectors()) {
         SCOPED_TRACE(row.name);
-        const ExplodeRun run = runExplode(fromHex(row.streamHex));
+        const ExplodeRun run = runExplode(fromHex(row.streamHex + " " + row.unusedHex));
         EXPECT_EQ(run.result, ExplodeResult::Done);
         EXPECT_EQ(run.output, row.expected);
     }
@@ -90,29 +112,18 @@ TEST(Explode, DecodesTheFormatTestVectors) {
 // The test encoder writes the vectors' tokens bit for bit, so the streams it builds for the
 // other tests follow the format too.
 TEST(Explode, TokenWriterReproducesTheTestVectors) {
-    ImplodeTokenWriter first(ImplodeLiterals::Binary, 4);
-    first.literal('A');
-    first.literal('I');
-    first.copy(11, 2);
-    EXPECT_EQ(first.finish(), fromHex("00 04 82 24 25 8f 80 7f"));
-
-    ImplodeTokenWriter second(ImplodeLiterals::Binary, 4);
-    second.literal('A');
-    second.literal('I');
-    second.copy(2, 2);
-    second.copy(4, 4);
-    second.copy(5, 8);
-    EXPECT_EQ(second.finish(), fromHex("00 04 82 24 ed cd d3 5f c0 3f"));
-
-    ImplodeTokenWriter coded(ImplodeLiterals::Ascii, 4);
-    coded.literal('A');
-    coded.literal('I');
-    coded.copy(2, 2);
-    coded.copy(4, 4);
-    coded.copy(5, 8);
-    EXPECT_EQ(coded.finish(), fromHex("01 04 62 c1 de 3c fd 05 fc 03"));
-
-    EXPECT_EQ(ImplodeTokenWriter(ImplodeLiterals::Binary, 6).finish(), fromHex("00 06 01 ff"));
+    for (const VectorRow& row : testVectors()) {
+        SCOPED_TRACE(row.name);
+        ImplodeTokenWriter writer(row.literals, row.dictionaryBits);
+        for (const Token& token : row.tokens) {
+            if (token.length == 0) {
+                writer.literal(token.literal);
+            } else {
+                writer.copy(token.length, token.distance);
+            }
+        }
+        EXPECT_EQ(writer.finish(), fromHex(row.streamHex));
+    }
 }
 
 // The bits a symbol's code puts in the stream, first bit first: the canonical code inverted,

@@ -1,4 +1,5 @@
 #include "compress/huffman.h"
+#include "tests/support/hex_bytes.h"
 #include "tests/support/huffman_encoder.h"
 #include "tests/support/sector_compressor.h"
 

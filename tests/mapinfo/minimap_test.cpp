@@ -150,12 +150,16 @@ TEST_F(Preview, CorruptStreamKeepsTheRowsDecodedBeforeTheFault) {
     EXPECT_EQ(std::memcmp(pixelAt(*image, 100, 100), "\x01\x02\x03\x04", 4), 0);
 }
 
-// Damaged previews, each in a block of exactly its size: decoding ends, and the sanitizer
-// build checks that nothing outside the block or the image is touched.
+// Damaged previews, each in a block of exactly its size: decoding ends, says why when it fails,
+// and writes only the rows it decoded, from the image's first byte on, so every row past the
+// first one left untouched stays untouched. The sanitizer build checks that nothing outside the
+// block or the image is touched.
 TEST_F(Preview, DamagedStreamsEndWithinTheirBlocks) {
+    constexpr uint8_t Untouched = 0xA5;
+    constexpr size_t RowBytes = MinimapImage::Width * MinimapImage::BytesPerPixel;
     const std::vector<uint8_t> good = buildBlp(*stream, 16);
     std::mt19937 random(20261215);
-    testing::internal::CaptureStderr();
+    int failures = 0;
     for (int round = 0; round < 300; ++round) {
         std::vector<uint8_t> blp = good;
         const size_t flips = 1 + random() % 8;
@@ -167,9 +171,24 @@ TEST_F(Preview, DamagedStreamsEndWithinTheirBlocks) {
             blp.resize(800 + random() % (blp.size() - 800));
         }
         auto image = blackImage();
-        decodePreview(blp, blp.size(), *image);
+        image->pixels.fill(Untouched);
+        std::string problem;
+        const bool decoded = decodePreview(blp, blp.size(), *image, &problem);
+        EXPECT_EQ(decoded, problem.empty()) << "round " << round << ": " << problem;
+        failures += decoded ? 0 : 1;
+        const auto untouchedRow = [&](size_t row) {
+            const auto start = image->pixels.begin() + static_cast<std::ptrdiff_t>(row * RowBytes);
+            return std::all_of(start, start + RowBytes, [](uint8_t b) { return b == Untouched; });
+        };
+        size_t row = 0;
+        while (row < MinimapImage::Height && !untouchedRow(row)) {
+            ++row;
+        }
+        for (; row < MinimapImage::Height; ++row) {
+            ASSERT_TRUE(untouchedRow(row)) << "round " << round << ", row " << row;
+        }
     }
-    testing::internal::GetCapturedStderr();
+    EXPECT_GT(failures, 0); // the damage reaches the decoder
 }
 
 TEST(Jpeg, NotAStreamDecodesNothing) {

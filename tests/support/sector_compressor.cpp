@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <zlib.h>
@@ -109,16 +108,6 @@ std::vector<uint8_t> randomBytes(size_t size, uint32_t seed) {
     std::vector<uint8_t> bytes(size);
     for (uint8_t& byte : bytes) {
         byte = static_cast<uint8_t>(generator() >> 24);
-    }
-    return bytes;
-}
-
-std::vector<uint8_t> fromHex(const std::string& hex) {
-    std::istringstream text(hex);
-    std::vector<uint8_t> bytes;
-    unsigned value = 0;
-    while (text >> std::hex >> value) {
-        bytes.push_back(static_cast<uint8_t>(value));
     }
     return bytes;
 }

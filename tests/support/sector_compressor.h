@@ -31,7 +31,4 @@ std::vector<uint8_t> sampleText(size_t size, uint32_t seed = 1);
 // Deterministic bytes with no structure, which no method can shrink.
 std::vector<uint8_t> randomBytes(size_t size, uint32_t seed = 1);
 
-// The bytes written as hex numbers separated by white space ("00 04 FF").
-std::vector<uint8_t> fromHex(const std::string& hex);
-
 } // namespace tolvane::test
