@@ -74,7 +74,7 @@ bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchFi
 
 bool findMapFrom(const SearchContext& context, size_t start, std::string_view upperText,
                  SearchField field) {
-    for (size_t i = start; i < context.entries.size() && !context.entries[i].name.empty(); ++i) {
+    for (size_t i = start; i < context.entries.size(); ++i) {
         if (entryMatches(context.entries[i], upperText, field, context.upperFolder,
                          context.settingsPath)) {
             context.revealEntry(static_cast<int>(i));

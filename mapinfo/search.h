@@ -54,8 +54,8 @@ bool commentContains(const std::string& settingsPath, const std::string& folder,
 bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchField field,
                   const std::string& folder, const std::string& settingsPath);
 
-// Walks the upper pane's entries from start to the end mark (an empty name, or the end of the
-// list) and reveals the first that passes entryMatches. Returns whether one did.
+// Walks the upper pane's entries from start to the end of the list and reveals the first that
+// passes entryMatches. Returns whether one did.
 bool findMapFrom(const SearchContext& context, size_t start, std::string_view upperText,
                  SearchField field);
 

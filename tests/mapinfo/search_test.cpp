@@ -125,9 +125,8 @@ TEST_F(Search, TestsEachFieldAsStoredAndUpperCased) {
     }
 }
 
-TEST_F(Search, FindMapFromStopsAtTheEndMark) {
-    entries[4].name.clear(); // the list ends before c.w3x
-    EXPECT_FALSE(findMapFrom(context(), 3, "CORAL", SearchField::Title));
+TEST_F(Search, FindMapFromPastTheLastEntryFindsNothing) {
+    EXPECT_FALSE(findMapFrom(context(), entries.size(), "", SearchField::Title));
     EXPECT_FALSE(findMapFrom(context(), 100, "", SearchField::Title));
 }
 
