@@ -1,0 +1,548 @@
+#include "catalogue/catalogue.h"
+
+#include "mapinfo/map_text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <variant>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each step brings the schema from its index to the next version; step i leaves version i + 1.
+constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
+    // 1: the maps and their full-text index, kept in step by triggers.
+    R"sql(
+    CREATE TABLE maps(
+        id INTEGER PRIMARY KEY,
+        path BLOB NOT NULL UNIQUE,
+        folder BLOB NOT NULL,
+        fileName TEXT NOT NULL,
+        size INTEGER NOT NULL,
+        mtime INTEGER NOT NULL,
+        hash TEXT NOT NULL,
+        name TEXT NOT NULL, author TEXT NOT NULL, description TEXT NOT NULL,
+        players TEXT NOT NULL, loadingText TEXT NOT NULL, loadingTitle TEXT NOT NULL,
+        loadingSubtitle TEXT NOT NULL,
+        tileset TEXT NOT NULL,
+        playableWidth INTEGER NOT NULL, playableHeight INTEGER NOT NULL,
+        maxPlayers INTEGER NOT NULL, formatVersion INTEGER NOT NULL,
+        startLocations INTEGER NOT NULL, customPreview INTEGER NOT NULL,
+        thumbnail BLOB NOT NULL,
+        problems TEXT NOT NULL,
+        comment TEXT NOT NULL);
+    CREATE INDEX maps_hash ON maps(hash);
+    CREATE INDEX maps_folder ON maps(folder);
+    CREATE INDEX maps_name ON maps(name COLLATE NOCASE);
+    CREATE INDEX maps_players ON maps(maxPlayers);
+    CREATE VIRTUAL TABLE maps_text USING fts5(
+        name, author, description, players, loadingText, loadingTitle, loadingSubtitle, comment,
+        fileName, content='maps', content_rowid='id',
+        tokenize='unicode61 remove_diacritics 2', prefix='1 2 3');
+    CREATE TRIGGER maps_added AFTER INSERT ON maps BEGIN
+        INSERT INTO maps_text(rowid, name, author, description, players, loadingText,
+                              loadingTitle, loadingSubtitle, comment, fileName)
+        VALUES (new.id, new.name, new.author, new.description, new.players, new.loadingText,
+                new.loadingTitle, new.loadingSubtitle, new.comment, new.fileName);
+    END;
+    CREATE TRIGGER maps_removed AFTER DELETE ON maps BEGIN
+        INSERT INTO maps_text(maps_text, rowid, name, author, description, players, loadingText,
+                              loadingTitle, loadingSubtitle, comment, fileName)
+        VALUES ('delete', old.id, old.name, old.author, old.description, old.players,
+                old.loadingText, old.loadingTitle, old.loadingSubtitle, old.comment,
+                old.fileName);
+    END;
+    )sql",
+    // 2: tags and ratings, which belong to a content and so outlive a rename or a move.
+    R"sql(
+    CREATE TABLE tags(
+        hash TEXT NOT NULL,
+        tag TEXT NOT NULL COLLATE NOCASE,
+        PRIMARY KEY(hash, tag)) WITHOUT ROWID;
+    CREATE INDEX tags_tag ON tags(tag);
+    CREATE TABLE ratings(
+        hash TEXT PRIMARY KEY,
+        rating INTEGER NOT NULL CHECK(rating BETWEEN 1 AND 5)) WITHOUT ROWID;
+    )sql",
+};
+
+constexpr std::string_view RowColumns =
+    "SELECT m.id, m.path, m.folder, m.fileName, m.size, m.mtime, m.hash, m.name, m.author, "
+    "m.description, m.players, m.loadingText, m.loadingTitle, m.loadingSubtitle, m.tileset, "
+    "m.playableWidth, m.playableHeight, m.maxPlayers, m.formatVersion, m.startLocations, "
+    "m.customPreview, m.comment, m.problems, coalesce(r.rating, 0), "
+    "(SELECT group_concat(tag, char(10)) FROM "
+    "(SELECT tag FROM tags t WHERE t.hash = m.hash ORDER BY tag)) "
+    "FROM maps m LEFT JOIN ratings r ON r.hash = m.hash";
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) {
+        joined += (joined.empty() ? "" : "\n") + line;
+    }
+    return joined;
+}
+
+CatalogueRow readRow(const Statement& s) {
+    CatalogueRow row;
+    int c = 0;
+    row.id = s.integer(c++);
+    row.path = s.text(c++);
+    row.folder = s.text(c++);
+    row.fileName = s.text(c++);
+    row.size = s.integer(c++);
+    row.mtimeNs = s.integer(c++);
+    row.hash = s.text(c++);
+    for (std::string& text : row.texts) {
+        text = s.text(c++);
+    }
+    row.tileset = s.text(c++);
+    row.playableWidth = static_cast<uint32_t>(s.integer(c++));
+    row.playableHeight = static_cast<uint32_t>(s.integer(c++));
+    row.maxPlayers = static_cast<uint32_t>(s.integer(c++));
+    row.formatVersion = static_cast<uint32_t>(s.integer(c++));
+    row.startLocations = static_cast<uint32_t>(s.integer(c++));
+    row.customPreview = s.integer(c++) != 0;
+    row.comment = s.text(c++);
+    row.problems = splitLines(s.text(c++));
+    row.rating = static_cast<int>(s.integer(c++));
+    row.tags = splitLines(s.text(c++));
+    return row;
+}
+
+std::vector<CatalogueRow> readRows(Statement& statement) {
+    std::vector<CatalogueRow> rows;
+    while (statement.step()) {
+        rows.push_back(readRow(statement));
+    }
+    return rows;
+}
+
+int64_t schemaVersion(Database& db) {
+    Statement version(db, "PRAGMA user_version");
+    return version.step() ? version.integer(0) : 0;
+}
+
+void migrate(Database& db, const std::string& path) {
+    // Read before anything is written: a newer catalogue must stay exactly as it is.
+    if (schemaVersion(db) > CatalogueSchemaVersion) {
+        throw CatalogueError(
+            "the catalogue '" + path + "' has schema version " + std::to_string(schemaVersion(db)) +
+            ", newer than this Tolvane knows (" + std::to_string(CatalogueSchemaVersion) +
+            "); it is left untouched: use a newer Tolvane or another --db file");
+    }
+    db.execute("PRAGMA journal_mode = WAL");
+    db.execute("PRAGMA synchronous = NORMAL");
+    db.execute("PRAGMA foreign_keys = ON");
+    Transaction transaction(db);
+    // Read again under the write lock: another process may have migrated meanwhile.
+    const int64_t version = schemaVersion(db);
+    if (version >= CatalogueSchemaVersion) {
+        return;
+    }
+    for (int64_t step = version; step < CatalogueSchemaVersion; ++step) {
+        db.execute(Migrations[static_cast<size_t>(step)]);
+    }
+    db.execute(("PRAGMA user_version = " + std::to_string(CatalogueSchemaVersion)).c_str());
+    transaction.commit();
+}
+
+std::string parentFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Tags are kept on one line each: control characters become blanks, blanks are trimmed.
+std::string cleanTag(std::string_view tag) {
+    std::string clean;
+    for (const char c : tag) {
+        clean += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+    const size_t first = clean.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    return toWellFormedUtf8(clean.substr(first, clean.find_last_not_of(' ') - first + 1));
+}
+
+bool isWordByte(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && !isWordByte(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+        const size_t start = i;
+        while (i < text.size() && isWordByte(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+        if (i > start) {
+            words.emplace_back(text.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+// "3", "v3", "3b", "v12a": a version number once the text is split into words.
+bool isVersionWord(std::string_view word) {
+    if (word == "v" || word == "ver" || word == "version") {
+        return true;
+    }
+    if (word.starts_with('v')) {
+        word.remove_prefix(1);
+    }
+    size_t digits = 0;
+    while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') {
+        ++digits;
+    }
+    return digits > 0 && (digits == word.size() || (digits + 1 == word.size() &&
+                                                    word[digits] >= 'a' && word[digits] <= 'z'));
+}
+
+std::string withoutColourCodes(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '|' && i + 1 < text.size()) {
+            const char code = static_cast<char>(text[i + 1] | 0x20);
+            if (code == 'c') {
+                i += 9;
+                continue;
+            }
+            if (code == 'r') {
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+Database openCreatingFolder(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code ignored;
+    if (!folder.empty()) {
+        fs::create_directories(folder, ignored);
+    }
+    return Database(path, true);
+}
+
+// A value bound to a query: a number, a text, or bytes (paths).
+struct Blob {
+    std::string bytes;
+};
+using BoundValue = std::variant<int64_t, std::string, Blob>;
+
+void bindAll(Statement& statement, const std::vector<BoundValue>& values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i + 1);
+        if (const auto* number = std::get_if<int64_t>(&values[i])) {
+            statement.bind(index, *number);
+        } else if (const auto* text = std::get_if<std::string>(&values[i])) {
+            statement.bindText(index, *text);
+        } else {
+            statement.bindBlob(index, std::get<Blob>(values[i]).bytes);
+        }
+    }
+}
+
+} // namespace
+
+std::span<const char* const> catalogueMigrations() {
+    return Migrations;
+}
+
+std::string defaultCataloguePath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (dataHome != nullptr && fs::path(dataHome).is_absolute()) {
+        base = dataHome;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        base = fs::path(home) / ".local" / "share";
+    } else {
+        return {};
+    }
+    return (base / "tolvane" / "catalogue.sqlite").string();
+}
+
+std::string ftsQueryOf(std::string_view text) {
+    std::string query;
+    for (const std::string& word : wordsOf(text)) {
+        query += (query.empty() ? "\"" : " \"") + word + "\"*";
+    }
+    return query;
+}
+
+std::string nameWithoutVersion(std::string_view name) {
+    std::string lower = withoutColourCodes(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + ('a' - 'A'));
+        }
+    }
+    std::string kept;
+    for (const std::string& word : wordsOf(lower)) {
+        if (!isVersionWord(word)) {
+            kept += (kept.empty() ? "" : " ") + word;
+        }
+    }
+    return kept;
+}
+
+Catalogue::Catalogue(const std::string& path) : db_(openCreatingFolder(path)) {
+    migrate(db_, path);
+}
+
+std::unordered_map<std::string, Catalogue::FileStamp>
+Catalogue::filesUnder(const std::string& root) {
+    std::string prefix = root;
+    if (!prefix.ends_with('/')) {
+        prefix += '/';
+    }
+    std::string end = prefix;
+    end.back() = '/' + 1;
+    Statement select(db_, "SELECT path, size, mtime FROM maps WHERE path >= ?1 AND path < ?2");
+    select.bindBlob(1, prefix).bindBlob(2, end);
+    std::unordered_map<std::string, FileStamp> files;
+    while (select.step()) {
+        files.emplace(select.text(0), FileStamp{select.integer(1), select.integer(2)});
+    }
+    return files;
+}
+
+void Catalogue::putMap(const MapRecord& record) {
+    removeMap(record.path);
+    Statement insert(db_, "INSERT INTO maps(path, folder, fileName, size, mtime, hash, name, "
+                          "author, description, players, loadingText, loadingTitle, "
+                          "loadingSubtitle, tileset, playableWidth, playableHeight, maxPlayers, "
+                          "formatVersion, startLocations, customPreview, thumbnail, problems, "
+                          "comment) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                          "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
+    const CatalogueFacts& facts = record.facts;
+    insert.bindBlob(1, record.path);
+    insert.bindBlob(2, parentFolder(record.path));
+    insert.bindText(3, toWellFormedUtf8(fs::path(record.path).filename().string()));
+    insert.bind(4, record.size);
+    insert.bind(5, record.mtimeNs);
+    insert.bindText(6, record.hash);
+    int p = 7;
+    for (const std::string& text : facts.texts) {
+        insert.bindText(p++, toWellFormedUtf8(text));
+    }
+    insert.bindText(14, toWellFormedUtf8(facts.tileset));
+    insert.bind(15, facts.playableWidth);
+    insert.bind(16, facts.playableHeight);
+    insert.bind(17, facts.maxPlayers);
+    insert.bind(18, facts.formatVersion);
+    insert.bind(19, facts.startLocations);
+    insert.bind(20, facts.customPreview ? 1 : 0);
+    insert.bindBlob(21, facts.thumbnail);
+    insert.bindText(22, toWellFormedUtf8(joinLines(facts.problems)));
+    insert.bindText(23, toWellFormedUtf8(record.comment));
+    insert.run();
+}
+
+void Catalogue::removeMap(const std::string& path) {
+    Statement remove(db_, "DELETE FROM maps WHERE path = ?1");
+    remove.bindBlob(1, path).run();
+}
+
+std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
+    std::string sql(RowColumns);
+    sql += " WHERE 1";
+    std::vector<BoundValue> values;
+    // Appends " AND " fragment " ?n" close, with value bound as parameter n.
+    const auto condition = [&](std::string_view fragment, BoundValue value,
+                               std::string_view close = "") {
+        values.push_back(std::move(value));
+        sql.append(" AND ").append(fragment).append(" ?" + std::to_string(values.size()));
+        sql.append(close);
+    };
+    if (const std::string fts = ftsQueryOf(query.text); !fts.empty()) {
+        condition("m.id IN (SELECT rowid FROM maps_text WHERE maps_text MATCH", fts, ")");
+    }
+    if (query.minPlayers) {
+        condition("m.maxPlayers >=", int64_t{*query.minPlayers});
+    }
+    if (query.maxPlayers) {
+        condition("m.maxPlayers <=", int64_t{*query.maxPlayers});
+    }
+    if (!query.tileset.empty()) {
+        condition("m.tileset =", query.tileset);
+    }
+    if (query.formatVersion) {
+        condition("m.formatVersion =", int64_t{*query.formatVersion});
+    }
+    if (!query.tag.empty()) {
+        condition("EXISTS (SELECT 1 FROM tags t WHERE t.hash = m.hash AND t.tag =",
+                  cleanTag(query.tag), ")");
+    }
+    if (query.minRating) {
+        condition("r.rating >=", int64_t{*query.minRating});
+    }
+    if (query.customPreviewOnly) {
+        sql += " AND m.customPreview = 1";
+    }
+    if (!query.folder.empty()) {
+        condition("m.folder =", Blob{query.folder});
+    }
+    static const std::map<CatalogueSort, std::string_view> orders = {
+        {CatalogueSort::Name, "m.name COLLATE NOCASE"},
+        {CatalogueSort::Players, "m.maxPlayers"},
+        {CatalogueSort::Size, "m.size"},
+        {CatalogueSort::Date, "m.mtime"},
+        {CatalogueSort::Rating, "coalesce(r.rating, 0)"},
+    };
+    sql.append(" ORDER BY ").append(orders.at(query.sort));
+    sql.append(query.descending ? " DESC" : "").append(", m.name COLLATE NOCASE, m.path");
+    if (query.limit) {
+        values.emplace_back(*query.limit);
+        sql += " LIMIT ?" + std::to_string(values.size());
+    }
+    Statement select(db_, sql);
+    bindAll(select, values);
+    return readRows(select);
+}
+
+size_t Catalogue::mapCount() {
+    Statement count(db_, "SELECT count(*) FROM maps");
+    return count.step() ? static_cast<size_t>(count.integer(0)) : 0;
+}
+
+std::optional<CatalogueRow> Catalogue::mapAt(const std::string& path) {
+    Statement select(db_, std::string(RowColumns) + " WHERE m.path = ?1");
+    select.bindBlob(1, path);
+    if (!select.step()) {
+        return std::nullopt;
+    }
+    return readRow(select);
+}
+
+std::vector<uint8_t> Catalogue::thumbnail(int64_t id) {
+    Statement select(db_, "SELECT thumbnail FROM maps WHERE id = ?1");
+    select.bind(1, id);
+    if (!select.step()) {
+        return {};
+    }
+    const std::string_view bytes = select.blob(0);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void Catalogue::addTags(const std::string& hash, const std::vector<std::string>& tags) {
+    Statement insert(db_, "INSERT OR IGNORE INTO tags(hash, tag) VALUES (?1, ?2)");
+    for (const std::string& tag : tags) {
+        if (const std::string clean = cleanTag(tag); !clean.empty()) {
+            insert.bindText(1, hash).bindText(2, clean).run();
+            insert.reset();
+        }
+    }
+}
+
+void Catalogue::removeTags(const std::string& hash, const std::vector<std::string>& tags) {
+    Statement remove(db_, "DELETE FROM tags WHERE hash = ?1 AND tag = ?2");
+    for (const std::string& tag : tags) {
+        remove.bindText(1, hash).bindText(2, cleanTag(tag)).run();
+        remove.reset();
+    }
+}
+
+void Catalogue::setTags(const std::string& hash, const std::vector<std::string>& tags) {
+    Transaction transaction(db_);
+    Statement(db_, "DELETE FROM tags WHERE hash = ?1").bindText(1, hash).run();
+    addTags(hash, tags);
+    transaction.commit();
+}
+
+void Catalogue::setRating(const std::string& hash, int rating) {
+    if (rating == 0) {
+        Statement(db_, "DELETE FROM ratings WHERE hash = ?1").bindText(1, hash).run();
+        return;
+    }
+    if (rating < 1 || rating > 5) {
+        throw CatalogueError("a rating is 1 to 5 (0 removes it), not " + std::to_string(rating));
+    }
+    Statement(db_, "INSERT INTO ratings(hash, rating) VALUES (?1, ?2) "
+                   "ON CONFLICT(hash) DO UPDATE SET rating = excluded.rating")
+        .bindText(1, hash)
+        .bind(2, rating)
+        .run();
+}
+
+std::vector<std::string> Catalogue::allTags() {
+    Statement select(db_, "SELECT DISTINCT t.tag FROM tags t JOIN maps m ON m.hash = t.hash "
+                          "ORDER BY t.tag");
+    std::vector<std::string> tags;
+    while (select.step()) {
+        tags.push_back(select.text(0));
+    }
+    return tags;
+}
+
+std::vector<std::string> Catalogue::allTilesets() {
+    Statement select(db_, "SELECT DISTINCT tileset FROM maps WHERE tileset <> '' ORDER BY 1");
+    std::vector<std::string> tilesets;
+    while (select.step()) {
+        tilesets.push_back(select.text(0));
+    }
+    return tilesets;
+}
+
+std::vector<DuplicateGroup> Catalogue::sameContent() {
+    Statement select(db_, std::string(RowColumns) +
+                              " WHERE m.hash IN (SELECT hash FROM maps GROUP BY hash "
+                              "HAVING count(*) > 1) ORDER BY m.hash, m.path");
+    std::vector<DuplicateGroup> groups;
+    for (CatalogueRow& row : readRows(select)) {
+        if (groups.empty() || groups.back().key != row.hash) {
+            groups.push_back({row.hash, {}});
+        }
+        groups.back().maps.push_back(std::move(row));
+    }
+    return groups;
+}
+
+std::vector<DuplicateGroup> Catalogue::versionsOfOneMap() {
+    Statement select(db_, std::string(RowColumns) + " ORDER BY m.path");
+    std::map<std::string, std::vector<CatalogueRow>> byName;
+    for (CatalogueRow& row : readRows(select)) {
+        std::string key = nameWithoutVersion(row.texts[InfoMapName]);
+        if (!key.empty()) {
+            byName[std::move(key)].push_back(std::move(row));
+        }
+    }
+    std::vector<DuplicateGroup> groups;
+    for (auto& [name, rows] : byName) {
+        std::set<std::string> contents;
+        for (const CatalogueRow& row : rows) {
+            contents.insert(row.hash);
+        }
+        if (contents.size() > 1) {
+            groups.push_back({name, std::move(rows)});
+        }
+    }
+    return groups;
+}
+
+} // namespace tolvane

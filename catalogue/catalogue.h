@@ -1,0 +1,135 @@
+#pragma once
+
+#include "catalogue/catalogue_facts.h"
+#include "catalogue/sqlite.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tolvane {
+
+// The newest schema this program knows; a catalogue with a newer one is refused untouched.
+inline constexpr int CatalogueSchemaVersion = 2;
+
+// The schema's steps: step i brings a catalogue of version i to version i + 1.
+std::span<const char* const> catalogueMigrations();
+
+// The catalogue file used when none is given: $XDG_DATA_HOME/tolvane/catalogue.sqlite, with
+// ~/.local/share in place of an unset or relative $XDG_DATA_HOME. Empty when neither that nor
+// $HOME is known.
+std::string defaultCataloguePath();
+
+// A map file as the catalogue keeps it.
+struct MapRecord {
+    std::string path;    // full path, bytes exactly as on disk
+    int64_t size = 0;    // bytes
+    int64_t mtimeNs = 0; // modification time, nanoseconds since the epoch
+    std::string hash;    // content hash (contentHash), hex
+    std::string comment; // the map's comment from the settings file, "" when none
+    CatalogueFacts facts;
+};
+
+// What a find or the window shows of one map.
+struct CatalogueRow {
+    int64_t id = 0;
+    std::string path;     // bytes as on disk
+    std::string folder;   // bytes as on disk
+    std::string fileName; // as UTF-8, for display
+    int64_t size = 0;
+    int64_t mtimeNs = 0;
+    std::string hash;
+    std::array<std::string, InfoTextCount> texts;
+    std::string tileset;
+    uint32_t playableWidth = 0;
+    uint32_t playableHeight = 0;
+    uint32_t maxPlayers = 0;
+    uint32_t formatVersion = 0;
+    uint32_t startLocations = 0;
+    bool customPreview = false;
+    std::string comment;
+    std::vector<std::string> problems;
+    int rating = 0;                // 1 to 5, 0 when not rated
+    std::vector<std::string> tags; // sorted
+};
+
+enum class CatalogueSort { Name, Players, Size, Date, Rating };
+
+// A find: every field that is set narrows the result; they combine.
+struct CatalogueQuery {
+    std::string text; // words matched in the texts, the comment and the file name (prefixes,
+                      // any order, accents and case ignored)
+    std::optional<uint32_t> minPlayers;
+    std::optional<uint32_t> maxPlayers;
+    std::string tileset;
+    std::optional<uint32_t> formatVersion;
+    std::string tag;
+    std::optional<int> minRating;
+    bool customPreviewOnly = false;
+    std::string folder; // only maps directly in this folder (bytes), when set
+    CatalogueSort sort = CatalogueSort::Name;
+    bool descending = false;
+    std::optional<int64_t> limit;
+};
+
+// A group of duplicates: files with one content, or versions of one map.
+struct DuplicateGroup {
+    std::string key; // the content hash, or the map name with its version set aside
+    std::vector<CatalogueRow> maps;
+};
+
+// The catalogue database. Opening creates it when missing, brings an older schema up to date
+// and refuses a newer one (CatalogueError, the file left as it was). Write-ahead logging and a
+// busy timeout let the window and the tool use one file at once. Throws CatalogueError on any
+// database failure.
+class Catalogue {
+  public:
+    explicit Catalogue(const std::string& path);
+
+    Database& database() { return db_; }
+
+    struct FileStamp {
+        int64_t size = 0;
+        int64_t mtimeNs = 0;
+    };
+    // The catalogued files under the folder root (a full path without trailing "/"), by path.
+    std::unordered_map<std::string, FileStamp> filesUnder(const std::string& root);
+
+    // Adds or replaces the record of record.path. Call inside a Transaction for speed.
+    void putMap(const MapRecord& record);
+    void removeMap(const std::string& path);
+
+    std::vector<CatalogueRow> find(const CatalogueQuery& query);
+    size_t mapCount();
+    std::optional<CatalogueRow> mapAt(const std::string& path);
+    std::vector<uint8_t> thumbnail(int64_t id);
+
+    // Tags and ratings belong to a content hash. A tag is one or more words; empty tags are
+    // ignored. A rating is 1 to 5, 0 removes it.
+    void addTags(const std::string& hash, const std::vector<std::string>& tags);
+    void removeTags(const std::string& hash, const std::vector<std::string>& tags);
+    void setTags(const std::string& hash, const std::vector<std::string>& tags);
+    void setRating(const std::string& hash, int rating);
+    std::vector<std::string> allTags();
+    std::vector<std::string> allTilesets();
+
+    std::vector<DuplicateGroup> sameContent();
+    std::vector<DuplicateGroup> versionsOfOneMap();
+
+  private:
+    Database db_;
+};
+
+// The FTS5 query that matches every word of text as a prefix, in any order: each run of
+// letters and digits (any byte from 0x80 up counts as a letter) becomes a quoted prefix term.
+// Empty when text holds no word.
+std::string ftsQueryOf(std::string_view text);
+
+// A map name with its colour codes, version numbers and punctuation set aside, lower-cased:
+// "Capture the Flag v1.3b" and "capture the flag 2.0" give "capture the flag".
+std::string nameWithoutVersion(std::string_view name);
+
+} // namespace tolvane

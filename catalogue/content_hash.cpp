@@ -1,0 +1,67 @@
+#include "catalogue/content_hash.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <xxhash.h>
+
+namespace tolvane {
+namespace {
+
+constexpr size_t ReadPiece = 256 * 1024;
+
+struct StateDeleter {
+    void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+};
+
+// A file descriptor, closed with the object.
+struct OpenFile {
+    explicit OpenFile(const std::string& path)
+        : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    ~OpenFile() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int fd;
+};
+
+} // namespace
+
+std::optional<std::string> contentHash(const std::string& path) {
+    const OpenFile file(path);
+    if (file.fd < 0) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<XXH3_state_t, StateDeleter> state(XXH3_createState());
+    if (!state || XXH3_128bits_reset(state.get()) != XXH_OK) {
+        return std::nullopt;
+    }
+    auto piece = std::make_unique<std::array<char, ReadPiece>>();
+    for (;;) {
+        const ssize_t got = read(file.fd, piece->data(), piece->size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            break;
+        }
+        XXH3_128bits_update(state.get(), piece->data(), static_cast<size_t>(got));
+    }
+    const XXH128_hash_t hash = XXH3_128bits_digest(state.get());
+    char hex[33];
+    std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(hash.high64),
+                  static_cast<unsigned long long>(hash.low64));
+    return std::string(hex);
+}
+
+} // namespace tolvane

@@ -1,0 +1,295 @@
+#include "catalogue/indexer.h"
+
+#include "catalogue/catalogue_facts.h"
+#include "catalogue/content_hash.h"
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <dirent.h>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Capacity of a comment read from the settings file, terminator included.
+constexpr size_t CommentCapacity = 1024;
+
+struct Candidate {
+    std::string path;
+    Catalogue::FileStamp stamp;
+};
+
+// The map files under a folder, found without opening any of them.
+struct Walk {
+    std::vector<Candidate> files;
+    std::vector<std::string> unreadableFolders;
+    std::set<std::pair<dev_t, ino_t>> visitedFolders;
+};
+
+int64_t mtimeOf(const struct stat& info) {
+    return int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+std::string joinPath(const std::string& folder, const char* name) {
+    return folder == "/" ? folder + name : folder + "/" + name;
+}
+
+// Lists one folder: map files into walk.files, subfolders into folders. A folder already
+// visited (through a symbolic link) is skipped.
+void listFolder(const std::string& folder, Walk& walk, std::vector<std::string>& folders) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        walk.unreadableFolders.push_back(folder);
+        return;
+    }
+    struct stat folderInfo {};
+    if (fstat(dirfd(dir), &folderInfo) != 0 ||
+        !walk.visitedFolders.emplace(folderInfo.st_dev, folderInfo.st_ino).second) {
+        closedir(dir);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const bool isFolder = entry->d_type == DT_DIR;
+        const bool mayBeFolder = isFolder || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        if (!mayBeFolder && (entry->d_type != DT_REG || !isMapFileName(name))) {
+            continue;
+        }
+        std::string path = joinPath(folder, entry->d_name);
+        if (isFolder) {
+            folders.push_back(std::move(path));
+            continue;
+        }
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            folders.push_back(std::move(path));
+        } else if (S_ISREG(info.st_mode) && isMapFileName(name)) {
+            walk.files.push_back({std::move(path), {info.st_size, mtimeOf(info)}});
+        }
+    }
+    closedir(dir);
+}
+
+Walk walkTree(const std::string& root) {
+    Walk walk;
+    std::vector<std::string> pending{root};
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        std::vector<std::string> subfolders;
+        listFolder(folder, walk, subfolders);
+        // Reversed so that folders are visited in the order they were listed.
+        pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
+                       std::make_move_iterator(subfolders.rend()));
+    }
+    return walk;
+}
+
+bool isUnder(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.starts_with(folder) &&
+           (folder == "/" || path[folder.size()] == '/');
+}
+
+std::string commentOf(const std::string& path, const std::string& settingsPath) {
+    if (settingsPath.empty()) {
+        return {};
+    }
+    const fs::path file(path);
+    return getProfileString(file.parent_path().string(), file.filename().string(), "",
+                            CommentCapacity, settingsPath);
+}
+
+// Reads one map file whole: its hash, then its facts.
+MapRecord readRecord(const Candidate& candidate, const std::string& settingsPath) {
+    MapRecord record;
+    record.path = candidate.path;
+    record.size = candidate.stamp.size;
+    record.mtimeNs = candidate.stamp.mtimeNs;
+    const std::optional<std::string> hash = contentHash(candidate.path);
+    record.hash = hash.value_or("");
+    record.facts = readCatalogueFacts(candidate.path);
+    if (!hash) {
+        record.facts.problems.push_back("the file cannot be read");
+    }
+    record.comment = commentOf(candidate.path, settingsPath);
+    return record;
+}
+
+// Maps read by the reader threads, waiting for the writer.
+class ReadQueue {
+  public:
+    void push(MapRecord record) {
+        {
+            const std::lock_guard lock(mutex_);
+            records_.push_back(std::move(record));
+        }
+        ready_.notify_one();
+    }
+    void readerDone() {
+        {
+            const std::lock_guard lock(mutex_);
+            ++readersDone_;
+        }
+        ready_.notify_one();
+    }
+    // The next map, or none once every reader is done and the queue is empty.
+    std::optional<MapRecord> pop(unsigned readers) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return !records_.empty() || readersDone_ == readers; });
+        if (records_.empty()) {
+            return std::nullopt;
+        }
+        MapRecord record = std::move(records_.front());
+        records_.pop_front();
+        return record;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<MapRecord> records_;
+    unsigned readersDone_ = 0;
+};
+
+bool cancelled(const IndexOptions& options) {
+    return options.cancel != nullptr && options.cancel->load();
+}
+
+void removeVanished(Catalogue& catalogue, const std::vector<std::string>& vanished) {
+    Transaction transaction(catalogue.database());
+    for (const std::string& path : vanished) {
+        catalogue.removeMap(path);
+    }
+    transaction.commit();
+}
+
+// Reads the candidates on several threads and writes them here in batches.
+void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
+                  const IndexOptions& options, IndexReport& report) {
+    const unsigned readers = static_cast<unsigned>(std::min<size_t>(
+        todo.size(), options.threads != 0 ? options.threads
+                                          : std::max(1u, std::thread::hardware_concurrency())));
+    if (readers == 0) {
+        return;
+    }
+    std::atomic<size_t> next{0};
+    ReadQueue queue;
+    std::vector<std::jthread> threads;
+    for (unsigned t = 0; t < readers; ++t) {
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < todo.size() && !cancelled(options); i = next++) {
+                queue.push(readRecord(todo[i], options.settingsPath));
+            }
+            queue.readerDone();
+        });
+    }
+    const Clock::time_point start = Clock::now();
+    std::optional<Transaction> batch;
+    size_t inBatch = 0;
+    while (std::optional<MapRecord> record = queue.pop(readers)) {
+        if (!batch) {
+            batch.emplace(catalogue.database());
+        }
+        catalogue.putMap(*record);
+        ++report.read;
+        report.withProblems += record->facts.problems.empty() ? 0 : 1;
+        if (++inBatch == options.batchSize) {
+            batch->commit();
+            batch.reset();
+            inBatch = 0;
+        }
+        if (options.progress) {
+            options.progress({report.read, todo.size(),
+                              std::chrono::duration<double>(Clock::now() - start).count()});
+        }
+    }
+    if (batch) {
+        batch->commit();
+    }
+}
+
+} // namespace
+
+bool isMapFileName(std::string_view name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string extension(name.substr(name.size() - 4));
+    for (char& c : extension) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return extension == ".w3m" || extension == ".w3x";
+}
+
+std::string catalogueFolderPath(const std::string& folder) {
+    std::error_code error;
+    fs::path path = fs::weakly_canonical(fs::absolute(folder, error), error);
+    std::string text = (error ? fs::absolute(folder).lexically_normal() : path).string();
+    while (text.size() > 1 && text.ends_with('/')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
+                        const IndexOptions& options) {
+    const std::string folder = catalogueFolderPath(root);
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        throw CatalogueError("'" + root + "' is not a folder that can be read");
+    }
+    std::unordered_map<std::string, Catalogue::FileStamp> known = catalogue.filesUnder(folder);
+    Walk walk = walkTree(folder);
+    if (!walk.unreadableFolders.empty() && walk.unreadableFolders.front() == folder) {
+        throw CatalogueError("cannot read the folder '" + root + "'");
+    }
+    IndexReport report;
+    std::vector<Candidate> todo;
+    for (Candidate& file : walk.files) {
+        const auto found = known.find(file.path);
+        if (found != known.end() && found->second.size == file.stamp.size &&
+            found->second.mtimeNs == file.stamp.mtimeNs) {
+            ++report.unchanged;
+        } else {
+            todo.push_back(std::move(file));
+        }
+        if (found != known.end()) {
+            known.erase(found);
+        }
+    }
+    std::vector<std::string> vanished;
+    for (const auto& [path, stamp] : known) {
+        const bool underUnreadable =
+            std::any_of(walk.unreadableFolders.begin(), walk.unreadableFolders.end(),
+                        [&](const std::string& unreadable) { return isUnder(path, unreadable); });
+        if (!underUnreadable) {
+            vanished.push_back(path);
+        }
+    }
+    removeVanished(catalogue, vanished);
+    report.removed = vanished.size();
+    readAndWrite(catalogue, todo, options, report);
+    report.cancelled = cancelled(options);
+    return report;
+}
+
+} // namespace tolvane

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "catalogue/catalogue.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace tolvane {
+
+// Where an index run stands, handed to the progress callback after each map read.
+struct IndexProgress {
+    size_t done = 0;  // maps read so far
+    size_t total = 0; // maps to read (new or changed)
+    double elapsedSeconds = 0;
+};
+
+// What an index run did.
+struct IndexReport {
+    size_t read = 0;         // new or changed maps read
+    size_t unchanged = 0;    // maps whose size and modification time had not changed
+    size_t removed = 0;      // catalogued maps no longer there
+    size_t withProblems = 0; // maps read with a missing or damaged part
+    bool cancelled = false;
+};
+
+struct IndexOptions {
+    std::string settingsPath; // where map comments are read; none when empty
+    unsigned threads = 0;     // readers; 0 means one per core
+    size_t batchSize = 64;    // maps per committed transaction
+    std::function<void(const IndexProgress&)> progress;
+    const std::atomic<bool>* cancel = nullptr; // stops the run between maps when set
+};
+
+// Files whose name ends in ".w3m" or ".w3x", in any case.
+bool isMapFileName(std::string_view name);
+
+// The full path the catalogue keeps for a folder the user names: absolute, symbolic links
+// resolved, no trailing "/" (except for "/" itself).
+std::string catalogueFolderPath(const std::string& folder);
+
+// Brings the catalogue up to date with the map files under root (a folder, walked
+// recursively; a symbolic link to a folder is followed once, so a link loop ends): new and
+// changed files (size or modification time differ) are read, unchanged ones are not opened,
+// catalogued files no longer there are removed (except under a subfolder that could not be
+// read). A damaged map is recorded with its problems. Maps are read on several threads while
+// this thread writes them in transactions of batchSize maps, so the catalogue is consistent
+// whenever the run stops. Throws CatalogueError when root is no readable folder.
+IndexReport indexFolder(Catalogue& catalogue, const std::string& root, const IndexOptions& options);
+
+} // namespace tolvane

@@ -1,0 +1,313 @@
+#include "catalogue/catalogue.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/test_paths.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+TEST(FtsQueryTest, EveryWordBecomesAQuotedPrefixTerm) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"  ,;  ", ""},
+        {"flag", "\"flag\"*"},
+        {"Capture  flag", "\"Capture\"* \"flag\"*"},
+        // FTS5 syntax in the user's text is only ever a separator.
+        {"a\"b OR c* NEAR(d)", "\"a\"* \"b\"* \"OR\"* \"c\"* \"NEAR\"* \"d\"*"},
+        {"col:word -x ^y", "\"col\"* \"word\"* \"x\"* \"y\"*"},
+        {"héros", "\"héros\"*"},
+    };
+    for (const auto& [text, query] : cases) {
+        EXPECT_EQ(ftsQueryOf(text), query) << text;
+    }
+}
+
+TEST(NameWithoutVersionTest, SetsAsideVersionNumbersColourCodesAndCase) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Capture The Flag v1.3", "capture the flag"},
+        {"capture the flag 2.0b", "capture the flag"},
+        {"|cffff0000Capture|r the Flag Version 3", "capture the flag"},
+        {"Mini TD v3.3B", "mini td"},
+        {"Footmen 1v1", "footmen 1v1"},
+        {"1.0", ""},
+    };
+    for (const auto& [name, key] : cases) {
+        EXPECT_EQ(nameWithoutVersion(name), key) << name;
+    }
+}
+
+MapRecord record(const std::string& path, const std::string& name, uint32_t players,
+                 const std::string& tileset, const std::string& hash) {
+    MapRecord map;
+    map.path = path;
+    map.size = 1000 + players;
+    map.mtimeNs = int64_t{players} * 1'000'000'000;
+    map.hash = hash;
+    map.facts.opened = true;
+    map.facts.texts[InfoMapName] = name;
+    map.facts.texts[InfoAuthor] = "Auteur de " + name;
+    map.facts.tileset = tileset;
+    map.facts.maxPlayers = players;
+    map.facts.formatVersion = players > 6 ? 28 : 25;
+    map.facts.customPreview = players == 4;
+    return map;
+}
+
+// Five maps with known facts, tags and ratings.
+class CatalogueQueryTest : public ::testing::Test {
+  protected:
+    CatalogueQueryTest() : catalogue((folder.path() / "c.sqlite").string()) {
+        Transaction transaction(catalogue.database());
+        catalogue.putMap(record("/m/a/Lordaeron Duel.w3x", "Duel à Lordaeron", 2, "L", "h1"));
+        catalogue.putMap(record("/m/a/Four Corners.w3m", "Les Quatre Coins", 4, "L", "h2"));
+        catalogue.putMap(record("/m/b/Snow.w3x", "Tempête de neige", 4, "W", "h3"));
+        catalogue.putMap(record("/m/b/Big War.w3x", "Grande guerre", 12, "A", "h4"));
+        MapRecord commented = record("/m/b/Ashen.w3x", "Vallée", 8, "B", "h5");
+        commented.comment = "my favourite arena";
+        catalogue.putMap(commented);
+        transaction.commit();
+        catalogue.addTags("h2", {"Favori", "équipe"});
+        catalogue.addTags("h3", {"favori"});
+        catalogue.setRating("h2", 5);
+        catalogue.setRating("h3", 3);
+        catalogue.setRating("h4", 4);
+    }
+
+    std::vector<std::string> names(const CatalogueQuery& query) {
+        std::vector<std::string> found;
+        for (const CatalogueRow& row : catalogue.find(query)) {
+            found.push_back(row.texts[InfoMapName]);
+        }
+        return found;
+    }
+
+    TempDir folder;
+    Catalogue catalogue;
+};
+
+TEST_F(CatalogueQueryTest, EachFilterNarrowsAndTheyCombine) {
+    struct Case {
+        const char* what;
+        CatalogueQuery query;
+        std::vector<std::string> names; // by name, accents and case aside
+    };
+    const auto query = [](auto edit) {
+        CatalogueQuery q;
+        edit(q);
+        return q;
+    };
+    const std::vector<Case> cases = {
+        {"everything",
+         {},
+         {"Duel à Lordaeron", "Grande guerre", "Les Quatre Coins", "Tempête de neige", "Vallée"}},
+        {"words in any order, prefixes, no accents or case",
+         query([](auto& q) { q.text = "LORD duel"; }),
+         {"Duel à Lordaeron"}},
+        {"accented text found without accents",
+         query([](auto& q) { q.text = "tempete"; }),
+         {"Tempête de neige"}},
+        {"accents of the query ignored", query([](auto& q) { q.text = "VALLÉÉ"; }), {"Vallée"}},
+        {"a word of the file name",
+         query([](auto& q) { q.text = "corners"; }),
+         {"Les Quatre Coins"}},
+        {"a word of the comment", query([](auto& q) { q.text = "favourite"; }), {"Vallée"}},
+        {"a word of the author",
+         query([](auto& q) { q.text = "auteur grande"; }),
+         {"Grande guerre"}},
+        {"players exactly",
+         query([](auto& q) { q.minPlayers = q.maxPlayers = 4; }),
+         {"Les Quatre Coins", "Tempête de neige"}},
+        {"players range",
+         query([](auto& q) {
+             q.minPlayers = 3;
+             q.maxPlayers = 8;
+         }),
+         {"Les Quatre Coins", "Tempête de neige", "Vallée"}},
+        {"tileset",
+         query([](auto& q) { q.tileset = "L"; }),
+         {"Duel à Lordaeron", "Les Quatre Coins"}},
+        {"format version",
+         query([](auto& q) { q.formatVersion = 28; }),
+         {"Grande guerre", "Vallée"}},
+        {"tag, case aside",
+         query([](auto& q) { q.tag = "FAVORI"; }),
+         {"Les Quatre Coins", "Tempête de neige"}},
+        {"minimum rating",
+         query([](auto& q) { q.minRating = 4; }),
+         {"Grande guerre", "Les Quatre Coins"}},
+        {"custom preview",
+         query([](auto& q) { q.customPreviewOnly = true; }),
+         {"Les Quatre Coins", "Tempête de neige"}},
+        {"folder",
+         query([](auto& q) { q.folder = "/m/a"; }),
+         {"Duel à Lordaeron", "Les Quatre Coins"}},
+        {"all combined",
+         query([](auto& q) {
+             q.text = "quatre";
+             q.minPlayers = q.maxPlayers = 4;
+             q.tileset = "L";
+             q.tag = "équipe";
+             q.minRating = 5;
+             q.customPreviewOnly = true;
+         }),
+         {"Les Quatre Coins"}},
+        {"one filter failing",
+         query([](auto& q) {
+             q.text = "quatre";
+             q.tileset = "W";
+         }),
+         {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(names(c.query), c.names) << c.what;
+    }
+}
+
+TEST_F(CatalogueQueryTest, SortsByEachKey) {
+    CatalogueQuery query;
+    query.sort = CatalogueSort::Players;
+    EXPECT_THAT(names(query), ElementsAre("Duel à Lordaeron", "Les Quatre Coins",
+                                          "Tempête de neige", "Vallée", "Grande guerre"));
+    query.sort = CatalogueSort::Rating;
+    query.descending = true;
+    EXPECT_THAT(names(query), ElementsAre("Les Quatre Coins", "Grande guerre", "Tempête de neige",
+                                          "Duel à Lordaeron", "Vallée"));
+    query.sort = CatalogueSort::Date;
+    query.limit = 2;
+    EXPECT_THAT(names(query), ElementsAre("Grande guerre", "Vallée"));
+}
+
+TEST_F(CatalogueQueryTest, RowsCarryTagsRatingAndFacts) {
+    const std::optional<CatalogueRow> row = catalogue.mapAt("/m/a/Four Corners.w3m");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->folder, "/m/a");
+    EXPECT_EQ(row->fileName, "Four Corners.w3m");
+    EXPECT_THAT(row->tags, ElementsAre("Favori", "équipe"));
+    EXPECT_EQ(row->rating, 5);
+    EXPECT_EQ(row->maxPlayers, 4u);
+
+    catalogue.removeTags("h2", {"favori"});
+    catalogue.setRating("h2", 0);
+    const std::optional<CatalogueRow> changed = catalogue.mapAt("/m/a/Four Corners.w3m");
+    EXPECT_THAT(changed->tags, ElementsAre("équipe"));
+    EXPECT_EQ(changed->rating, 0);
+    EXPECT_THROW(catalogue.setRating("h2", 6), CatalogueError);
+    EXPECT_THAT(catalogue.allTags(), ElementsAre("favori", "équipe"));
+}
+
+TEST_F(CatalogueQueryTest, PathsAreKeptAsBytes) {
+    const std::string path = "/m/c/caf\xE9-\xFF.w3x"; // Latin-1 bytes, not UTF-8
+    catalogue.putMap(record(path, "Bytes", 2, "L", "h6"));
+    const std::optional<CatalogueRow> row = catalogue.mapAt(path);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->path, path);
+    EXPECT_EQ(row->folder, "/m/c");
+    EXPECT_EQ(row->fileName, "caf\xEF\xBF\xBD-\xEF\xBF\xBD.w3x");
+    EXPECT_EQ(catalogue.filesUnder("/m/c").count(path), 1u);
+    EXPECT_THAT(catalogue.filesUnder("/m/a"), ::testing::SizeIs(2));
+    EXPECT_THAT(catalogue.filesUnder("/m"), ::testing::SizeIs(6));
+}
+
+TEST_F(CatalogueQueryTest, DuplicatesBySameContentAndByVersion) {
+    catalogue.putMap(record("/m/c/Copy of Snow.w3x", "Tempête de neige", 4, "W", "h3"));
+    catalogue.putMap(record("/m/c/Big War v2.w3x", "Grande guerre v2.1", 12, "A", "h7"));
+    const std::vector<DuplicateGroup> same = catalogue.sameContent();
+    ASSERT_EQ(same.size(), 1u);
+    EXPECT_EQ(same[0].key, "h3");
+    ASSERT_EQ(same[0].maps.size(), 2u);
+    EXPECT_EQ(same[0].maps[0].path, "/m/b/Snow.w3x");
+    EXPECT_EQ(same[0].maps[1].path, "/m/c/Copy of Snow.w3x");
+
+    // Two files of one content are not versions of each other.
+    const std::vector<DuplicateGroup> versions = catalogue.versionsOfOneMap();
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0].key, "grande guerre");
+    EXPECT_EQ(versions[0].maps.size(), 2u);
+}
+
+// A database file's bytes, with its write-ahead log if there is one.
+std::string fileBytes(const fs::path& path) {
+    return readFile(path) + "|" + (fs::exists(path.string() + "-wal") ? "wal" : "");
+}
+
+void executeRaw(const fs::path& path, const std::string& sql) {
+    Database db(path.string(), true);
+    db.execute(sql.c_str());
+}
+
+TEST(CatalogueSchemaTest, AnOlderSchemaIsMigratedKeepingItsMaps) {
+    TempDir folder;
+    const fs::path path = folder.path() / "old.sqlite";
+    executeRaw(path, std::string(catalogueMigrations()[0]) + "PRAGMA user_version = 1;");
+    // A map written by the first schema, through its own triggers.
+    executeRaw(path, "INSERT INTO maps VALUES (NULL, CAST('/m/x.w3x' AS BLOB), CAST('/m' AS BLOB), "
+                     "'x.w3x', 1, 2, 'hx', 'Old map', '', '', '', '', '', '', 'L', 0, 0, 2, 25, "
+                     "2, 0, x'', '', '')");
+
+    Catalogue catalogue(path.string());
+    Statement version(catalogue.database(), "PRAGMA user_version");
+    ASSERT_TRUE(version.step());
+    EXPECT_EQ(version.integer(0), CatalogueSchemaVersion);
+    catalogue.addTags("hx", {"kept"});
+    CatalogueQuery query;
+    query.text = "old";
+    query.tag = "kept";
+    const std::vector<CatalogueRow> rows = catalogue.find(query);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].path, "/m/x.w3x");
+}
+
+TEST(CatalogueSchemaTest, ANewerSchemaIsRefusedAndLeftUntouched) {
+    TempDir folder;
+    const fs::path path = folder.path() / "new.sqlite";
+    executeRaw(path, "CREATE TABLE future(x); INSERT INTO future VALUES (1); "
+                     "PRAGMA user_version = " +
+                         std::to_string(CatalogueSchemaVersion + 1));
+    const std::string before = fileBytes(path);
+    try {
+        Catalogue catalogue(path.string());
+        FAIL() << "a newer catalogue was opened";
+    } catch (const CatalogueError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("newer"));
+        EXPECT_THAT(error.what(), HasSubstr(path.string()));
+    }
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST(CatalogueSchemaTest, AFileThatIsNoDatabaseIsRefusedAndLeftUntouched) {
+    TempDir folder;
+    const fs::path path = folder.path() / "notes.sqlite";
+    writeFile(path, std::string(4096, 'x'));
+    EXPECT_THROW(Catalogue(path.string()), CatalogueError);
+    EXPECT_EQ(readFile(path), std::string(4096, 'x'));
+}
+
+TEST(CatalogueSchemaTest, DefaultPathFollowsXdgDataHome) {
+    const char* savedData = std::getenv("XDG_DATA_HOME");
+    const std::string saved = savedData != nullptr ? savedData : "";
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(defaultCataloguePath(), "/data/home/tolvane/catalogue.sqlite");
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(defaultCataloguePath(),
+              std::string(std::getenv("HOME")) + "/.local/share/tolvane/catalogue.sqlite");
+    if (savedData != nullptr) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
+} // namespace
+} // namespace tolvane::test

@@ -1,0 +1,174 @@
+#include "catalogue/content_hash.h"
+#include "catalogue/indexer.h"
+#include "tests/mapinfo/map_fixture.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/test_paths.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+void writeMapFile(const fs::path& folder, const std::string& file, const std::string& name) {
+    fs::create_directories(folder);
+    writeMap(folder, file, sampleMap(name));
+}
+
+// Maps read, unchanged, removed, with problems.
+std::array<size_t, 4> counts(const IndexReport& report) {
+    return {report.read, report.unchanged, report.removed, report.withProblems};
+}
+
+// A tree of maps: nested folders, a copy, a file that is no archive, a map with a damaged
+// member, a file that is no map, and a symbolic link back to the root.
+class IndexerTest : public ::testing::Test {
+  protected:
+    IndexerTest() : root(tree.path().string()), catalogue((db.path() / "c.sqlite").string()) {
+        writeMapFile(tree.path() / "a", "One.w3x", "Map One");
+        writeMapFile(tree.path() / "a" / "b", "Two.W3M", "Map Two");
+        writeMapFile(tree.path(), "Steady.w3x", "Steady");
+        fs::copy_file(tree.path() / "a" / "One.w3x", tree.path() / "Copy of One.w3x");
+        writeFile(tree.path() / "Broken.w3x", "this is no archive");
+        writeFile(tree.path() / "notes.txt", "no map");
+        MapContents damaged = sampleMap("Damaged");
+        damaged.editOffsets["war3map.w3i"] = [](std::vector<uint32_t>& offsets) {
+            offsets.back() = offsets.front() - 1;
+        };
+        writeMap(tree.path() / "a", "Damaged.w3x", damaged);
+        fs::create_directory_symlink(tree.path(), tree.path() / "a" / "b" / "loop");
+    }
+
+    IndexReport index() { return indexFolder(catalogue, root, IndexOptions{}); }
+
+    std::vector<std::string> names() {
+        std::vector<std::string> found;
+        for (const CatalogueRow& row : catalogue.find({})) {
+            found.push_back(row.texts[InfoMapName] + " @ " +
+                            fs::path(row.path).lexically_relative(root).string());
+        }
+        return found;
+    }
+
+    std::optional<CatalogueRow> at(const fs::path& relative) {
+        return catalogue.mapAt((tree.path() / relative).string());
+    }
+
+    TempDir tree;
+    TempDir db;
+    std::string root;
+    Catalogue catalogue;
+};
+
+TEST_F(IndexerTest, FirstRunReadsEveryMapOnceAndRecordsProblems) {
+    EXPECT_THAT(counts(index()), ElementsAre(6, 0, 0, 2));
+    EXPECT_THAT(names(),
+                ElementsAre(" @ Broken.w3x", " @ a/Damaged.w3x", "Map One @ Copy of One.w3x",
+                            "Map One @ a/One.w3x", "Map Two @ a/b/Two.W3M", "Steady @ Steady.w3x"));
+    EXPECT_THAT(at("Broken.w3x")->problems, ElementsAre(HasSubstr("not a readable")));
+    EXPECT_THAT(at("a/Damaged.w3x")->problems, ElementsAre(HasSubstr("war3map.w3i")));
+    EXPECT_THAT(at("a/One.w3x")->problems, IsEmpty());
+    EXPECT_EQ(at("a/One.w3x")->hash, at("Copy of One.w3x")->hash);
+    EXPECT_EQ(at("a/One.w3x")->folder, root + "/a");
+    EXPECT_FALSE(catalogue.thumbnail(at("a/One.w3x")->id).empty());
+}
+
+TEST_F(IndexerTest, LaterRunsReadOnlyWhatChangedAndKeepTagsAcrossARename) {
+    index();
+    const std::string oneHash = at("a/One.w3x")->hash;
+    catalogue.addTags(oneHash, {"classique"});
+    catalogue.setRating(oneHash, 4);
+
+    // Changed: new content and a new time. Vanished: the broken file. Renamed and moved: One.
+    writeMapFile(tree.path() / "a" / "b", "Two.W3M", "Map Two, second edition");
+    fs::last_write_time(tree.path() / "a" / "b" / "Two.W3M",
+                        fs::last_write_time(tree.path() / "Steady.w3x") + std::chrono::hours(1));
+    fs::remove(tree.path() / "Broken.w3x");
+    fs::rename(tree.path() / "a" / "One.w3x", tree.path() / "a" / "b" / "Renamed.w3x");
+    // Same size and time: the catalogue keeps what it read, without opening the file.
+    const auto steadyTime = fs::last_write_time(tree.path() / "Steady.w3x");
+    writeFile(tree.path() / "Steady.w3x",
+              std::string(fs::file_size(tree.path() / "Steady.w3x"), '\0'));
+    fs::last_write_time(tree.path() / "Steady.w3x", steadyTime);
+
+    EXPECT_THAT(counts(index()), ElementsAre(2, 3, 2, 0));
+    EXPECT_THAT(names(),
+                ElementsAre(" @ a/Damaged.w3x", "Map One @ Copy of One.w3x",
+                            "Map One @ a/b/Renamed.w3x", "Map Two, second edition @ a/b/Two.W3M",
+                            "Steady @ Steady.w3x"));
+    const std::optional<CatalogueRow> renamed = at("a/b/Renamed.w3x");
+    EXPECT_THAT(renamed->tags, ElementsAre("classique"));
+    EXPECT_EQ(renamed->rating, 4);
+    // The copy has the same content, so the same tags.
+    EXPECT_THAT(at("Copy of One.w3x")->tags, ElementsAre("classique"));
+
+    EXPECT_THAT(counts(index()), ElementsAre(0, 5, 0, 0));
+}
+
+TEST_F(IndexerTest, OnlyTheIndexedFolderIsBroughtUpToDate) {
+    index();
+    writeMapFile(tree.path() / "solo", "Solo.w3x", "Solo");
+    fs::remove(tree.path() / "Steady.w3x");
+    const IndexReport report =
+        indexFolder(catalogue, (tree.path() / "solo").string(), IndexOptions{});
+    EXPECT_EQ(report.read, 1u);
+    EXPECT_EQ(report.removed, 0u);
+    EXPECT_TRUE(at("Steady.w3x"));
+    EXPECT_THROW(indexFolder(catalogue, (tree.path() / "nowhere").string(), IndexOptions{}),
+                 CatalogueError);
+    EXPECT_EQ(catalogue.mapCount(), 7u);
+}
+
+TEST_F(IndexerTest, ReadsOnSeveralThreadsCommitInBatchesAndReportProgress) {
+    for (int i = 0; i < 20; ++i) {
+        writeMapFile(tree.path() / "many", "m" + std::to_string(i) + ".w3x",
+                     "Many " + std::to_string(i));
+    }
+    IndexOptions options;
+    options.threads = 4;
+    options.batchSize = 3;
+    std::vector<size_t> done;
+    options.progress = [&](const IndexProgress& progress) {
+        EXPECT_EQ(progress.total, 26u);
+        done.push_back(progress.done);
+    };
+    const IndexReport report = indexFolder(catalogue, root, options);
+    EXPECT_EQ(report.read, 26u);
+    EXPECT_EQ(done.size(), 26u);
+    EXPECT_EQ(done.back(), 26u);
+    CatalogueQuery query;
+    query.text = "many";
+    EXPECT_EQ(catalogue.find(query).size(), 20u);
+
+    std::atomic<bool> cancel{true};
+    options.cancel = &cancel;
+    fs::remove_all(tree.path() / "many");
+    writeMapFile(tree.path(), "Late.w3x", "Late");
+    const IndexReport cancelled = indexFolder(catalogue, root, options);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.read, 0u);
+}
+
+TEST(ContentHashTest, SameBytesSameHashOtherwiseDifferent) {
+    TempDir folder;
+    writeFile(folder.path() / "a", "same bytes");
+    writeFile(folder.path() / "b", "same bytes");
+    writeFile(folder.path() / "c", "same bytez");
+    const std::optional<std::string> a = contentHash((folder.path() / "a").string());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->size(), 32u);
+    EXPECT_EQ(contentHash((folder.path() / "b").string()), a);
+    EXPECT_NE(contentHash((folder.path() / "c").string()), a);
+    EXPECT_FALSE(contentHash((folder.path() / "missing").string()));
+}
+
+} // namespace
+} // namespace tolvane::test
