@@ -48,6 +48,11 @@ std::string defaultStartFolder(const std::string& installFolder) {
     return installFolder + (installFolder.ends_with('/') ? "Maps" : "/Maps");
 }
 
+std::string startFolder(const std::string& settingsPath) {
+    const std::string fallback = defaultStartFolder(gameInstallPath(winePrefix()));
+    return getProfileString(PrefsSection, PathKey, fallback, PathCapacity, settingsPath);
+}
+
 StartTarget chooseStartTarget(const std::string& path) {
     if (path.empty()) {
         return refused(path, NoSuchEntry);
@@ -82,10 +87,7 @@ StartTarget startUp(ShellState& state, const std::optional<std::string>& path) {
         }
         target = refused(*path, NotReadable);
     }
-    const std::string fallback = defaultStartFolder(gameInstallPath(winePrefix()));
-    const std::string startFolder =
-        getProfileString(PrefsSection, PathKey, fallback, PathCapacity, state.settingsPath);
-    setCurrentDirectory(startFolder);
+    setCurrentDirectory(startFolder(state.settingsPath));
     return target;
 }
 

@@ -28,6 +28,11 @@ struct StartTarget {
                          // was
 };
 
+// The folder the window starts in when no PATH is given: the "Path" stored in the settings
+// file, else the game's install folder (from the Wine prefix) with "/Maps"; empty when neither
+// is known.
+std::string startFolder(const std::string& settingsPath);
+
 // Works out where `tolvane PATH` opens: on PATH itself when it is a folder, else on its folder
 // with PATH selected. PATH is taken relative to the current directory, "." and ".." steps
 // folded. A PATH that does not exist, that this process may not read (a file it cannot read,

@@ -19,13 +19,16 @@ enum ExitCode : int {
     ExitReadFailed = 5,       // a member is there but cannot be read whole, or is damaged
     ExitCannotWrite = 6,      // the output file (or standard output) cannot be written
     ExitFolderUnreadable = 7, // the folder cannot be entered or listed
+    ExitCatalogueFailed = 8,  // the catalogue cannot be opened, read or written
 };
 
 // The text of the exit codes for --help.
 inline constexpr const char* ExitCodesHelp =
-    "Exit codes: 0 done, 1 no map found (search), 2 usage, 3 not an archive (or the file cannot "
+    "Exit codes: 0 done, 1 no map found (search, find), 2 usage, 3 not an archive (or the file "
+    "cannot "
     "be opened, or is no regular file), 4 no such member, 5 a member is damaged (cannot be read "
-    "whole or decoded), 6 the output cannot be written, 7 the folder cannot be read. Over "
+    "whole or decoded), 6 the output cannot be written, 7 the folder cannot be read, 8 the "
+    "catalogue cannot be used. Over "
     "several maps, the highest code that any map gave.";
 
 // What the commands hand back to main once the command line has run.

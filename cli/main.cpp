@@ -1,5 +1,6 @@
 // tolvane-cli: look into Warcraft III map files from the command line.
 
+#include "cli/catalogue_commands.h"
 #include "cli/cli_context.h"
 #include "cli/map_commands.h"
 #include "version.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     CliContext context;
     registerArchiveCommands(app, context);
     registerMapCommands(app, context);
+    registerCatalogueCommands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -1,5 +1,6 @@
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/archive_builder.h"
+#include "tests/support/child_process.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
@@ -25,47 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct CliRun {
-    int exitCode = -1; // -1 when the tool did not exit normally
-    std::string out;
-    std::string err;
-};
+using CliRun = ProgramRun;
 
 // Runs tolvane-cli with arguments in folder, as a user would from a shell there; with a memory
 // limit (address space, in bytes) when one is given.
 CliRun runCli(const fs::path& folder, const std::vector<std::string>& arguments,
               rlim_t memoryLimit = 0) {
-    TempDir capture;
-    const fs::path outPath = capture.path() / "out";
-    const fs::path errPath = capture.path() / "err";
-    std::vector<char*> argv{const_cast<char*>(TOLVANE_CLI_PATH)};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-            chdir(folder.c_str()) != 0) {
-            _exit(126);
-        }
-        const rlimit limit{memoryLimit, memoryLimit};
-        if (memoryLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) {
-            _exit(126);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    CliRun run;
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
-    }
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    return run;
+    return runProgram(TOLVANE_CLI_PATH, folder, arguments, memoryLimit);
 }
 
 Bytes text(size_t size) {

@@ -1,0 +1,184 @@
+#include "catalogue/sqlite.h"
+#include "tests/mapinfo/map_fixture.h"
+#include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/test_paths.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+ProgramRun cli(const fs::path& folder, const std::vector<std::string>& arguments) {
+    return runProgram(TOLVANE_CLI_PATH, folder, arguments);
+}
+
+// A small collection: two versions of one map, a copy of one of them, and another map.
+class CatalogueCommandsTest : public ::testing::Test {
+  protected:
+    CatalogueCommandsTest() : db((work.path() / "catalogue.sqlite").string()) {
+        fs::create_directories(maps() / "old");
+        writeMap(maps(), "Arena v2.w3x", sampleMap("Arena v2.0", "Zoé"));
+        writeMap(maps() / "old", "Arena v1.w3x", sampleMap("Arena v1.0", "Zoé"));
+        writeMap(maps(), "Forest.w3m", sampleMap("Forêt sombre"));
+        fs::copy_file(maps() / "old" / "Arena v1.w3x", maps() / "Arena copy.w3x");
+    }
+
+    fs::path maps() const { return work.path() / "maps"; }
+    ProgramRun run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--db", db});
+        return cli(work.path(), arguments);
+    }
+    nlohmann::json findJson(std::vector<std::string> arguments) {
+        arguments.push_back("--json");
+        const ProgramRun found = run(arguments);
+        return nlohmann::json::parse(found.out);
+    }
+    static std::vector<std::string> paths(const nlohmann::json& maps) {
+        std::vector<std::string> found;
+        for (const auto& map : maps) {
+            found.push_back(fs::path(map["path"].get<std::string>()).filename().string());
+        }
+        return found;
+    }
+
+    TempDir work;
+    std::string db;
+};
+
+TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
+    const ProgramRun index = run({"index", "maps"});
+    EXPECT_EQ(index.exitCode, 0) << index.err;
+    EXPECT_THAT(index.out, HasSubstr("4 maps read, 0 unchanged, 0 removed, 0 with problems"));
+    EXPECT_EQ(index.err, ""); // no progress bar when standard error is no terminal
+
+    const nlohmann::json arena = findJson({"find", "zoe", "aren"});
+    EXPECT_THAT(paths(arena),
+                UnorderedElementsAre("Arena copy.w3x", "Arena v1.w3x", "Arena v2.w3x"));
+    for (const char* key : {"path", "name", "author", "tileset", "playableWidth", "playableHeight",
+                            "maxPlayers", "formatVersion", "customPreview", "tags", "rating"}) {
+        EXPECT_TRUE(arena[0].contains(key)) << key;
+    }
+    EXPECT_EQ(arena[0]["author"], "Zoé");
+    EXPECT_EQ(arena[0]["formatVersion"], 28);
+
+    // Tags and the rating follow the content: the copy carries them too.
+    EXPECT_EQ(run({"tag", "maps/old/Arena v1.w3x", "duel", "classique"}).exitCode, 0);
+    EXPECT_EQ(run({"rate", "maps/old/Arena v1.w3x", "4"}).exitCode, 0);
+    const nlohmann::json tagged = findJson({"find", "--tag", "duel", "--min-rating", "4"});
+    EXPECT_THAT(paths(tagged), UnorderedElementsAre("Arena copy.w3x", "Arena v1.w3x"));
+    EXPECT_EQ(tagged[0]["tags"], nlohmann::json({"classique", "duel"}));
+    EXPECT_EQ(tagged[0]["rating"], 4);
+    EXPECT_EQ(run({"untag", "maps/Arena copy.w3x", "duel"}).exitCode, 0);
+    EXPECT_EQ(run({"find", "--tag", "duel"}).exitCode, 1);
+
+    const ProgramRun dupes = run({"dupes", "--json"});
+    ASSERT_EQ(dupes.exitCode, 0) << dupes.err;
+    const nlohmann::json groups = nlohmann::json::parse(dupes.out);
+    ASSERT_EQ(groups["sameContent"].size(), 1u);
+    EXPECT_THAT(paths(groups["sameContent"][0]["maps"]),
+                UnorderedElementsAre("Arena copy.w3x", "Arena v1.w3x"));
+    ASSERT_EQ(groups["versions"].size(), 1u);
+    EXPECT_EQ(groups["versions"][0]["name"], "arena");
+    EXPECT_EQ(groups["versions"][0]["maps"].size(), 3u);
+
+    const ProgramRun plain = run({"find", "foret"});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_THAT(plain.out, HasSubstr("Forest.w3m\n    Forêt sombre"));
+}
+
+TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
+    const std::string newer = (work.path() / "newer.sqlite").string();
+    {
+        Database future(newer, true);
+        future.execute("PRAGMA user_version = 99");
+    }
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"find", "--players", "four", "--db", db}, 2, "--players"},
+        {{"rate", "maps/Forest.w3m", "7", "--db", db}, 2, "RATING"},
+        {{"tag", "maps/nowhere.w3x", "x", "--db", db}, 3, "nowhere.w3x"},
+        {{"index", "nowhere", "--db", db}, 7, "nowhere"},
+        {{"find", "--db", newer}, 8, "newer"},
+        {{"index", "maps", "--db", (work.path() / "maps" / "Forest.w3m" / "x").string()},
+         8,
+         "cannot open"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun failed = cli(work.path(), c.arguments);
+        EXPECT_EQ(failed.exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
+        EXPECT_THAT(failed.err, HasSubstr(c.message)) << ::testing::PrintToString(c.arguments);
+    }
+}
+
+int64_t countOf(const std::string& db, const char* sql) {
+    Database reader(db, false);
+    Statement count(reader, sql);
+    return count.step() ? count.integer(0) : -1;
+}
+
+// The maps committed so far; 0 while the catalogue or its schema is not there yet.
+int64_t committedMaps(const std::string& db) {
+    try {
+        return fs::exists(db) ? countOf(db, "SELECT count(*) FROM maps") : 0;
+    } catch (const CatalogueError&) {
+        return 0;
+    }
+}
+
+TEST(CatalogueKillTest, AKilledIndexLeavesAConsistentCatalogueAndTheNextRunFinishes) {
+    constexpr int MapCount = 400;
+    TempDir work;
+    for (int i = 0; i < MapCount; ++i) {
+        writeMap(work.path(), "m" + std::to_string(i) + ".w3x",
+                 sampleMap("Killed map " + std::to_string(i)));
+    }
+    const std::string db = (work.path() / "c.sqlite").string();
+    {
+        ChildProcess index(TOLVANE_CLI_PATH, work.path(), {"index", ".", "--db", db});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // Killed as soon as a first batch is committed.
+        while (std::chrono::steady_clock::now() < deadline && committedMaps(db) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        index.kill();
+        EXPECT_EQ(index.wait().exitCode, -1);
+    }
+    const int64_t kept = countOf(db, "SELECT count(*) FROM maps");
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, MapCount);
+    {
+        Database check(db, false);
+        Statement integrity(check, "PRAGMA integrity_check");
+        ASSERT_TRUE(integrity.step());
+        EXPECT_EQ(integrity.text(0), "ok");
+        check.execute("INSERT INTO maps_text(maps_text, rank) VALUES ('integrity-check', 1)");
+        EXPECT_EQ(countOf(db, "SELECT count(*) FROM maps_text WHERE maps_text MATCH 'killed'"),
+                  kept);
+    }
+
+    const ProgramRun again = cli(work.path(), {"index", ".", "--db", db});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_THAT(again.out, HasSubstr(std::to_string(MapCount - kept) + " maps read, " +
+                                     std::to_string(kept) + " unchanged"));
+    EXPECT_EQ(countOf(db, "SELECT count(*) FROM maps_text WHERE maps_text MATCH 'killed'"),
+              MapCount);
+}
+
+} // namespace
+} // namespace tolvane::test
