@@ -6,7 +6,7 @@
 
 namespace tolvane {
 
-std::string cutToCapacity(std::string text, size_t capacity) {
+std::string cutUtf8ToCapacity(std::string text, size_t capacity) {
     const size_t limit = capacity == 0 ? 0 : capacity - 1;
     if (text.size() <= limit) {
         return text;
@@ -21,7 +21,7 @@ std::string cutToCapacity(std::string text, size_t capacity) {
 }
 
 std::string storedComment(std::string boxText) {
-    std::string comment = cutToCapacity(std::move(boxText), TextCapacity);
+    std::string comment = cutUtf8ToCapacity(std::move(boxText), TextCapacity);
     replaceAll(comment, "\r\n", "||", 2);
     return comment;
 }

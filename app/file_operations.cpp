@@ -54,7 +54,7 @@ void createFolder(Shell shell) {
     shell.window.openNewFolderDialog([shell](const std::string& typedName) {
         const FolderPane& pane = shell.state.currentPane();
         setCurrentDirectory(pane.folder);
-        createDirectory(cutToCapacity(typedName, TextCapacity));
+        createDirectory(cutUtf8ToCapacity(typedName, TextCapacity));
         listFolder(shell, pane.listView);
     });
 }

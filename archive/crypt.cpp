@@ -1,6 +1,7 @@
 #include "archive/crypt.h"
 
-#include "archive/little_endian.h"
+#include "platform/ascii_case.h"
+#include "platform/little_endian.h"
 
 #include <array>
 
@@ -38,10 +39,6 @@ constexpr std::array<uint32_t, 5 * RowLength> CryptTable = [] {
     return table;
 }();
 
-uint32_t foldAsciiCase(uint8_t c) {
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-}
-
 // The next key of the cipher's key schedule.
 uint32_t nextKey(uint32_t key) {
     return ((~key << 21) + 0x11111111) | (key >> 11);
@@ -62,7 +59,7 @@ uint32_t hashString(const char* name, HashKind kind) {
     uint32_t s1 = HashSeed1;
     uint32_t s2 = HashSeed2;
     for (; *c != 0; ++c) {
-        const uint32_t u = foldAsciiCase(*c);
+        const uint32_t u = static_cast<uint8_t>(upperAscii(static_cast<char>(*c)));
         s1 = row[u] ^ (s1 + s2);
         s2 = u + s1 + s2 + (s2 << 5) + 3;
     }

@@ -3,9 +3,9 @@
 #include "archive/archive.h"
 #include "archive/crypt.h"
 #include "archive/library.h"
-#include "archive/little_endian.h"
 #include "compress/decompress.h"
 #include "platform/lasterror.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <cstring>

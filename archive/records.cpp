@@ -1,6 +1,6 @@
 #include "archive/records.h"
 
-#include "archive/little_endian.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 

@@ -18,6 +18,8 @@
 #include "archive/records.h"
 #include "mapinfo/search.h"
 #include "mapinfo/summary.h"
+#include "platform/ascii_case.h"
+#include "platform/little_endian.h"
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
@@ -107,9 +109,7 @@ Bytes previewStream() {
     if (count < 160) {
         return stream;
     }
-    const auto word = [&blp](size_t at) {
-        return blp[at] | blp[at + 1] << 8 | blp[at + 2] << 16 | uint32_t{blp[at + 3]} << 24;
-    };
+    const auto word = [&blp](size_t at) { return readLE32(blp.data() + at); };
     const uint64_t headerLength = word(156);
     const uint64_t first = word(28);
     const uint64_t size = word(92);

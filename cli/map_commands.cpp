@@ -9,6 +9,7 @@
 #include "mapinfo/map_text.h"
 #include "mapinfo/search.h"
 #include "mapinfo/summary.h"
+#include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/folder_entry.h"
 
@@ -218,29 +219,6 @@ void runInfo(const std::vector<std::string>& maps, bool json, CliContext& contex
     }
 }
 
-// Writes out whole, through a temporary file beside it renamed over it, so that out is either
-// whole or untouched.
-bool writeWholeFile(const std::string& out, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = out + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, out, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
-}
-
 // Encodes width x height pixels of the given libpng format (tightly packed rows) as a PNG file.
 bool writePng(uint32_t width, uint32_t height, uint32_t format, const std::vector<uint8_t>& pixels,
               const std::string& out) {
@@ -257,8 +235,8 @@ bool writePng(uint32_t width, uint32_t height, uint32_t format, const std::vecto
     if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, pixels.data(), 0, nullptr)) {
         return false;
     }
-    encoded.resize(size);
-    return writeWholeFile(out, encoded);
+    return writeFileAtomically(
+        out, std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
 }
 
 // The minimap as an RGB PNG: the fourth byte of each pixel is not shown by the window either.

@@ -1,5 +1,7 @@
 #include "compress/huffman.h"
 
+#include "platform/hex_digits.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
@@ -34,17 +36,13 @@ struct WeightRun {
     std::string_view weights;
 };
 
-constexpr uint8_t hexValue(char digit) {
-    return static_cast<uint8_t>(digit <= '9' ? digit - '0' : digit - 'A' + 10);
-}
-
 constexpr WeightTable makeWeightTable(std::initializer_list<WeightRun> runs) {
     WeightTable table{};
     for (const WeightRun& run : runs) {
         size_t byte = run.firstByte;
         for (size_t i = 0; i + 1 < run.weights.size(); i += 3) {
-            table.at(byte++) =
-                static_cast<uint8_t>(hexValue(run.weights[i]) * 16 + hexValue(run.weights[i + 1]));
+            table.at(byte++) = static_cast<uint8_t>(hexDigitValue(run.weights[i]) * 16 +
+                                                    hexDigitValue(run.weights[i + 1]));
         }
     }
     return table;

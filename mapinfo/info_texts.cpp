@@ -1,6 +1,6 @@
 #include "mapinfo/info_texts.h"
 
-#include "archive/little_endian.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <optional>

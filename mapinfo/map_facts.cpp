@@ -1,9 +1,9 @@
 #include "mapinfo/map_facts.h"
 
 #include "archive/archive.h"
-#include "archive/little_endian.h"
 #include "mapinfo/member_reader.h"
 #include "platform/file_reader.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,7 @@
 #include "mapinfo/minimap.h"
 
 #include "mapinfo/jpeg_decode.h"
+#include "platform/little_endian.h"
 #include "platform/windowsystem.h"
 
 #include <algorithm>
@@ -9,10 +10,6 @@
 
 namespace tolvane {
 namespace {
-
-uint32_t readLE32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 // "war3mapMap.blp"
 constexpr size_t FirstMipmapOffsetPos = 28;

@@ -1,13 +1,11 @@
 #include "mapinfo/replace_all.h"
 
+#include "platform/ascii_case.h"
+
 #include <algorithm>
 
 namespace tolvane {
 namespace {
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
 
 // Position of the first occurrence of pattern at or after from, or npos.
 size_t findPattern(const std::string& text, std::string_view pattern, size_t from,

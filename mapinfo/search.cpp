@@ -4,6 +4,7 @@
 #include "mapinfo/info_texts.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/trigger_strings.h"
+#include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
 
@@ -23,16 +24,6 @@ bool holds(std::string_view upperText, const std::string& searched) {
 }
 
 } // namespace
-
-std::string upperCaseAscii(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - ('a' - 'A'));
-        }
-    }
-    return result;
-}
 
 bool mapTextContains(const char* name, std::string_view upperText, SearchField field) {
     Archive* archive = nullptr;

@@ -35,9 +35,6 @@ void searchFromSelection(const SearchContext& context, SearchField field, const 
 // this many bytes and a terminator); longer ones are cut.
 inline constexpr size_t SearchTextLimit = 1023;
 
-// text with each ASCII lower-case letter turned into its upper-case form; other bytes stay.
-std::string upperCaseAscii(std::string_view text);
-
 // Whether the map file name (relative to the current directory) holds upperText in the chosen
 // text (Title to Players): the string of its "war3map.w3i", its "TRIGSTR_" reference resolved,
 // colour codes kept, upper-cased. A file that is no readable archive or has no

@@ -2,6 +2,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
+#include "platform/hex_digits.h"
 
 #include <cstdlib>
 #include <optional>
@@ -30,14 +31,7 @@ constexpr std::string_view GameKey = "Software\\Blizzard Entertainment\\Warcraft
 constexpr std::string_view InstallPathValue = "InstallPath";
 
 int digitValue(char c, int base) {
-    int value = -1;
-    if (c >= '0' && c <= '9') {
-        value = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-        value = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-        value = c - 'A' + 10;
-    }
+    const int value = hexDigitValue(c);
     return value < base ? value : -1;
 }
 
@@ -222,8 +216,7 @@ std::string realPath(const std::string& path) {
 
 // The prefix folder that stands for drive `letter`, or "" when the prefix maps none.
 std::string driveFolder(const std::string& prefix, char letter) {
-    const char lower =
-        letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+    const char lower = lowerAscii(letter);
     const std::string link = prefix + "/dosdevices/" + lower + ":";
     if (isDirectory(link)) {
         return realPath(link);

@@ -2,6 +2,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
+#include "platform/hex_digits.h"
 
 #include <vector>
 
@@ -28,7 +29,6 @@ namespace tolvane {
 namespace {
 
 constexpr std::string_view EscapeMark = "%%";
-constexpr std::string_view HexDigits = "0123456789ABCDEF";
 
 enum class TextRole { Section, Key, Value };
 
@@ -95,26 +95,13 @@ std::string storedForm(std::string_view text, TextRole role) {
         if (escapedByte(c) || (atEdge && isBlank(c))) {
             const auto byte = static_cast<unsigned char>(c);
             stored += '%';
-            stored += HexDigits[byte >> 4];
-            stored += HexDigits[byte & 0x0F];
+            stored += UpperHexDigits[byte >> 4];
+            stored += UpperHexDigits[byte & 0x0F];
         } else {
             stored += c;
         }
     }
     return stored;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 // The text a stored form stands for. A "%" not followed by two hex digits stays as it is.
@@ -127,8 +114,8 @@ std::string textOf(std::string_view stored) {
     text.reserve(stored.size());
     for (size_t i = 0; i < stored.size(); ++i) {
         if (stored[i] == '%' && i + 2 < stored.size()) {
-            const int high = hexValue(stored[i + 1]);
-            const int low = hexValue(stored[i + 2]);
+            const int high = hexDigitValue(stored[i + 1]);
+            const int low = hexDigitValue(stored[i + 2]);
             if (high >= 0 && low >= 0) {
                 text += static_cast<char>(high * 16 + low);
                 i += 2;
@@ -195,7 +182,7 @@ std::vector<std::string_view> splitLines(std::string_view content) {
     return lines;
 }
 
-std::string cutToCapacity(std::string text, size_t capacity) {
+std::string cutBytesToCapacity(std::string text, size_t capacity) {
     const size_t limit = capacity == 0 ? 0 : capacity - 1;
     if (text.size() > limit) {
         text.resize(limit);
@@ -210,7 +197,7 @@ std::string getProfileString(std::string_view section, std::string_view key,
                              const std::string& path) {
     std::string content;
     if (readWholeFile(path, content) != FileRead::Ok) {
-        return cutToCapacity(std::string(defaultValue), capacity);
+        return cutBytesToCapacity(std::string(defaultValue), capacity);
     }
     bool inSection = false;
     for (const std::string_view line : splitLines(content)) {
@@ -219,10 +206,10 @@ std::string getProfileString(std::string_view section, std::string_view key,
             inSection = equalIgnoringAsciiCase(parsed.name, section);
         } else if (parsed.kind == ParsedLine::Kind::Key && inSection &&
                    equalIgnoringAsciiCase(parsed.name, key)) {
-            return cutToCapacity(textOf(parsed.value), capacity);
+            return cutBytesToCapacity(textOf(parsed.value), capacity);
         }
     }
-    return cutToCapacity(std::string(defaultValue), capacity);
+    return cutBytesToCapacity(std::string(defaultValue), capacity);
 }
 
 bool writeProfileString(std::string_view section, std::string_view key,

@@ -130,9 +130,5 @@ TEST_F(Search, FindMapFromPastTheLastEntryFindsNothing) {
     EXPECT_FALSE(findMapFrom(context(), 100, "", SearchField::Title));
 }
 
-TEST(UpperCase, FoldsAsciiLettersOnly) {
-    EXPECT_EQ(upperCaseAscii("abz AZ {`} \xC3\xA9|c"), "ABZ AZ {`} \xC3\xA9|C");
-}
-
 } // namespace
 } // namespace tolvane

@@ -2,7 +2,7 @@
 
 #include "archive/crypt.h"
 #include "archive/library.h"
-#include "archive/little_endian.h"
+#include "platform/little_endian.h"
 #include "tests/support/implode_encoder.h"
 #include "tests/support/sector_compressor.h"
 

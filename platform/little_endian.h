@@ -4,7 +4,8 @@
 
 namespace tolvane {
 
-// Explicit little-endian loads and stores of the archive format's fields.
+// Explicit little-endian loads and stores, for the fields of the archive format and of the map
+// member files.
 inline uint16_t readLE16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
