@@ -1,9 +1,15 @@
 // Map content cost. Each figure comes with its floor from the same run:
 //   MapSummaryLargest     readMapSummary of the largest real map: archive open, the four
-//                         members read, texts resolved and cleaned, preview decoded, markers
+//                         members read, texts resolved and cleaned, preview decoded, markers,
+//                         the facts (the map file's header included) and the look for a custom
+//                         preview (the real maps have none)
 //   FloorLargest          what that reading cannot beat: zlib's uncompress of the stored
 //                         "war3map.w3i" and "war3map.wts" sectors, and libjpeg's decode (its own
 //                         memory source) of the preview stream
+//   MapSummaryCustom      readMapSummary of a map made of the largest real map's four members,
+//                         its header, and a 256 x 256 32-bit custom preview (the usual kind)
+//   FloorCustom           FloorLargest's work for that map, plus uncompress of the custom
+//                         preview's sectors and stb_image's decode of it
 //   SearchPerMap          the search's test of one map (archive open, "war3map.wts" and
 //                         "war3map.w3i" read, title resolved and searched), over a folder of
 //                         200 maps made of the real maps in turn; per map
@@ -20,6 +26,9 @@
 #include "mapinfo/summary.h"
 #include "platform/ascii_case.h"
 #include "platform/little_endian.h"
+#include "tests/mapinfo/map_fixture.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
@@ -31,6 +40,20 @@
 #include <string>
 #include <vector>
 #include <zlib.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace tolvane {
 namespace {
@@ -123,17 +146,23 @@ Bytes previewStream() {
 }
 
 struct FloorInput {
-    std::vector<ZlibSector> sectors; // of "war3map.w3i" and "war3map.wts"
+    std::vector<ZlibSector> sectors; // of "war3map.w3i" and "war3map.wts" (and the custom preview)
     Bytes jpeg;
+    Bytes tga; // the custom preview, when asked for
 };
 
-std::optional<FloorInput> floorInputOf(const fs::path& map, bool withPreview) {
+std::optional<FloorInput> floorInputOf(const fs::path& map, bool withPreview,
+                                       bool withCustom = false) {
     Archive* archive = nullptr;
     if (!openArchive(map.c_str(), 0, 0, &archive)) {
         return std::nullopt;
     }
     FloorInput input;
-    for (const char* member : {"war3map.w3i", "war3map.wts"}) {
+    std::vector<const char*> members = {"war3map.w3i", "war3map.wts"};
+    if (withCustom) {
+        members.push_back("war3mapPreview.tga");
+    }
+    for (const char* member : members) {
         std::vector<ZlibSector> sectors = zlibSectorsOf(member);
         input.sectors.insert(input.sectors.end(), sectors.begin(), sectors.end());
     }
@@ -141,6 +170,9 @@ std::optional<FloorInput> floorInputOf(const fs::path& map, bool withPreview) {
         input.jpeg = previewStream();
     }
     closeArchive(archive);
+    if (withCustom) {
+        input.tga = test::readWholeMember(map, "war3mapPreview.tga").value_or(Bytes{});
+    }
     return input;
 }
 
@@ -201,6 +233,81 @@ void FloorLargest(benchmark::State& state) {
         }
         decodeWithLibjpeg(input->jpeg, image->pixels.data());
         benchmark::DoNotOptimize(image->pixels.data());
+    }
+    state.counters["sectors"] = static_cast<double>(input->sectors.size());
+}
+
+// The largest real map's members, its header and a 256 x 256 32-bit custom preview, written
+// once per process; none without real maps.
+struct CustomMap {
+    test::TempDir folder;
+    fs::path path;
+};
+
+const CustomMap* customMap() {
+    static const std::unique_ptr<CustomMap> made = []() -> std::unique_ptr<CustomMap> {
+        const std::optional<fs::path> largest = largestMap();
+        if (!largest) {
+            return nullptr;
+        }
+        test::MapContents contents;
+        contents.preview = test::readWholeMember(*largest, "war3mapMap.blp");
+        const std::optional<Bytes> wts = test::readWholeMember(*largest, "war3map.wts");
+        if (wts) {
+            contents.triggerStrings = std::string(wts->begin(), wts->end());
+        }
+        contents.info = test::readWholeMember(*largest, "war3map.w3i");
+        contents.icons = test::readWholeMember(*largest, "war3map.mmp");
+        contents.mapHeader = test::buildMapHeader("Custom", 0, 10);
+        contents.customPreview = test::buildTga(test::knownPicture(), 256, 256);
+        auto map = std::make_unique<CustomMap>();
+        map->path = test::writeMap(map->folder.path(), "custom.w3x", contents);
+        return map;
+    }();
+    return made.get();
+}
+
+void MapSummaryCustom(benchmark::State& state) {
+    const CustomMap* map = customMap();
+    if (map == nullptr) {
+        state.SkipWithError("no real maps");
+        return;
+    }
+    auto image = std::make_unique<MinimapImage>();
+    for (auto _ : state) {
+        const MapSummary summary = readMapSummary(map->path.c_str(), *image);
+        if (!summary.customPreview) {
+            state.SkipWithError("the custom preview did not decode");
+            break;
+        }
+        benchmark::DoNotOptimize(summary.customPreview->pixels.data());
+    }
+}
+
+void FloorCustom(benchmark::State& state) {
+    const CustomMap* map = customMap();
+    const std::optional<FloorInput> input =
+        map ? floorInputOf(map->path, true, true) : std::nullopt;
+    if (!input || input->jpeg.empty() || input->tga.empty()) {
+        state.SkipWithError("no real maps");
+        return;
+    }
+    Bytes out(1u << 16);
+    auto image = std::make_unique<MinimapImage>();
+    for (auto _ : state) {
+        if (!inflateAll(input->sectors, out)) {
+            state.SkipWithError("a sector does not inflate");
+            break;
+        }
+        decodeWithLibjpeg(input->jpeg, image->pixels.data());
+        int width = 0;
+        int height = 0;
+        int components = 0;
+        stbi_uc* pixels =
+            stbi_load_from_memory(input->tga.data(), static_cast<int>(input->tga.size()), &width,
+                                  &height, &components, 4);
+        benchmark::DoNotOptimize(pixels);
+        stbi_image_free(pixels);
     }
     state.counters["sectors"] = static_cast<double>(input->sectors.size());
 }
@@ -281,6 +388,8 @@ void SearchFloorPerMap(benchmark::State& state) {
 
 BENCHMARK(MapSummaryLargest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FloorLargest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapSummaryCustom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FloorCustom)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SearchPerMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchFloorPerMap)->Unit(benchmark::kMillisecond);
 
