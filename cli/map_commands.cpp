@@ -269,8 +269,15 @@ void runPreview(const std::string& map, const std::string& out, bool custom, Cli
         return;
     }
     if (summary.customPreview) {
+        // Opaque, as the game shows it: many previews carry an alpha of 0 throughout.
         const PreviewImage& picture = *summary.customPreview;
-        if (!writePng(picture.width, picture.height, PNG_FORMAT_RGBA, picture.pixels, out)) {
+        std::vector<uint8_t> rgb;
+        rgb.reserve(picture.pixels.size() / 4 * 3);
+        for (size_t i = 0; i + 4 <= picture.pixels.size(); i += 4) {
+            rgb.insert(rgb.end(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                       picture.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+        }
+        if (!writePng(picture.width, picture.height, PNG_FORMAT_RGB, rgb, out)) {
             reportUnwritable(out, context);
         }
     } else if (!summary.facts.customPreview) {

@@ -276,7 +276,8 @@ void MainWindowWidget::setMinimap(const uint8_t* pixels) {
 void MainWindowWidget::setCustomPreview(const uint8_t* pixels, int width, int height) {
     customPreview_ = QImage();
     if (pixels != nullptr && width > 0 && height > 0) {
-        const QImage picture(pixels, width, height, width * 4, QImage::Format_RGBA8888);
+        // Shown opaque, as the game shows it: many previews carry an alpha of 0 throughout.
+        const QImage picture(pixels, width, height, width * 4, QImage::Format_RGBX8888);
         // Fitted into the area, centred on black, whatever its own size.
         const QImage fitted = picture.scaled(MinimapWidth, MinimapHeight, Qt::KeepAspectRatio,
                                              Qt::SmoothTransformation);

@@ -258,7 +258,8 @@ class MapTruthTest : public MapCommandsTest {
         full.preview = buildBlp(encodeJpeg4(knownPicture(), 256, 256), 52, 572);
         full.icons = buildMmp({MmpIcon{2, 100, 120, {0, 0, 255, 255}}});
         for (int i = 0; i < 16 * 8; ++i) {
-            custom.insert(custom.end(), {static_cast<uint8_t>(i), 0x40, 0x80, 0xFF});
+            // An alpha of 0 throughout, as many previews carry: shown opaque all the same.
+            custom.insert(custom.end(), {static_cast<uint8_t>(i), 0x40, 0x80, 0});
         }
         full.customPreview = buildTga(custom, 16, 8, {32, true, false});
         writeMap(maps, "full.w3x", full);
@@ -323,9 +324,13 @@ TEST_F(MapTruthTest, CustomPreviewIsWrittenAtItsOwnSize) {
     EXPECT_EQ(png.width, 16u);
     EXPECT_EQ(png.height, 8u);
     png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> opaque = custom;
+    for (size_t i = 3; i < opaque.size(); i += 4) {
+        opaque[i] = 0xFF;
+    }
     std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
     ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr));
-    EXPECT_EQ(pixels, custom);
+    EXPECT_EQ(pixels, opaque);
 
     const CliRun none = runCli(folder.path(), {"preview", "--custom", "maps/beta.w3x", "b.png"});
     EXPECT_EQ(none.exitCode, 4);

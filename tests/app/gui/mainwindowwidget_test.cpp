@@ -228,17 +228,18 @@ TEST_F(MainWindowWidgetTest, TheTitleCarriesTheProjectsVersion) {
 }
 
 TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithAHint) {
-    // Gamma holds a custom preview: a green 64 x 64 picture.
+    // Gamma holds a custom preview: a green 64 x 64 picture, with an alpha of 0 throughout as
+    // many previews carry, shown opaque all the same.
     std::vector<uint8_t> green;
     for (int i = 0; i < 64 * 64; ++i) {
-        green.insert(green.end(), {0, 200, 0, 255});
+        green.insert(green.end(), {0, 200, 0, 0});
     }
     test::ArchiveBuilder builder;
     builder.add("war3map.w3i",
                 test::buildW3i(25, {"Gamma", "", "", "", "", "", ""}, "", {'A', 64, 48}));
     builder.add("war3mapMap.blp",
                 test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256)));
-    builder.add("war3mapPreview.tga", test::buildTga(green, 64, 64, {24, true, false}));
+    builder.add("war3mapPreview.tga", test::buildTga(green, 64, 64, {32, true, false}));
     test::writeArchiveFile(maps_, "Gamma.w3x", builder.bytes());
     QTest::keyClick(upper(), Qt::Key_F5);
 
