@@ -2,6 +2,7 @@
 
 #include "app/folder_pane.h"
 #include "mapinfo/replace_all.h"
+#include "mapinfo/search.h"
 #include "platform/profile.h"
 
 namespace tolvane {
@@ -18,6 +19,19 @@ std::string cutUtf8ToCapacity(std::string text, size_t capacity) {
     }
     text.resize(cut);
     return text;
+}
+
+std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
+                           const char* mapName) {
+    std::string comment = getProfileString(folder, mapName, "", TextCapacity, settingsPath);
+    replaceAll(comment, "||", "\r\n", 2);
+    return comment;
+}
+
+bool commentContains(const std::string& settingsPath, const std::string& folder,
+                     const std::string& name, std::string_view upperText) {
+    return textHolds(upperText,
+                     getProfileString(folder, name, "", SearchBufferCapacity, settingsPath));
 }
 
 std::string storedComment(std::string boxText) {

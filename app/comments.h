@@ -3,6 +3,7 @@
 #include "app/shell_state.h"
 
 #include <string>
+#include <string_view>
 
 namespace tolvane {
 
@@ -19,6 +20,16 @@ std::string storedComment(std::string boxText);
 
 // The comment box's text in its stored form.
 std::string commentBoxForStorage(WindowSystem& window);
+
+// The map's stored comment as the comment box shows it: the value under mapName in the
+// section folder of the settings file, "||" turned back into line breaks; empty when none.
+std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
+                           const char* mapName);
+
+// Whether the stored comment of name in the section folder of the settings file, upper-cased
+// in its stored form ("||" for line breaks), holds upperText.
+bool commentContains(const std::string& settingsPath, const std::string& folder,
+                     const std::string& name, std::string_view upperText);
 
 // Stores the comment box for the entry selected in the upper pane (whichever pane is current),
 // or removes its comment when the box is empty; nothing is written without a selection. The

@@ -3,9 +3,8 @@
 #include "app/comments.h"
 #include "app/file_operations.h"
 #include "app/folder_pane.h"
-#include "mapinfo/minimap.h"
-#include "mapinfo/search.h"
-#include "mapinfo/summary.h"
+#include "app/map_search.h"
+#include "app/map_summary.h"
 #include "platform/filesystem.h"
 
 namespace tolvane {

@@ -25,6 +25,7 @@
 #include "mapinfo/search.h"
 #include "mapinfo/summary.h"
 #include "platform/ascii_case.h"
+#include "platform/folder_entry.h"
 #include "platform/little_endian.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/archive_builder.h"

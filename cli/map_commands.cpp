@@ -4,7 +4,10 @@
 
 #include "cli/map_commands.h"
 
+#include "app/comments.h"
 #include "app/folder_pane.h"
+#include "app/map_search.h"
+#include "app/map_summary.h"
 #include "cli/cli_context.h"
 #include "mapinfo/map_text.h"
 #include "mapinfo/search.h"
@@ -186,7 +189,7 @@ bool readMap(const std::string& path, MinimapImage& image, MapSummary& summary,
         context.report(ExitNotAnArchive);
         return false;
     }
-    summary = readMapSummary(path.c_str(), image);
+    summary = readMapSummary(path.c_str(), image, WindowTextPrefixes);
     if (!summary.opened) {
         complain("'" + path + "' cannot be read as a map (no MPQ archive)");
         context.report(ExitNotAnArchive);

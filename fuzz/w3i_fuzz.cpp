@@ -2,11 +2,11 @@
 // + 1), then the "war3map.wts" member (the rest). The texts are walked, resolved through the
 // trigger strings and shown as the summary shows them, with and without the trigger strings.
 
+#include "app/map_summary.h"
 #include "fuzz/fuzz_input.h"
 #include "mapinfo/info_texts.h"
 #include "mapinfo/map_text.h"
 #include "mapinfo/replace_all.h"
-#include "mapinfo/summary.h"
 #include "mapinfo/trigger_strings.h"
 
 #include <span>

@@ -2,7 +2,6 @@
 
 #include "mapinfo/jpeg_decode.h"
 #include "platform/little_endian.h"
-#include "platform/windowsystem.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,11 +35,6 @@ constexpr std::array<int, 13> MarkerOffsets = {0,   -1,  1,    -256, -257, -255,
                                                255, 257, -514, -510, 510,  514};
 
 } // namespace
-
-MinimapImage& minimapImage() {
-    static MinimapImage image;
-    return image;
-}
 
 namespace {
 
@@ -138,10 +132,6 @@ std::vector<StartLocation> drawStartMarkers(std::span<const uint8_t> member, Min
         locations.push_back(location);
     }
     return locations;
-}
-
-void paintMinimap(WindowSystem& window) {
-    window.drawMinimap(minimapImage().pixels.data());
 }
 
 } // namespace tolvane

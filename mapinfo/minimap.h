@@ -9,8 +9,6 @@
 
 namespace tolvane {
 
-class WindowSystem;
-
 // The minimap preview: 256 rows of 256 pixels, 4 bytes a pixel (blue, green, red, reserved),
 // rows top-down, 1024 bytes a row.
 struct MinimapImage {
@@ -23,9 +21,6 @@ struct MinimapImage {
 
     void clear() { pixels.fill(0); }
 };
-
-// The window's one image, alive for the whole run; starts black.
-MinimapImage& minimapImage();
 
 // Decodes the preview held in a "war3mapMap.blp" member into image.
 //
@@ -70,8 +65,5 @@ struct StartLocation {
 // 514 < i < 65022, which keeps every pixel inside.
 // Records past the member's end are not read, whatever the count says.
 std::vector<StartLocation> drawStartMarkers(std::span<const uint8_t> member, MinimapImage& image);
-
-// Shows minimapImage() in the main window.
-void paintMinimap(WindowSystem& window);
 
 } // namespace tolvane

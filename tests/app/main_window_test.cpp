@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "mapinfo/search.h"
+#include "app/map_search.h"
 #include "tests/app/shell_fixture.h"
 
 namespace tolvane::test {

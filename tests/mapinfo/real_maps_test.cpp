@@ -1,3 +1,4 @@
+#include "app/map_summary.h"
 #include "mapinfo/summary.h"
 #include "tests/support/test_paths.h"
 
@@ -19,7 +20,7 @@ TEST(RealMaps, ShowANameAPreviewAndTheirStartLocations) {
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         auto image = std::make_unique<MinimapImage>();
-        const MapSummary summary = readMapSummary(path.c_str(), *image);
+        const MapSummary summary = readMapSummary(path.c_str(), *image, WindowTextPrefixes);
         ASSERT_TRUE(summary.opened);
         const std::string& name = summary.shownTexts[InfoMapName];
         EXPECT_TRUE(name.starts_with("Nom : "));

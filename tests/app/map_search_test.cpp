@@ -1,4 +1,4 @@
-#include "mapinfo/search.h"
+#include "app/map_search.h"
 #include "platform/profile.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/current_directory_guard.h"

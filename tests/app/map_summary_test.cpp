@@ -1,4 +1,4 @@
-#include "mapinfo/summary.h"
+#include "app/map_summary.h"
 #include "platform/profile.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/current_directory_guard.h"
@@ -159,7 +159,7 @@ TEST_F(Summary, ReadMapSummaryGivesTheSameReadingAsAValue) {
     map.icons = test::buildMmp({{2, 3, 2, {1, 1, 1, 1}}, {2, 2, 2, {1, 1, 1, 1}}});
     const auto path = test::writeMap(folder.path(), "v.w3x", map);
     auto image = std::make_unique<MinimapImage>();
-    const MapSummary summary = readMapSummary(path.c_str(), *image);
+    const MapSummary summary = readMapSummary(path.c_str(), *image, WindowTextPrefixes);
     EXPECT_TRUE(summary.opened);
     EXPECT_EQ(summary.shownTexts[InfoMapName], "Nom : Value");
     ASSERT_EQ(summary.startLocations.size(), 2u);
