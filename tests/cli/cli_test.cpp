@@ -406,5 +406,35 @@ TEST_F(MapTruthTest, EachFailureHasItsOwnCodeAndSpecialFilesAnswerAtOnce) {
     EXPECT_THAT(search.out, HasSubstr("full.w3x"));
 }
 
+TEST(RealMapsCli, InfoAndPreviewReadEveryRealMapWhole) {
+    const std::vector<fs::path> files = sharedMapFiles();
+    if (files.empty()) {
+        GTEST_SKIP() << "no real maps";
+    }
+    TempDir folder;
+    std::vector<std::string> arguments = {"info", "--json"};
+    for (const fs::path& file : files) {
+        arguments.push_back(file.string());
+    }
+    const CliRun info = runCli(folder.path(), arguments);
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(info.err, "");
+    const nlohmann::json maps = nlohmann::json::parse(info.out);
+    ASSERT_EQ(maps.size(), files.size());
+    for (const nlohmann::json& map : maps) {
+        SCOPED_TRACE(map["file"].get<std::string>());
+        EXPECT_EQ(map["problems"], nlohmann::json::array());
+        EXPECT_TRUE(map["tilesetName"].is_string());
+        EXPECT_GT(map["maxPlayers"].get<int>(), 0);
+        EXPECT_GT(map["playableWidth"].get<int>(), 0);
+        EXPECT_TRUE(map["formatVersion"] == 18 || map["formatVersion"] == 25);
+        EXPECT_EQ(map["name"].get<std::string>().find('|'), std::string::npos);
+    }
+    for (const fs::path& file : files) {
+        const CliRun preview = runCli(folder.path(), {"preview", file.string(), "p.png"});
+        EXPECT_EQ(preview.exitCode, 0) << file << preview.err;
+    }
+}
+
 } // namespace
 } // namespace tolvane::test
