@@ -180,6 +180,8 @@ class MainWindowEvents {
     virtual ~MainWindowEvents() = default;
 
     virtual void onInit() = 0;
+    // Asks for the minimap again (drawMinimap). A window that keeps the last pixels drawn, as
+    // the Qt window does, paints from them and need not raise it.
     virtual void onPaint() = 0;
     virtual void onCommand(int commandId) = 0;
     // Notifications of a list view (listView is its control id).

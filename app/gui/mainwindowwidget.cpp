@@ -268,9 +268,7 @@ void MainWindowWidget::setMinimap(const uint8_t* pixels) {
             row[x * 4 + 3] = 0xFF; // the reserved byte: the image is opaque
         }
     }
-    if (!painting_) {
-        update(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
-    }
+    update(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
 }
 
 void MainWindowWidget::setCustomPreview(const uint8_t* pixels, int width, int height) {
@@ -308,12 +306,9 @@ void MainWindowWidget::switchPreview() {
     update(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
 }
 
+// The minimap is painted from the copy setMinimap keeps, which stays until the next map: a
+// repaint asks the logic for nothing.
 void MainWindowWidget::paintEvent(QPaintEvent*) {
-    painting_ = true;
-    if (events_ != nullptr) {
-        events_->onPaint();
-    }
-    painting_ = false;
     QPainter painter(this);
     painter.drawImage(QPoint(MinimapLeft, MinimapTop), showingCustom_ ? customPreview_ : minimap_);
     const QString hint = previewHint();

@@ -84,7 +84,6 @@ class MainWindowWidget : public QWidget {
     QImage minimap_;
     QImage customPreview_;       // fitted into the preview area; null when the map has none
     bool showingCustom_ = false; // the preview area shows customPreview_
-    bool painting_ = false;      // inside paintEvent: a new minimap needs no further repaint
     bool closing_ = false;       // inside closeEvent
     bool ended_ = false;
 };
