@@ -7,25 +7,28 @@ namespace {
 
 constexpr size_t Step = MinimapImage::Width / ThumbnailSide;
 
-// The RGB pixels of the reduced image, rows top-down.
+// The RGB pixels of the reduced image, rows top-down. Each band of Step source rows is summed
+// into one row of sums, byte by byte, then divided.
 std::vector<uint8_t> reduce(const MinimapImage& image) {
+    constexpr size_t RowBytes = MinimapImage::Width * MinimapImage::BytesPerPixel;
     std::vector<uint8_t> rgb(ThumbnailSide * ThumbnailSide * 3);
     for (size_t y = 0; y < ThumbnailSide; ++y) {
-        for (size_t x = 0; x < ThumbnailSide; ++x) {
-            std::array<uint32_t, 3> sum{}; // blue, green, red
-            for (size_t dy = 0; dy < Step; ++dy) {
-                const size_t row = (y * Step + dy) * MinimapImage::Width;
-                for (size_t dx = 0; dx < Step; ++dx) {
-                    const uint8_t* pixel =
-                        image.pixels.data() + (row + x * Step + dx) * MinimapImage::BytesPerPixel;
-                    for (size_t c = 0; c < 3; ++c) {
-                        sum[c] += pixel[c];
-                    }
-                }
+        std::array<uint32_t, RowBytes> columnSums{};
+        for (size_t dy = 0; dy < Step; ++dy) {
+            const uint8_t* row = image.pixels.data() + (y * Step + dy) * RowBytes;
+            for (size_t i = 0; i < RowBytes; ++i) {
+                columnSums[i] += row[i];
             }
-            uint8_t* out = rgb.data() + (y * ThumbnailSide + x) * 3;
+        }
+        uint8_t* out = rgb.data() + y * ThumbnailSide * 3;
+        for (size_t x = 0; x < ThumbnailSide; ++x) {
             for (size_t c = 0; c < 3; ++c) {
-                out[2 - c] = static_cast<uint8_t>(sum[c] / (Step * Step));
+                uint32_t sum = 0;
+                for (size_t dx = 0; dx < Step; ++dx) {
+                    sum += columnSums[(x * Step + dx) * MinimapImage::BytesPerPixel + c];
+                }
+                // The image is blue, green, red; the thumbnail red, green, blue.
+                out[x * 3 + 2 - c] = static_cast<uint8_t>(sum / (Step * Step));
             }
         }
     }
@@ -41,11 +44,10 @@ std::vector<uint8_t> thumbnailPng(const MinimapImage& image) {
     png.width = ThumbnailSide;
     png.height = ThumbnailSide;
     png.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
-        return {};
-    }
-    std::vector<uint8_t> encoded(size);
+    png.flags = PNG_IMAGE_FLAG_FAST; // a few bytes larger, several times faster to write
+    // One pass into a buffer sized for the largest PNG the image can give.
+    std::vector<uint8_t> encoded(PNG_IMAGE_PNG_SIZE_MAX(png));
+    png_alloc_size_t size = encoded.size();
     if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, rgb.data(), 0, nullptr)) {
         return {};
     }

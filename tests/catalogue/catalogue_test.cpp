@@ -1,10 +1,12 @@
 #include "catalogue/catalogue.h"
+#include "catalogue/thumbnail.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -306,6 +308,37 @@ TEST(CatalogueSchemaTest, DefaultPathFollowsXdgDataHome) {
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     } else {
         unsetenv("XDG_DATA_HOME");
+    }
+}
+
+TEST(ThumbnailTest, EachPixelIsTheMeanOfItsBlockInRgbOrder) {
+    auto image = std::make_unique<MinimapImage>();
+    for (size_t y = 0; y < MinimapImage::Height; ++y) {
+        for (size_t x = 0; x < MinimapImage::Width; ++x) {
+            uint8_t* pixel = image->pixels.data() + (y * MinimapImage::Width + x) * 4;
+            pixel[0] = static_cast<uint8_t>(x); // blue
+            pixel[1] = static_cast<uint8_t>(y); // green
+            pixel[2] = 200;                     // red
+            pixel[3] = 77;                      // not shown
+        }
+    }
+    const std::vector<uint8_t> encoded = thumbnailPng(*image);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&png, encoded.data(), encoded.size()));
+    png.format = PNG_FORMAT_RGB;
+    ASSERT_EQ(png.width, ThumbnailSide);
+    ASSERT_EQ(png.height, ThumbnailSide);
+    std::vector<uint8_t> rgb(ThumbnailSide * ThumbnailSide * 3);
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
+    for (size_t y = 0; y < ThumbnailSide; ++y) {
+        for (size_t x = 0; x < ThumbnailSide; ++x) {
+            const uint8_t* pixel = rgb.data() + (y * ThumbnailSide + x) * 3;
+            // The mean of 4k, 4k + 1, 4k + 2, 4k + 3 is 4k + 1.5, rounded down.
+            ASSERT_EQ(pixel[0], 200) << x << "," << y;
+            ASSERT_EQ(pixel[1], 4 * y + 1) << x << "," << y;
+            ASSERT_EQ(pixel[2], 4 * x + 1) << x << "," << y;
+        }
     }
 }
 
