@@ -69,6 +69,12 @@ constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
         hash TEXT PRIMARY KEY,
         rating INTEGER NOT NULL CHECK(rating BETWEEN 1 AND 5)) WITHOUT ROWID;
     )sql",
+    // 3: the name index covers the name order (name, then path), so that a find sorted by name
+    // walks it instead of sorting every match.
+    R"sql(
+    DROP INDEX maps_name;
+    CREATE INDEX maps_name ON maps(name COLLATE NOCASE, path);
+    )sql",
 };
 
 constexpr std::string_view RowColumns =
@@ -249,6 +255,10 @@ Database openCreatingFolder(const std::string& path) {
     return Database(path, true);
 }
 
+// A find that keeps its first n rows in name order walks the name index when the words match
+// more than this many maps per row kept.
+constexpr int64_t BroadMatchPerRow = 4;
+
 // A value bound to a query: a number, a text, or bytes (paths).
 struct Blob {
     std::string bytes;
@@ -370,8 +380,16 @@ void Catalogue::removeMap(const std::string& path) {
 }
 
 std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
-    std::string sql(RowColumns);
-    sql += " WHERE 1";
+    // The matching ids are found and ordered first, on narrow rows, and only the rows kept are
+    // then read whole. When only the first rows in name order are wanted and the words match
+    // many maps, walking the name index until enough are found beats sorting every match.
+    const std::string fts = ftsQueryOf(query.text);
+    const bool walkNameIndex =
+        query.sort == CatalogueSort::Name && query.limit &&
+        (fts.empty() || textMatchesMoreThan(fts, BroadMatchPerRow * *query.limit));
+    std::string sql = "SELECT m.id FROM maps m";
+    sql += walkNameIndex ? " INDEXED BY maps_name" : "";
+    sql += " LEFT JOIN ratings r ON r.hash = m.hash WHERE 1";
     std::vector<BoundValue> values;
     // Appends " AND " fragment " ?n" close, with value bound as parameter n.
     const auto condition = [&](std::string_view fragment, BoundValue value,
@@ -380,7 +398,7 @@ std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
         sql.append(" AND ").append(fragment).append(" ?" + std::to_string(values.size()));
         sql.append(close);
     };
-    if (const std::string fts = ftsQueryOf(query.text); !fts.empty()) {
+    if (!fts.empty()) {
         condition("m.id IN (SELECT rowid FROM maps_text WHERE maps_text MATCH", fts, ")");
     }
     if (query.minPlayers) {
@@ -410,20 +428,37 @@ std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
     }
     static const std::map<CatalogueSort, std::string_view> orders = {
         {CatalogueSort::Name, "m.name COLLATE NOCASE"},
+        {CatalogueSort::Author, "m.author COLLATE NOCASE"},
         {CatalogueSort::Players, "m.maxPlayers"},
+        {CatalogueSort::PlayableArea, "m.playableWidth * m.playableHeight"},
+        {CatalogueSort::Tileset, "m.tileset"},
+        {CatalogueSort::FormatVersion, "m.formatVersion"},
+        {CatalogueSort::Rating, "coalesce(r.rating, 0)"},
+        {CatalogueSort::Tags, "(SELECT min(tag) FROM tags t WHERE t.hash = m.hash) IS NULL, "
+                              "(SELECT min(tag) FROM tags t WHERE t.hash = m.hash)"},
+        {CatalogueSort::Folder, "m.folder"},
         {CatalogueSort::Size, "m.size"},
         {CatalogueSort::Date, "m.mtime"},
-        {CatalogueSort::Rating, "coalesce(r.rating, 0)"},
     };
-    sql.append(" ORDER BY ").append(orders.at(query.sort));
-    sql.append(query.descending ? " DESC" : "").append(", m.name COLLATE NOCASE, m.path");
+    const std::string direction = query.descending ? " DESC" : "";
+    std::string order = " ORDER BY " + std::string(orders.at(query.sort)) + direction;
+    order += query.sort == CatalogueSort::Name ? ", m.path" + direction
+                                               : ", m.name COLLATE NOCASE, m.path";
+    sql += order;
     if (query.limit) {
         values.emplace_back(*query.limit);
         sql += " LIMIT ?" + std::to_string(values.size());
     }
-    Statement select(db_, sql);
+    Statement select(db_, std::string(RowColumns) + " WHERE m.id IN (" + sql + ")" + order);
     bindAll(select, values);
     return readRows(select);
+}
+
+bool Catalogue::textMatchesMoreThan(const std::string& fts, int64_t count) {
+    Statement select(db_, "SELECT count(*) FROM (SELECT rowid FROM maps_text WHERE maps_text "
+                          "MATCH ?1 LIMIT ?2)");
+    select.bindText(1, fts).bind(2, count + 1);
+    return select.step() && select.integer(0) > count;
 }
 
 size_t Catalogue::mapCount() {

@@ -13,7 +13,7 @@
 namespace tolvane {
 
 // The newest schema this program knows; a catalogue with a newer one is refused untouched.
-inline constexpr int CatalogueSchemaVersion = 2;
+inline constexpr int CatalogueSchemaVersion = 3;
 
 // The schema's steps: step i brings a catalogue of version i to version i + 1.
 std::span<const char* const> catalogueMigrations();
@@ -56,7 +56,20 @@ struct CatalogueRow {
     std::vector<std::string> tags; // sorted
 };
 
-enum class CatalogueSort { Name, Players, Size, Date, Rating };
+// Orders of a find: Size is the file's, PlayableArea the map's playable width x height.
+enum class CatalogueSort {
+    Name,
+    Author,
+    Players,
+    PlayableArea,
+    Tileset,
+    FormatVersion,
+    Rating,
+    Tags,
+    Folder,
+    Size,
+    Date,
+};
 
 // A find: every field that is set narrows the result; they combine.
 struct CatalogueQuery {
@@ -120,6 +133,9 @@ class Catalogue {
     std::vector<DuplicateGroup> versionsOfOneMap();
 
   private:
+    // Whether the full-text query fts matches more than count maps.
+    bool textMatchesMoreThan(const std::string& fts, int64_t count);
+
     Database db_;
 };
 

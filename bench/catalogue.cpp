@@ -1,0 +1,364 @@
+// The catalogue's speed, each figure with the floor it is held against in the same run:
+//   IndexAllCores          indexFolder on a fresh catalogue over 2000 generated maps sized like
+//                          real ones (18 KB to 227 KB: header, minimap, strings, texts, start
+//                          locations and a filler member), readers on every core; maps/s
+//   IndexFloorOneCore      what each of those maps costs at least, on one core: readMapSummary
+//                          (members read, texts resolved, preview decoded, markers drawn);
+//                          maps/s. Aim: IndexAllCores >= 1.7 x this on two cores. Both give
+//                          cpu_ms_per_map, the processor time of every thread per map, which
+//                          says what the figures mean on a machine shared with other work
+//   UpdateUnchanged        indexFolder over 10,000 catalogued maps in 100 folders, none changed
+//   StatWalkFloor          a bare recursive walk of the same tree: opendir, readdir and stat of
+//                          every entry. Aim: UpdateUnchanged <= 2 x this
+//   QueryTextAndFilters    find with words and filters on 100,000 catalogued maps, each
+//                          iteration one query of a set; p95_ms is the 95th percentile. Aim:
+//                          under 20 ms
+//   FilterKeystroke        what the catalogue window asks on each keystroke of two words typed
+//                          into its filter box, on the same 100,000 maps: find with the
+//                          growing text, sorted by name, its first 1000 rows;
+//                          p95_ms. Aim: under 50 ms
+// The generated files live in a temporary folder for the run.
+
+#include "catalogue/catalogue.h"
+
+#include "catalogue/indexer.h"
+#include "mapinfo/summary.h"
+#include "tests/mapinfo/map_fixture.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/map_members.h"
+#include "tests/support/test_paths.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t IndexedMapCount = 2000;
+constexpr std::array<size_t, 6> RealLikeSizes = {18'000, 27'000, 60'000, 116'000, 125'000, 227'000};
+constexpr size_t UnchangedMapCount = 10'000;
+constexpr size_t QueryRowCount = 100'000;
+
+// A map file of about size bytes, as the editor writes one.
+test::Bytes realLikeMap(size_t size, int number) {
+    const std::string name = "Generated map " + std::to_string(number);
+    test::MapContents map = test::sampleMap(name, "Bench");
+    map.preview = test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256));
+    map.icons = test::buildMmp({{2, 60, 60, {0, 0, 255, 0}}, {2, 190, 190, {255, 0, 0, 0}}});
+    test::ArchiveBuilder builder;
+    const auto add = [&](const std::string& member, const test::Bytes& content) {
+        builder.add(member, content,
+                    test::MemberOptions(Exists | Compressed | Encrypted, test::maskEncoder(0x02)));
+    };
+    add("war3mapMap.blp", *map.preview);
+    add("war3map.wts", test::Bytes(map.triggerStrings->begin(), map.triggerStrings->end()));
+    add("war3map.w3i", *map.info);
+    add("war3map.mmp", *map.icons);
+    std::mt19937 random(static_cast<unsigned>(number));
+    test::Bytes filler(size);
+    std::generate(filler.begin(), filler.end(), [&] { return static_cast<uint8_t>(random()); });
+    builder.add("war3map.w3e", filler);
+    test::ArchiveImage image = builder.image();
+    image.prefix = test::buildMapHeader(name, 0, 4);
+    image.prefix.resize(512);
+    test::Bytes bytes = image.bytes();
+    return bytes;
+}
+
+void writeBytes(const fs::path& path, const test::Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// 2000 real-like maps in 20 folders.
+struct IndexedTree {
+    test::TempDir folder;
+    std::vector<std::string> maps;
+
+    IndexedTree() {
+        std::vector<test::Bytes> templates;
+        for (size_t i = 0; i < RealLikeSizes.size(); ++i) {
+            templates.push_back(realLikeMap(RealLikeSizes[i], static_cast<int>(i)));
+        }
+        for (size_t i = 0; i < IndexedMapCount; ++i) {
+            const fs::path sub = folder.path() / ("f" + std::to_string(i % 20));
+            fs::create_directories(sub);
+            const fs::path path = sub / ("map" + std::to_string(i) + ".w3x");
+            writeBytes(path, templates[i % templates.size()]);
+            maps.push_back(path.string());
+        }
+    }
+};
+
+// CPU time of every thread of the process so far, in milliseconds.
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+IndexedTree& indexedTree() {
+    static IndexedTree tree;
+    return tree;
+}
+
+void IndexAllCores(benchmark::State& state) {
+    IndexedTree& tree = indexedTree();
+    double cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const test::TempDir db;
+        Catalogue catalogue((db.path() / "c.sqlite").string());
+        state.ResumeTiming();
+        const double cpuBefore = processCpuMs();
+        const IndexReport report = indexFolder(catalogue, tree.folder.path().string(), {});
+        cpuMs += processCpuMs() - cpuBefore;
+        if (report.read != IndexedMapCount || report.withProblems != 0) {
+            state.SkipWithError("not every map was read");
+            return;
+        }
+    }
+    state.counters["cpu_ms_per_map"] = cpuMs / double(state.iterations() * IndexedMapCount);
+    state.counters["maps_per_s"] =
+        benchmark::Counter(double(IndexedMapCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void IndexFloorOneCore(benchmark::State& state) {
+    IndexedTree& tree = indexedTree();
+    auto image = std::make_unique<MinimapImage>();
+    const double cpuBefore = processCpuMs();
+    for (auto _ : state) {
+        for (const std::string& map : tree.maps) {
+            benchmark::DoNotOptimize(readMapSummary(map.c_str(), *image));
+        }
+    }
+    state.counters["cpu_ms_per_map"] =
+        (processCpuMs() - cpuBefore) / double(state.iterations() * IndexedMapCount);
+    state.counters["maps_per_s"] =
+        benchmark::Counter(double(IndexedMapCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// 10,000 empty map files in 100 folders, catalogued with their sizes and times.
+struct UnchangedTree {
+    test::TempDir folder;
+    test::TempDir db;
+    std::unique_ptr<Catalogue> catalogue;
+
+    UnchangedTree() {
+        catalogue = std::make_unique<Catalogue>((db.path() / "c.sqlite").string());
+        Transaction transaction(catalogue->database());
+        for (size_t i = 0; i < UnchangedMapCount; ++i) {
+            const fs::path sub = folder.path() / ("f" + std::to_string(i % 100));
+            fs::create_directories(sub);
+            MapRecord record;
+            record.path = (sub / ("map" + std::to_string(i) + ".w3x")).string();
+            writeBytes(record.path, test::Bytes(i % 7));
+            struct stat info {};
+            stat(record.path.c_str(), &info);
+            record.size = info.st_size;
+            record.mtimeNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+            record.hash = std::to_string(i);
+            catalogue->putMap(record);
+        }
+        transaction.commit();
+    }
+};
+
+UnchangedTree& unchangedTree() {
+    static UnchangedTree tree;
+    return tree;
+}
+
+void UpdateUnchanged(benchmark::State& state) {
+    UnchangedTree& tree = unchangedTree();
+    for (auto _ : state) {
+        const IndexReport report = indexFolder(*tree.catalogue, tree.folder.path().string(), {});
+        if (report.unchanged != UnchangedMapCount || report.read != 0) {
+            state.SkipWithError("the tree changed");
+            return;
+        }
+    }
+}
+
+size_t statWalk(const std::string& folder) {
+    size_t count = 0;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0) {
+            ++count;
+            if (S_ISDIR(info.st_mode)) {
+                count += statWalk(path);
+            }
+        }
+    }
+    closedir(dir);
+    return count;
+}
+
+void StatWalkFloor(benchmark::State& state) {
+    UnchangedTree& tree = unchangedTree();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(statWalk(tree.folder.path().string()));
+    }
+}
+
+// 100,000 maps whose names, authors, descriptions and loading texts are drawn from 5000 words
+// made of syllables (some accented), with facts, and a tag and a rating on one map in ten.
+struct QueryCatalogue {
+    test::TempDir db;
+    std::unique_ptr<Catalogue> catalogue;
+    std::vector<std::string> words;
+
+    QueryCatalogue() {
+        static constexpr std::array<const char*, 24> syllables = {
+            "lor", "dae", "ron", "hi",  "ver", "dé",  "fen", "se", "to",  "wer", "a",   "rè",
+            "ne",  "ros", "cas", "tle", "fo",  "rêt", "sur", "vi", "val", "dra", "gon", "ka"};
+        static constexpr std::array<const char*, 8> tilesets = {"L", "W", "A", "B",
+                                                                "N", "V", "X", "C"};
+        std::mt19937 random(14);
+        for (size_t i = 0; i < 5000; ++i) {
+            std::string word;
+            for (size_t s = 0, count = 2 + random() % 3; s < count; ++s) {
+                word += syllables[random() % syllables.size()];
+            }
+            words.push_back(word);
+        }
+        const auto some = [&](size_t count) {
+            std::string text;
+            for (size_t i = 0; i < count; ++i) {
+                text += (i == 0 ? "" : " ") + words[random() % words.size()];
+            }
+            return text;
+        };
+        catalogue = std::make_unique<Catalogue>((db.path() / "c.sqlite").string());
+        Transaction transaction(catalogue->database());
+        for (size_t i = 0; i < QueryRowCount; ++i) {
+            MapRecord record;
+            record.path =
+                "/maps/f" + std::to_string(i % 300) + "/" + some(1) + std::to_string(i) + ".w3x";
+            record.size = 20'000 + static_cast<int64_t>(random() % 900'000);
+            record.mtimeNs = static_cast<int64_t>(random());
+            record.hash = std::to_string(i);
+            record.facts.texts[InfoMapName] = some(2) + " " + std::to_string(i % 97);
+            record.facts.texts[InfoAuthor] = some(1);
+            record.facts.texts[InfoDescription] = some(12);
+            record.facts.texts[InfoLoadingText] = some(20);
+            record.facts.texts[InfoLoadingTitle] = some(2);
+            record.facts.tileset = tilesets[random() % tilesets.size()];
+            record.facts.maxPlayers = 1 + random() % 12;
+            record.facts.playableWidth = record.facts.playableHeight = 64 + 32 * (random() % 6);
+            record.facts.formatVersion = random() % 2 == 0 ? 25 : 28;
+            catalogue->putMap(record);
+            if (i % 10 == 0) {
+                catalogue->addTags(record.hash, {some(1)});
+                catalogue->setRating(record.hash, 1 + static_cast<int>(random() % 5));
+            }
+        }
+        transaction.commit();
+    }
+};
+
+QueryCatalogue& queryCatalogue() {
+    static QueryCatalogue catalogue;
+    return catalogue;
+}
+
+double percentile95(std::vector<double> milliseconds) {
+    std::sort(milliseconds.begin(), milliseconds.end());
+    return milliseconds[milliseconds.size() * 95 / 100];
+}
+
+// Runs the queries in turn, one an iteration, and reports their 95th percentile.
+void timeQueries(benchmark::State& state, const std::vector<CatalogueQuery>& queries) {
+    Catalogue& catalogue = *queryCatalogue().catalogue;
+    std::vector<double> times;
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(catalogue.find(queries[next++ % queries.size()]));
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["p95_ms"] = percentile95(times);
+}
+
+void QueryTextAndFilters(benchmark::State& state) {
+    const std::vector<std::string>& words = queryCatalogue().words;
+    std::vector<CatalogueQuery> queries;
+    const auto add = [&](std::string text, auto edit) {
+        CatalogueQuery query;
+        query.text = std::move(text);
+        edit(query);
+        queries.push_back(query);
+    };
+    add(words[1] + " " + words[2].substr(0, 3),
+        [](CatalogueQuery& q) { q.minPlayers = q.maxPlayers = 4; });
+    add(words[3], [](CatalogueQuery& q) { q.tileset = "L"; });
+    add(words[4] + " " + words[5], [](CatalogueQuery& q) { q.minRating = 3; });
+    add(words[6], [](CatalogueQuery& q) {
+        q.minPlayers = 2;
+        q.maxPlayers = 6;
+        q.sort = CatalogueSort::Rating;
+    });
+    add(words[7] + " 42", [](CatalogueQuery&) {});
+    add(words[8], [&](CatalogueQuery& q) { q.tag = words[9]; });
+    add(words[10], [](CatalogueQuery& q) {
+        q.formatVersion = 28;
+        q.sort = CatalogueSort::Players;
+    });
+    add(words[11] + " " + words[12], [](CatalogueQuery& q) { q.tileset = "N"; });
+    timeQueries(state, queries);
+}
+
+void FilterKeystroke(benchmark::State& state) {
+    const std::vector<std::string>& words = queryCatalogue().words;
+    const std::string typed = words[13] + " " + words[14];
+    std::vector<CatalogueQuery> queries;
+    for (size_t length = 1; length <= typed.size(); ++length) {
+        if (length < typed.size() && (static_cast<uint8_t>(typed[length]) & 0xC0) == 0x80) {
+            continue; // inside a character: the user types whole characters
+        }
+        CatalogueQuery query;
+        query.text = typed.substr(0, length);
+        query.limit = 1000;
+        queries.push_back(query);
+    }
+    timeQueries(state, queries);
+}
+
+BENCHMARK(IndexAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(IndexFloorOneCore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(UpdateUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StatWalkFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(QueryTextAndFilters)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(FilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+} // namespace
+} // namespace tolvane
+
+BENCHMARK_MAIN();
