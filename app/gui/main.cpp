@@ -3,6 +3,8 @@
 // selected, or on PATH itself when it is a folder; without an argument the start folder is the
 // usual one.
 
+#include "app/catalogue_view.h"
+#include "app/gui/cataloguewindow.h"
 #include "app/gui/mainwindowwidget.h"
 #include "app/gui/qtwindowsystem.h"
 #include "app/main_window.h"
@@ -12,8 +14,10 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -48,9 +52,38 @@ int main(int argc, char* argv[]) {
         window.setEvents(&mainWindow);
         QObject::connect(&window, &tolvane::MainWindowWidget::ended, &application,
                          &QCoreApplication::quit, Qt::QueuedConnection);
+        // The catalogue window exists only once the user asks for it.
+        std::unique_ptr<tolvane::CatalogueWindow> catalogue;
+        QObject::connect(&window, &tolvane::MainWindowWidget::catalogueRequested, &window, [&] {
+            if (!catalogue) {
+                std::string root = tolvane::startFolder(state.settingsPath);
+                if (root.empty()) {
+                    root = state.upperPane.folder;
+                }
+                try {
+                    catalogue = std::make_unique<tolvane::CatalogueWindow>(
+                        tolvane::defaultCataloguePath(), root);
+                } catch (const tolvane::CatalogueError& error) {
+                    QMessageBox::warning(&window, QStringLiteral("Catalogue"),
+                                         QString::fromUtf8(error.what()));
+                    return;
+                }
+                QObject::connect(catalogue.get(), &tolvane::CatalogueWindow::mapActivated, &window,
+                                 [&](const QByteArray& path) {
+                                     tolvane::revealMapInUpperPane(
+                                         tolvane::Shell{windowSystem, state}, path.toStdString());
+                                     window.raise();
+                                     window.activateWindow();
+                                 });
+            }
+            catalogue->show();
+            catalogue->raise();
+            catalogue->activateWindow();
+        });
         window.open();
         tolvane::showStartTarget(tolvane::Shell{windowSystem, state}, target);
         QApplication::exec();
+        catalogue.reset();
         window.setEvents(nullptr);
     }
     tolvane::shutDown(state);

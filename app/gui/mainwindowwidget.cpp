@@ -173,6 +173,8 @@ void MainWindowWidget::createControls() {
 
     auto* switchKey = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(switchKey, &QShortcut::activated, this, &MainWindowWidget::switchPreview);
+    auto* catalogueKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    connect(catalogueKey, &QShortcut::activated, this, &MainWindowWidget::catalogueRequested);
 }
 
 void MainWindowWidget::createContextMenu() {
@@ -196,8 +198,15 @@ void MainWindowWidget::createContextMenu() {
         QAction* action = contextMenu_->addAction(QString::fromUtf16(item.text));
         action->setData(item.command);
     }
-    connect(contextMenu_, &QMenu::triggered, this,
-            [this](QAction* action) { sendCommand(action->data().toInt()); });
+    connect(contextMenu_, &QMenu::triggered, this, [this](QAction* action) {
+        if (action->data().isValid()) {
+            sendCommand(action->data().toInt());
+        }
+    });
+    // The catalogue is the window's, not a command of the panes.
+    contextMenu_->addSeparator();
+    QAction* catalogue = contextMenu_->addAction(QStringLiteral("Ca&talogue...\tCtrl+K"));
+    connect(catalogue, &QAction::triggered, this, &MainWindowWidget::catalogueRequested);
 }
 
 void MainWindowWidget::addControl(int controlId, QWidget* widget) {

@@ -62,6 +62,8 @@ class MainWindowWidget : public QWidget {
 
   signals:
     void ended();
+    // The user asked for the catalogue window (its menu entry or Ctrl+K).
+    void catalogueRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
