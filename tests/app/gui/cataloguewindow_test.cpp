@@ -2,6 +2,7 @@
 #include "app/gui/cataloguewindow.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
+#include "tests/app/gui/test_application.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/test_paths.h"
 
@@ -25,14 +26,7 @@ namespace fs = std::filesystem;
 // The catalogue window offscreen over a catalogue of three maps in two folders.
 class CatalogueWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "app_gui_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override {
         fs::create_directories(maps() / "duels");

@@ -7,6 +7,7 @@
 #include "app/map_search.h"
 #include "app/shell_state.h"
 #include "platform/profile.h"
+#include "tests/app/gui/test_application.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/map_members.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -60,14 +62,7 @@ struct SeenMessageBox {
 // folder "Sub" and the maps "Alpha.w3x" and "Beta.w3x"; the settings file lies beside "Maps".
 class MainWindowWidgetTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (QApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "app_gui_tests";
-            static char* argv[] = {name, nullptr};
-            new QApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { test::ensureApplication(); }
 
     void SetUp() override {
         maps_ = temp_.path() / "Maps";
@@ -435,7 +430,8 @@ TEST_F(MainWindowWidgetTest, TheContextMenuActsOnTheClickedPane) {
         items << (action->isSeparator() ? "-" : action->text());
     }
     EXPECT_EQ(items, (QStringList{"&Créer un dossier\tINS", "&Renommer\tF2", "&Supprimer\tDEL",
-                                  "Ra&fraîchir\tF5", "-", "C&hercher...\tF3"}));
+                                  "Ra&fraîchir\tF5", "-", "C&hercher...\tF3", "-",
+                                  "Ca&talogue...\tCtrl+K"}));
 
     std::shared_ptr<SeenMessageBox> seen = answerNextMessageBox(QMessageBox::Yes);
     menu->actions().at(2)->trigger();
@@ -446,6 +442,14 @@ TEST_F(MainWindowWidgetTest, TheContextMenuActsOnTheClickedPane) {
     EXPECT_EQ(itemTexts(lower()), QStringList{".."});
     EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Sub", "Alpha.w3x", "Beta.w3x"}))
         << "the upper pane is not touched until it is listed again";
+}
+
+TEST_F(MainWindowWidgetTest, CtrlKAndTheMenuAskForTheCatalogue) {
+    QSignalSpy requested(window_.get(), &MainWindowWidget::catalogueRequested);
+    QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(requested.size(), 1);
+    window_->contextMenu()->actions().back()->trigger();
+    EXPECT_EQ(requested.size(), 2);
 }
 
 TEST_F(MainWindowWidgetTest, TheCloseBoxEndsTheWindow) {

@@ -6,6 +6,7 @@
 #include "app/gui/qtwindowsystem.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "tests/app/gui/test_application.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/map_members.h"
@@ -27,12 +28,7 @@ QString shownText(const MainWindowWidget& window, int controlId) {
 }
 
 TEST(TolvanePath, OpensTheWindowOnTheMapsFolderWithTheMapSelected) {
-    if (QApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "app_gui_tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    test::ensureApplication();
     test::TempDir temp;
     test::CurrentDirectoryGuard directoryGuard;
     const fs::path root = fs::canonical(temp.path());
