@@ -28,9 +28,9 @@ QString fromUtf8(std::string_view text) {
 } // namespace
 
 CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::string& root,
-                                 QWidget* parent)
+                                 const std::string& settingsPath, QWidget* parent)
     : QWidget(parent, Qt::Window), databasePath_(databasePath), root_(root),
-      catalogue_(std::make_unique<Catalogue>(databasePath)) {
+      settingsPath_(settingsPath), catalogue_(std::make_unique<Catalogue>(databasePath)) {
     setWindowTitle(QStringLiteral("Catalogue"));
     resize(1000, 600);
 
@@ -150,6 +150,7 @@ void CatalogueWindow::startUpdate() {
             Catalogue catalogue(databasePath_);
             IndexOptions options;
             options.cancel = &cancel_;
+            options.settingsPath = settingsPath_;
             options.progress = [this](const IndexProgress& progress) {
                 QMetaObject::invokeMethod(
                     this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);

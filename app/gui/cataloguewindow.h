@@ -31,9 +31,10 @@ class CatalogueWindow : public QWidget {
 
   public:
     // Opens the catalogue at databasePath (throws CatalogueError when it cannot be used);
-    // "Mettre à jour" indexes root.
+    // "Mettre à jour" indexes root, with the maps' comments from the settings file at
+    // settingsPath (none when empty).
     CatalogueWindow(const std::string& databasePath, const std::string& root,
-                    QWidget* parent = nullptr);
+                    const std::string& settingsPath, QWidget* parent = nullptr);
     ~CatalogueWindow() override;
 
     CatalogueModel& model() const { return *model_; }
@@ -58,6 +59,7 @@ class CatalogueWindow : public QWidget {
 
     std::string databasePath_;
     std::string root_;
+    std::string settingsPath_;
     std::unique_ptr<Catalogue> catalogue_;
     CatalogueModel* model_ = nullptr;
     QLineEdit* filter_ = nullptr;

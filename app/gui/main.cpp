@@ -62,7 +62,7 @@ int main(int argc, char* argv[]) {
                 }
                 try {
                     catalogue = std::make_unique<tolvane::CatalogueWindow>(
-                        tolvane::defaultCataloguePath(), root);
+                        tolvane::defaultCataloguePath(), root, state.settingsPath);
                 } catch (const tolvane::CatalogueError& error) {
                     QMessageBox::warning(&window, QStringLiteral("Catalogue"),
                                          QString::fromUtf8(error.what()));

@@ -2,6 +2,7 @@
 #include "app/gui/cataloguewindow.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
+#include "platform/profile.h"
 #include "tests/app/gui/test_application.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/test_paths.h"
@@ -37,12 +38,13 @@ class CatalogueWindowTest : public ::testing::Test {
             Catalogue catalogue(database());
             indexFolder(catalogue, maps().string(), {});
         }
-        window_ = std::make_unique<CatalogueWindow>(database(), maps().string());
+        window_ = std::make_unique<CatalogueWindow>(database(), maps().string(), settings());
         window_->show();
     }
 
     fs::path maps() const { return temp_.path() / "maps"; }
     std::string database() const { return (temp_.path() / "c.sqlite").string(); }
+    std::string settings() const { return (temp_.path() / "Tolvane.ini").string(); }
 
     QStringList names() const {
         QStringList shown;
@@ -98,6 +100,7 @@ TEST_F(CatalogueWindowTest, RatingAndTagsAreEditedInPlaceAndActivationNamesTheMa
 }
 
 TEST_F(CatalogueWindowTest, UpdateIndexesInTheBackgroundWithoutFreezingTheWindow) {
+    ASSERT_TRUE(writeProfileString(maps().string(), "new0.w3x", "à rejouer", settings()));
     for (int i = 0; i < 30; ++i) {
         test::writeMap(maps(), "new" + std::to_string(i) + ".w3x",
                        test::sampleMap("Nouvelle " + std::to_string(i)));
@@ -113,6 +116,9 @@ TEST_F(CatalogueWindowTest, UpdateIndexesInTheBackgroundWithoutFreezingTheWindow
     EXPECT_FALSE(window_->updating());
     window_->filterBox()->clear();
     EXPECT_EQ(names().size(), 33);
+    // The comment of a map is found with its texts.
+    QTest::keyClicks(window_->filterBox(), "rejouer");
+    EXPECT_EQ(names(), QStringList({"Nouvelle 0"}));
 }
 
 } // namespace
