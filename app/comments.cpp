@@ -4,22 +4,9 @@
 #include "mapinfo/replace_all.h"
 #include "mapinfo/search.h"
 #include "platform/profile.h"
+#include "platform/utf8.h"
 
 namespace tolvane {
-
-std::string cutUtf8ToCapacity(std::string text, size_t capacity) {
-    const size_t limit = capacity == 0 ? 0 : capacity - 1;
-    if (text.size() <= limit) {
-        return text;
-    }
-    size_t cut = limit;
-    // A continuation byte at the cut means a character would be split: cut before it.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    text.resize(cut);
-    return text;
-}
 
 std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
                            const char* mapName) {
@@ -35,7 +22,7 @@ bool commentContains(const std::string& settingsPath, const std::string& folder,
 }
 
 std::string storedComment(std::string boxText) {
-    std::string comment = cutUtf8ToCapacity(std::move(boxText), TextCapacity);
+    std::string comment = cutToCapacity(std::move(boxText), TextCapacity);
     replaceAll(comment, "\r\n", "||", 2);
     return comment;
 }

@@ -12,9 +12,6 @@ namespace tolvane {
 // the comment box becomes "||" (and comes back as a line break when shown); the settings file
 // escapes whatever else a line cannot hold.
 
-// text cut to capacity - 1 bytes, never inside a UTF-8 sequence.
-std::string cutUtf8ToCapacity(std::string text, size_t capacity);
-
 // The stored form of a comment box text: its first 1023 bytes, CR LF pairs as "||".
 std::string storedComment(std::string boxText);
 

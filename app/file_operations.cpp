@@ -4,6 +4,7 @@
 #include "app/folder_pane.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
+#include "platform/utf8.h"
 
 namespace tolvane {
 
@@ -54,7 +55,7 @@ void createFolder(Shell shell) {
     shell.window.openNewFolderDialog([shell](const std::string& typedName) {
         const FolderPane& pane = shell.state.currentPane();
         setCurrentDirectory(pane.folder);
-        createDirectory(cutUtf8ToCapacity(typedName, TextCapacity));
+        createDirectory(cutToCapacity(typedName, TextCapacity));
         listFolder(shell, pane.listView);
     });
 }

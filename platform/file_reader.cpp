@@ -1,5 +1,7 @@
 #include "platform/file_reader.h"
 
+#include "platform/filesystem.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,14 +25,13 @@ FileReader& FileReader::operator=(FileReader&& other) noexcept {
 
 bool FileReader::open(const char* path, bool writeAccess) {
     close();
-    const int descriptor = ::open(path, (writeAccess ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int descriptor = openRegularFile(path, writeAccess ? O_RDWR : O_RDONLY);
+    struct stat status {};
     if (descriptor < 0) {
         return false;
     }
-    struct stat status {};
-    const bool statusKnown = ::fstat(descriptor, &status) == 0;
-    if (!statusKnown || !S_ISREG(status.st_mode)) {
-        const int savedError = statusKnown ? EISDIR : errno;
+    if (::fstat(descriptor, &status) != 0) {
+        const int savedError = errno;
         ::close(descriptor);
         errno = savedError;
         return false;

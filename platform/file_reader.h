@@ -18,6 +18,7 @@ class FileReader {
 
     // Opens an existing regular file for reading, or for reading and writing. False when it
     // cannot be opened or is not a regular file (errno tells why); the reader stays closed.
+    // Never blocks: a FIFO or device is refused without waiting for it.
     bool open(const char* path, bool writeAccess);
     void close();
     bool isOpen() const { return descriptor_ >= 0; }

@@ -1,7 +1,9 @@
 #include "platform/filesystem.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +30,8 @@ class Descriptor {
     bool valid() const { return descriptor_ >= 0; }
     // Closes now and reports whether the system accepted it (a delayed write error shows here).
     bool close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release() { return std::exchange(descriptor_, -1); }
 
   private:
     int descriptor_;
@@ -56,11 +60,19 @@ bool isDotName(const char* name) {
 }
 
 // True at the root of the file system: the folder is its own parent.
-bool currentDirectoryIsRoot() {
+bool isRootFolder(int directory) {
     struct stat self {};
     struct stat parent {};
-    return ::stat(".", &self) == 0 && ::stat("..", &parent) == 0 && self.st_dev == parent.st_dev &&
+    return ::fstatat(directory, ".", &self, 0) == 0 &&
+           ::fstatat(directory, "..", &parent, 0) == 0 && self.st_dev == parent.st_dev &&
            self.st_ino == parent.st_ino;
+}
+
+// Runs a clean-up step after a failure without losing the failure's errno.
+template <typename Step> void keepingErrno(Step step) {
+    const int savedError = errno;
+    step();
+    errno = savedError;
 }
 
 // Whether the entry is a folder; symbolic links are followed, a broken one is a file.
@@ -156,9 +168,7 @@ bool renameNoReplace(const char* from, const char* to) {
         return false;
     }
     if (::unlink(from) != 0) {
-        const int savedError = errno;
-        ::unlink(to);
-        errno = savedError;
+        keepingErrno([to] { ::unlink(to); });
         return false;
     }
     return true;
@@ -182,28 +192,56 @@ bool copyAcrossFileSystems(const std::string& from, const std::string& to) {
                         ::futimens(copy.get(), times) == 0 && ::fsync(copy.get()) == 0;
     if (!copy.close() || !copied ||
         ::renameat2(AT_FDCWD, temporaryName.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-        ::unlink(temporaryName.c_str());
+        keepingErrno([&temporaryName] { ::unlink(temporaryName.c_str()); });
         return false;
     }
     flushFolder(folderOf(to));
     if (::unlink(from.c_str()) != 0) {
         // The source stays: take the copy back rather than keep the file twice.
-        ::unlink(to.c_str());
+        keepingErrno([&to] { ::unlink(to.c_str()); });
         return false;
     }
     return true;
 }
 
+// Symbolic links followed one at most this many times, as the system does.
+constexpr int MaxLinkSteps = 40;
+
+// The path a chain of symbolic links at path leads to (path itself when it is none). The last
+// target need not exist. Empty, with errno set, when a link cannot be read or the chain is
+// too long.
+std::string followLinks(std::string path) {
+    for (int step = 0; step < MaxLinkSteps; ++step) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return path;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return {};
+        }
+        target.resize(static_cast<size_t>(length));
+        path = target.starts_with('/') ? target : folderOf(path) + "/" + target;
+    }
+    errno = ELOOP;
+    return {};
+}
+
 } // namespace
 
 bool enumerateCurrentDirectory(std::vector<FolderEntry>& entries) {
+    return enumerateDirectory(".", entries);
+}
+
+bool enumerateDirectory(const std::string& path, std::vector<FolderEntry>& entries) {
     entries.clear();
-    const DirectoryStream stream(::opendir("."));
+    const DirectoryStream stream(::opendir(path.c_str()));
     if (stream.get() == nullptr) {
         return false;
     }
-    const bool atRoot = currentDirectoryIsRoot();
     const int directory = ::dirfd(stream.get());
+    const bool atRoot = isRootFolder(directory);
     while (const dirent* entry = ::readdir(stream.get())) {
         if (atRoot && isDotName(entry->d_name)) {
             continue;
@@ -226,6 +264,59 @@ std::string currentDirectory() {
         }
         path.resize(path.size() * 2);
     }
+}
+
+std::optional<FolderLocation> locateFolder(const std::string& path) {
+    char resolved[PATH_MAX];
+    struct stat status {};
+    if (path.empty()) {
+        errno = ENOENT;
+        return std::nullopt;
+    }
+    if (::realpath(path.c_str(), resolved) == nullptr || ::stat(resolved, &status) != 0) {
+        return std::nullopt;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        errno = ENOTDIR;
+        return std::nullopt;
+    }
+    if (::access(resolved, X_OK) != 0) {
+        return std::nullopt;
+    }
+    return FolderLocation{resolved, FileIdentity{status.st_dev, status.st_ino}};
+}
+
+std::string pathInFolder(const std::string& folder, const std::string& name) {
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+int openRegularFile(const char* path, int flags) {
+    const auto refuse = [](const struct stat& kind) {
+        errno = S_ISDIR(kind.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    };
+    struct stat named {};
+    if (::stat(path, &named) != 0) {
+        return -1;
+    }
+    if (!S_ISREG(named.st_mode)) {
+        return refuse(named);
+    }
+    // The path may name something else by the time it is opened: open without waiting, look
+    // again at what was opened, and only then read in the ordinary, blocking way.
+    Descriptor file(::open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat opened {};
+    if (!file.valid() || ::fstat(file.get(), &opened) != 0) {
+        return -1;
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        return refuse(opened);
+    }
+    const int statusFlags = ::fcntl(file.get(), F_GETFL);
+    if (statusFlags < 0 || ::fcntl(file.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0) {
+        return -1;
+    }
+    return file.release();
 }
 
 bool setCurrentDirectory(const std::string& path) {
@@ -303,9 +394,23 @@ bool removeEmptyFolder(const std::string& name) {
     return ::rmdir(name.c_str()) == 0;
 }
 
+bool folderIsEmpty(const std::string& path) {
+    std::vector<FolderEntry> entries;
+    if (!enumerateDirectory(path, entries)) {
+        return false;
+    }
+    for (const FolderEntry& entry : entries) {
+        if (!isDotName(entry.name.c_str())) {
+            errno = ENOTEMPTY;
+            return false;
+        }
+    }
+    return true;
+}
+
 FileRead readWholeFile(const std::string& path, std::string& content) {
     content.clear();
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor file(openRegularFile(path.c_str(), O_RDONLY));
     if (!file.valid()) {
         return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
     }
@@ -326,7 +431,11 @@ FileRead readWholeFile(const std::string& path, std::string& content) {
     }
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view content, bool flushToDisk) {
+bool writeFileAtomically(const std::string& givenPath, std::string_view content, bool flushToDisk) {
+    const std::string path = followLinks(givenPath);
+    if (path.empty()) {
+        return false;
+    }
     std::string temporaryName;
     Descriptor file(createTemporaryBeside(path, temporaryName));
     if (!file.valid()) {
@@ -345,7 +454,7 @@ bool writeFileAtomically(const std::string& path, std::string_view content, bool
                          ::fchmod(file.get(), mode) == 0 &&
                          (!flushToDisk || ::fsync(file.get()) == 0);
     if (!file.close() || !written || ::rename(temporaryName.c_str(), path.c_str()) != 0) {
-        ::unlink(temporaryName.c_str());
+        keepingErrno([&temporaryName] { ::unlink(temporaryName.c_str()); });
         return false;
     }
     if (flushToDisk) {

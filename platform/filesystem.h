@@ -3,6 +3,8 @@
 #include "platform/folder_entry.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,9 @@
 namespace tolvane {
 
 // The file-system services the shell works with. Paths are "/"-separated; "/" is the root.
-// Names that are not absolute are relative to the process current directory, which the shell
-// treats as part of its state.
+// Names that are not absolute are relative to the process current directory; the shell's
+// commands name every entry by its full path (pathInFolder) and never rely on it. Every call
+// that fails leaves errno telling why.
 
 // Room for a full path read from the settings file (the system's own path limit).
 inline constexpr size_t PathCapacity = 4096;
@@ -21,6 +24,37 @@ inline constexpr size_t PathCapacity = 4096;
 // folder included) gets DirectoryAttribute. False, with no entries, when the directory cannot
 // be read.
 bool enumerateCurrentDirectory(std::vector<FolderEntry>& entries);
+
+// The same for the folder at path.
+bool enumerateDirectory(const std::string& path, std::vector<FolderEntry>& entries);
+
+// Where a folder lies on the disk: two names of one folder have the same identity, and a
+// folder put in the place of another has another.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A folder as a pane shows it: its full path as the system reports it once the folder is
+// entered (symbolic links and "." and ".." steps resolved) and its identity.
+struct FolderLocation {
+    std::string path;
+    FileIdentity identity;
+};
+
+// The folder at path when it exists and can be entered; nothing (errno set) otherwise.
+std::optional<FolderLocation> locateFolder(const std::string& path);
+
+// The full path of the entry name of the folder at folder, byte for byte: nothing is resolved.
+std::string pathInFolder(const std::string& folder, const std::string& name);
+
+// Opens path with flags (O_RDONLY or O_RDWR; O_CLOEXEC is added) only when it names a regular
+// file, symbolic links followed. A FIFO, socket or device is refused before it is opened and
+// the open itself never waits on one (it is made non-blocking and checked again), so no call
+// blocks whatever the path names. Returns the descriptor, or -1 with errno set (EISDIR for a
+// folder, EINVAL for any other kind of file).
+int openRegularFile(const char* path, int flags);
 
 // The current directory's full path, with no trailing "/" except for the root; "" when it
 // cannot be read (it was removed, for instance).
@@ -66,17 +100,22 @@ bool deleteFile(const std::string& name);
 // Removes a folder only when it is empty.
 bool removeEmptyFolder(const std::string& name);
 
+// True when the folder at path holds no entry; false (errno ENOTEMPTY, or why it cannot be
+// read) otherwise.
+bool folderIsEmpty(const std::string& path);
+
 enum class FileRead { Ok, Missing, Failed };
 
 // Reads a whole file into content. Missing when it does not exist, Failed when it exists but
-// cannot be read (content is then empty).
+// cannot be read or is no regular file (content is then empty); never blocks on a FIFO.
 FileRead readWholeFile(const std::string& path, std::string& content);
 
 // Replaces the file at path with content: a new file is written beside it, flushed and renamed
 // over the old one, so the old file stays whole when anything fails. Keeps the old file's
-// permissions. False when the file could not be replaced. With flushToDisk false nothing waits
-// for the disk: readers still never see a half-written file, but a system crash may lose the
-// new content (for files that are only a cache, such as thumbnails).
+// permissions. A symbolic link is written through: the file it leads to is replaced, beside
+// itself, and the link stays. False when the file could not be replaced. With flushToDisk
+// false nothing waits for the disk: readers still never see a half-written file, but a system
+// crash may lose the new content (for files that are only a cache, such as thumbnails).
 bool writeFileAtomically(const std::string& path, std::string_view content,
                          bool flushToDisk = true);
 

@@ -3,7 +3,10 @@
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/hex_digits.h"
+#include "platform/utf8.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace tolvane {
@@ -168,108 +171,181 @@ bool isBlankLine(std::string_view line) {
 }
 
 // The file's lines without their line ends; a final line end does not start another line.
-std::vector<std::string_view> splitLines(std::string_view content) {
-    std::vector<std::string_view> lines;
+std::vector<std::string> splitLines(std::string_view content) {
+    std::vector<std::string> lines;
     size_t start = 0;
     while (start < content.size()) {
         size_t end = content.find('\n', start);
         if (end == std::string_view::npos) {
             end = content.size();
         }
-        lines.push_back(content.substr(start, end - start));
+        lines.emplace_back(content.substr(start, end - start));
         start = end + 1;
     }
     return lines;
 }
 
-std::string cutBytesToCapacity(std::string text, size_t capacity) {
-    const size_t limit = capacity == 0 ? 0 : capacity - 1;
-    if (text.size() > limit) {
-        text.resize(limit);
-    }
-    return text;
+bool namesMatch(std::string_view a, std::string_view b, NameMatch match) {
+    return match == NameMatch::Exact ? a == b : equalIgnoringAsciiCase(a, b);
 }
 
 } // namespace
 
-std::string getProfileString(std::string_view section, std::string_view key,
-                             std::string_view defaultValue, size_t capacity,
-                             const std::string& path) {
-    std::string content;
-    if (readWholeFile(path, content) != FileRead::Ok) {
-        return cutBytesToCapacity(std::string(defaultValue), capacity);
-    }
-    bool inSection = false;
-    for (const std::string_view line : splitLines(content)) {
-        const ParsedLine parsed = parseLine(line);
-        if (parsed.kind == ParsedLine::Kind::Section) {
-            inSection = equalIgnoringAsciiCase(parsed.name, section);
-        } else if (parsed.kind == ParsedLine::Kind::Key && inSection &&
-                   equalIgnoringAsciiCase(parsed.name, key)) {
-            return cutBytesToCapacity(textOf(parsed.value), capacity);
-        }
-    }
-    return cutBytesToCapacity(std::string(defaultValue), capacity);
-}
-
-bool writeProfileString(std::string_view section, std::string_view key,
-                        std::optional<std::string_view> value, const std::string& path) {
-    std::string content;
-    if (path.empty() || readWholeFile(path, content) == FileRead::Failed) {
+bool ProfileEdit::load(const std::string& path) {
+    path_ = path;
+    lines_.clear();
+    changed_ = false;
+    if (path.empty()) {
+        errno = ENOENT;
         return false;
     }
-    const std::vector<std::string_view> lines = splitLines(content);
+    std::string content;
+    if (readWholeFile(path, content) == FileRead::Failed) {
+        return false;
+    }
+    lines_ = splitLines(content);
+    // New lines end the way the file's first line does.
+    lineEnd_ = !lines_.empty() && lines_.front().ends_with('\r') ? "\r" : "";
+    return true;
+}
 
+std::optional<std::string> ProfileEdit::value(std::string_view section, std::string_view key,
+                                              NameMatch match) const {
+    bool inSection = false;
+    for (const std::string& line : lines_) {
+        const ParsedLine parsed = parseLine(line);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            inSection = namesMatch(parsed.name, section, match);
+        } else if (parsed.kind == ParsedLine::Kind::Key && inSection &&
+                   namesMatch(parsed.name, key, match)) {
+            return textOf(parsed.value);
+        }
+    }
+    return std::nullopt;
+}
+
+void ProfileEdit::setValue(std::string_view section, std::string_view key,
+                           std::optional<std::string_view> value, NameMatch match) {
     // The lines of the key in every matching section, and the last non-blank line of the first
     // matching section (its header when it has nothing else).
     std::vector<size_t> keyLines;
     std::optional<size_t> firstSectionEnd;
     bool inSection = false;
     bool inFirstSection = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const ParsedLine parsed = parseLine(lines[i]);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const ParsedLine parsed = parseLine(lines_[i]);
         if (parsed.kind == ParsedLine::Kind::Section) {
-            inSection = equalIgnoringAsciiCase(parsed.name, section);
+            inSection = namesMatch(parsed.name, section, match);
             inFirstSection = inSection && !firstSectionEnd.has_value();
         } else if (parsed.kind == ParsedLine::Kind::Key && inSection &&
-                   equalIgnoringAsciiCase(parsed.name, key)) {
+                   namesMatch(parsed.name, key, match)) {
             keyLines.push_back(i);
         }
-        if (inFirstSection && !isBlankLine(lines[i])) {
+        if (inFirstSection && !isBlankLine(lines_[i])) {
             firstSectionEnd = i;
         }
     }
     if (!value && keyLines.empty()) {
+        return;
+    }
+    changed_ = true;
+    const std::string keyLine = value ? storedForm(key, TextRole::Key) + "=" +
+                                            storedForm(*value, TextRole::Value) + lineEnd_
+                                      : std::string();
+    if (!keyLines.empty()) {
+        // The first line of the key takes the new value; the others go.
+        for (size_t i = keyLines.size(); i-- > 0;) {
+            if (value && i == 0) {
+                lines_[keyLines[i]] = keyLine;
+            } else {
+                lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(keyLines[i]));
+            }
+        }
+    } else if (firstSectionEnd) {
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*firstSectionEnd + 1), keyLine);
+    } else {
+        lines_.push_back("[" + storedForm(section, TextRole::Section) + "]" + lineEnd_);
+        lines_.push_back(keyLine);
+    }
+}
+
+void ProfileEdit::renameSections(
+    const std::function<std::optional<std::string>(const std::string& name)>& newName) {
+    // The new name of each renamed section's header line, and the keys the renamed sections
+    // hold, as (new section name, key).
+    std::vector<std::optional<std::string>> renamedAt(lines_.size());
+    std::vector<std::pair<std::string, std::string>> movedKeys;
+    std::optional<std::string> current;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const ParsedLine parsed = parseLine(lines_[i]);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            current = newName(parsed.name);
+            if (current) {
+                renamedAt[i] = current;
+                lines_[i] = "[" + storedForm(*current, TextRole::Section) + "]" + lineEnd_;
+                changed_ = true;
+            }
+        } else if (parsed.kind == ParsedLine::Kind::Key && current) {
+            movedKeys.emplace_back(*current, parsed.name);
+        }
+    }
+    if (movedKeys.empty()) {
+        return;
+    }
+    // A key that a section of the new name held already is an older value: the moved one
+    // takes its place.
+    std::vector<bool> drop(lines_.size(), false);
+    std::optional<std::string> earlier; // the name of a section that was not renamed
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const ParsedLine parsed = parseLine(lines_[i]);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            earlier = renamedAt[i] ? std::nullopt : std::optional<std::string>(parsed.name);
+        } else if (parsed.kind == ParsedLine::Kind::Key && earlier) {
+            drop[i] = std::find(movedKeys.begin(), movedKeys.end(),
+                                std::pair(*earlier, parsed.name)) != movedKeys.end();
+        }
+    }
+    std::vector<std::string> kept;
+    kept.reserve(lines_.size());
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (!drop[i]) {
+            kept.push_back(std::move(lines_[i]));
+        }
+    }
+    lines_ = std::move(kept);
+}
+
+bool ProfileEdit::save() const {
+    if (!changed_) {
         return true;
     }
-
-    // New lines end the way the file's first line does.
-    const std::string_view lineEnd =
-        !lines.empty() && lines.front().ends_with('\r') ? "\r\n" : "\n";
-    const std::string keyLine =
-        value ? storedForm(key, TextRole::Key) + "=" + storedForm(*value, TextRole::Value) : "";
     std::string updated;
-    updated.reserve(content.size() + keyLine.size() + section.size() + 4);
-    size_t nextKeyLine = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (nextKeyLine < keyLines.size() && keyLines[nextKeyLine] == i) {
-            // The first line of the key takes the new value; the others go.
-            if (value && nextKeyLine == 0) {
-                updated.append(keyLine).append(lineEnd);
-            }
-            ++nextKeyLine;
-            continue;
-        }
-        updated.append(lines[i]).append("\n");
-        if (value && keyLines.empty() && firstSectionEnd == i) {
-            updated.append(keyLine).append(lineEnd);
-        }
+    for (const std::string& line : lines_) {
+        updated.append(line).append("\n");
     }
-    if (value && keyLines.empty() && !firstSectionEnd) {
-        updated.append("[").append(storedForm(section, TextRole::Section)).append("]");
-        updated.append(lineEnd).append(keyLine).append(lineEnd);
+    return writeFileAtomically(path_, updated);
+}
+
+std::string getProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, size_t capacity,
+                             const std::string& path, NameMatch match) {
+    ProfileEdit file;
+    std::optional<std::string> value;
+    if (file.load(path)) {
+        value = file.value(section, key, match);
     }
-    return writeFileAtomically(path, updated);
+    return cutToCapacity(value ? std::move(*value) : std::string(defaultValue), capacity);
+}
+
+bool writeProfileString(std::string_view section, std::string_view key,
+                        std::optional<std::string_view> value, const std::string& path,
+                        NameMatch match) {
+    ProfileEdit file;
+    if (!file.load(path)) {
+        return false;
+    }
+    file.setValue(section, key, value, match);
+    return file.save();
 }
 
 } // namespace tolvane

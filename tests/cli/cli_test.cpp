@@ -1,6 +1,7 @@
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
@@ -194,6 +195,16 @@ TEST_F(MapCommandsTest, InfoGoesOnPastAFileThatIsNoMap) {
     const CliRun run = runCli(folder.path(), {"info", "maps/notes.txt", "maps/beta.w3x"});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_THAT(run.err, HasSubstr("maps/notes.txt"));
+    EXPECT_THAT(run.out, HasSubstr("Beta Bay"));
+}
+
+TEST_F(MapCommandsTest, InfoOnAFifoAnswersAtOnce) {
+    ASSERT_TRUE(makeFifo(maps / "pipe.w3x"));
+    CliRun run;
+    EXPECT_TRUE(returnsWithoutWaitingOn(maps / "pipe.w3x", [&] {
+        run = runCli(folder.path(), {"info", "maps/pipe.w3x", "maps/beta.w3x"});
+    }));
+    EXPECT_THAT(run.err, HasSubstr("maps/pipe.w3x"));
     EXPECT_THAT(run.out, HasSubstr("Beta Bay"));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/file_reader.h"
 #include "platform/process_paths.h"
+#include "tests/support/fifo.h"
 #include "tests/support/test_paths.h"
 
 #include <fstream>
@@ -38,6 +39,23 @@ TEST(FileReader, OpensOnlyExistingRegularFiles) {
     EXPECT_FALSE(file.open((folder.path() / "absent").c_str(), false));
     EXPECT_FALSE(file.open(folder.path().c_str(), false));
     EXPECT_FALSE(file.isOpen());
+}
+
+TEST(FileReader, RefusesAFifoWithoutWaitingForAWriter) {
+    test::TempDir folder;
+    const auto fifo = folder.path() / "pipe.w3x";
+    ASSERT_TRUE(test::makeFifo(fifo));
+    for (const bool writeAccess : {false, true}) {
+        bool opened = true;
+        int error = 0;
+        FileReader file;
+        EXPECT_TRUE(test::returnsWithoutWaitingOn(fifo, [&] {
+            opened = file.open(fifo.c_str(), writeAccess);
+            error = errno;
+        }));
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(error, EINVAL);
+    }
 }
 
 TEST(ProcessPaths, KnowsTheExecutableAndDirectories) {

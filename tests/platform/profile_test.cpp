@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "tests/support/fifo.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
@@ -179,6 +180,67 @@ TEST_F(Profile, OrdinaryNamesAreStoredAsTheyAre) {
                               "[/home/me/maps]\n%41.w3x=x\n");
     EXPECT_EQ(get("/home/me/maps", "%41.w3x"), "x");
     EXPECT_EQ(get("/home/me/maps", "A.w3x"), "<default>");
+}
+
+TEST_F(Profile, FileNamesCanBeMatchedByteForByte) {
+    ASSERT_TRUE(writeProfileString("/maps", "Map.w3x", "upper", path, NameMatch::Exact));
+    ASSERT_TRUE(writeProfileString("/maps", "map.w3x", "lower", path, NameMatch::Exact));
+    EXPECT_EQ(getProfileString("/maps", "Map.w3x", "", 1024, path, NameMatch::Exact), "upper");
+    EXPECT_EQ(getProfileString("/maps", "map.w3x", "", 1024, path, NameMatch::Exact), "lower");
+    EXPECT_EQ(getProfileString("/MAPS", "map.w3x", "<none>", 1024, path, NameMatch::Exact),
+              "<none>");
+    ASSERT_TRUE(writeProfileString("/maps", "map.w3x", std::nullopt, path, NameMatch::Exact));
+    EXPECT_EQ(getProfileString("/maps", "Map.w3x", "", 1024, path, NameMatch::Exact), "upper");
+}
+
+TEST_F(Profile, AHandWrittenValueIsCutOnACharacterBoundary) {
+    // "é" is two bytes, "€" three: a cut in their middle takes the whole character.
+    const std::string e = "\xc3\xa9";
+    const std::string euro = "\xe2\x82\xac";
+    writeFile(path, "[s]\ncomment=" + std::string(1022, 'x') + e + "\nlonger=" +
+                        std::string(1021, 'x') + euro + "\nPath=/" + std::string(4093, 'p') + e +
+                        "\nlatin=" + std::string(1022, 'x') + "\xe9\xe9\n");
+    EXPECT_EQ(get("s", "comment"), std::string(1022, 'x'));
+    EXPECT_EQ(get("s", "longer"), std::string(1021, 'x'));
+    EXPECT_EQ(get("s", "Path", 4096), "/" + std::string(4093, 'p'));
+    // Bytes that are no UTF-8 are cut where they fall.
+    EXPECT_EQ(get("s", "latin"), std::string(1022, 'x') + "\xe9");
+}
+
+TEST_F(Profile, ASymbolicLinkIsWrittenThroughAndStays) {
+    fs::create_directory(folder.path() / "kept");
+    const fs::path target = folder.path() / "kept" / "real.ini";
+    writeFile(target, "[s]\nold=1\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("kept/real.ini", path);
+
+    ASSERT_TRUE(writeProfileString("s", "new", "2", path));
+
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(readFile(target), "[s]\nold=1\nnew=2\n");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2)
+        << "no temporary file is left beside the link";
+
+    // A link to a file not made yet makes it.
+    fs::remove(path);
+    fs::create_symlink(folder.path() / "kept" / "later.ini", path);
+    ASSERT_TRUE(writeProfileString("s", "k", "v", path));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(readFile(folder.path() / "kept" / "later.ini"), "[s]\nk=v\n");
+}
+
+TEST_F(Profile, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+    ASSERT_TRUE(test::makeFifo(path));
+    bool written = true;
+    std::string value;
+    EXPECT_TRUE(test::returnsWithoutWaitingOn(path, [&] {
+        value = getProfileString("s", "k", "<default>", 1024, path);
+        written = writeProfileString("s", "k", "v", path);
+    }));
+    EXPECT_EQ(value, "<default>");
+    EXPECT_FALSE(written);
 }
 
 } // namespace

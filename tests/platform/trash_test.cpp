@@ -1,0 +1,66 @@
+#include "platform/trash.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/test_paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The session's home and data folders in a temporary folder, set before the trash first looks
+// at them, so that the test's trash is a trash of its own on the same disk as the files.
+class DesktopTrashTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(home / "data");
+        for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+            if (const char* value = std::getenv(name)) {
+                saved_.emplace_back(name, value);
+            }
+        }
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_DATA_HOME");
+        for (const auto& [name, value] : saved_) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+
+    test::TempDir temp;
+    fs::path home = fs::canonical(temp.path());
+    DesktopTrash trash;
+
+  private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(DesktopTrashTest, MovesAnEntryWithItsExactNameAndSaysWhyWhenItCannot) {
+    const std::string name = "caf\xe9 (\xb0\xa1).w3x"; // bytes that are no UTF-8
+    test::writeFile(home / name, "map bytes");
+    fs::create_directory(home / "empty");
+
+    for (const std::string& entry : {name, std::string("empty")}) {
+        const TrashResult result = trash.moveToTrash((home / entry).string());
+        EXPECT_EQ(result.outcome, TrashOutcome::Moved) << result.reason;
+        EXPECT_FALSE(fs::exists(home / entry));
+        EXPECT_TRUE(fs::exists(home / "data/Trash/files" / entry));
+        EXPECT_TRUE(fs::exists(home / "data/Trash/info" / (entry + ".trashinfo")));
+    }
+    EXPECT_EQ(test::readFile(home / "data/Trash/files" / name), "map bytes");
+
+    const TrashResult missing = trash.moveToTrash((home / "absent.w3x").string());
+    EXPECT_EQ(missing.outcome, TrashOutcome::Missing);
+    EXPECT_FALSE(missing.reason.empty());
+}
+
+} // namespace
+} // namespace tolvane
