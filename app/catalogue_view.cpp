@@ -91,10 +91,11 @@ bool revealMapInUpperPane(Shell shell, const std::string& path) {
     }
     const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = path.substr(slash + 1);
-    if (!setCurrentDirectory(folder)) {
+    const std::optional<FolderLocation> location = locateFolder(folder);
+    if (!location) {
         return false;
     }
-    listFolder(shell, IdUpperList);
+    listFolder(shell, IdUpperList, location->path);
     const std::vector<FolderEntry>& entries = shell.state.upperPane.entries;
     const auto found = std::find_if(entries.begin(), entries.end(),
                                     [&](const FolderEntry& entry) { return entry.name == name; });

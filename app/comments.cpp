@@ -1,24 +1,46 @@
 #include "app/comments.h"
 
 #include "app/folder_pane.h"
+#include "app/messages.h"
 #include "mapinfo/replace_all.h"
 #include "mapinfo/search.h"
 #include "platform/profile.h"
 #include "platform/utf8.h"
 
+#include <cerrno>
+
 namespace tolvane {
+
+namespace {
+
+// The new section name of a folder's section, or of a section beneath it, once the folder at
+// oldPath has become newPath.
+std::optional<std::string> movedSection(const std::string& section, const std::string& oldPath,
+                                        const std::string& newPath) {
+    if (section == oldPath) {
+        return newPath;
+    }
+    if (section.size() > oldPath.size() && section.starts_with(oldPath) &&
+        section[oldPath.size()] == '/') {
+        return newPath + section.substr(oldPath.size());
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
                            const char* mapName) {
-    std::string comment = getProfileString(folder, mapName, "", TextCapacity, settingsPath);
+    std::string comment =
+        getProfileString(folder, mapName, "", TextCapacity, settingsPath, NameMatch::Exact);
     replaceAll(comment, "||", "\r\n", 2);
     return comment;
 }
 
 bool commentContains(const std::string& settingsPath, const std::string& folder,
                      const std::string& name, std::string_view upperText) {
-    return textHolds(upperText,
-                     getProfileString(folder, name, "", SearchBufferCapacity, settingsPath));
+    return textHolds(upperText, getProfileString(folder, name, "", SearchBufferCapacity,
+                                                 settingsPath, NameMatch::Exact));
 }
 
 std::string storedComment(std::string boxText) {
@@ -31,16 +53,56 @@ std::string commentBoxForStorage(WindowSystem& window) {
     return storedComment(window.controlText(IdCommentBox));
 }
 
+std::optional<std::string> commentBoxOf(Shell shell, const EntryPath& place) {
+    if (shell.state.shownMap != place) {
+        return std::nullopt;
+    }
+    std::string comment = commentBoxForStorage(shell.window);
+    return comment.empty() ? std::nullopt : std::optional<std::string>(std::move(comment));
+}
+
 void saveComment(Shell shell) {
     const std::string comment = commentBoxForStorage(shell.window);
     const FolderPane& upper = shell.state.upperPane;
     if (const FolderEntry* entry = entryAt(upper, shell.window.listSelectedItem(IdUpperList))) {
-        writeProfileString(upper.folder, entry->name,
-                           comment.empty() ? std::nullopt
-                                           : std::optional<std::string_view>(comment),
-                           shell.state.settingsPath);
+        if (!writeProfileString(upper.folder, entry->name,
+                                comment.empty() ? std::nullopt
+                                                : std::optional<std::string_view>(comment),
+                                shell.state.settingsPath, NameMatch::Exact)) {
+            reportFailure(shell.window, "Commentaire",
+                          "Le commentaire de « " + displayName(entry->name) +
+                              " » n'a pas pu être enregistré dans « " +
+                              displayName(shell.state.settingsPath) + " ».",
+                          systemReason(errno));
+        }
     }
     shell.window.setFocus(IdUpperList);
+}
+
+bool removeComment(const ShellState& state, const EntryPath& place) {
+    return writeProfileString(place.folder, place.name, std::nullopt, state.settingsPath,
+                              NameMatch::Exact);
+}
+
+bool carryComments(const ShellState& state, const EntryPath& from, const EntryPath& to,
+                   bool isFolder, const std::optional<std::string>& replacement) {
+    ProfileEdit settings;
+    if (!settings.load(state.settingsPath)) {
+        return false;
+    }
+    std::optional<std::string> comment =
+        replacement ? replacement : settings.value(from.folder, from.name, NameMatch::Exact);
+    settings.setValue(from.folder, from.name, std::nullopt, NameMatch::Exact);
+    if (comment && !comment->empty()) {
+        settings.setValue(to.folder, to.name, *comment, NameMatch::Exact);
+    }
+    if (isFolder) {
+        const std::string oldPath = pathInFolder(from.folder, from.name);
+        const std::string newPath = pathInFolder(to.folder, to.name);
+        settings.renameSections(
+            [&](const std::string& section) { return movedSection(section, oldPath, newPath); });
+    }
+    return settings.save();
 }
 
 } // namespace tolvane

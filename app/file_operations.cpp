@@ -2,24 +2,47 @@
 
 #include "app/comments.h"
 #include "app/folder_pane.h"
+#include "app/messages.h"
 #include "platform/filesystem.h"
-#include "platform/profile.h"
+#include "platform/trash.h"
 #include "platform/utf8.h"
+
+#include <cerrno>
 
 namespace tolvane {
 
 namespace {
 
-void removeComment(const ShellState& state, const std::string& folder, const std::string& name) {
-    writeProfileString(folder, name, std::nullopt, state.settingsPath);
+constexpr std::string_view NewFolderCaption = "Création dossier";
+constexpr std::string_view RenameCaption = "Renommer";
+constexpr std::string_view DeleteCaption = "Suppression";
+constexpr std::string_view MoveCaption = "Déplacement";
+
+std::string quoted(std::string_view name) {
+    return "« " + displayName(name) + " »";
 }
 
-// Stores comment under name in folder's section unless it is empty.
-void storeComment(const ShellState& state, const std::string& folder, const std::string& name,
-                  const std::string& comment) {
-    if (!comment.empty()) {
-        writeProfileString(folder, name, comment, state.settingsPath);
+// The file system has done its part; says so when the comments could not follow.
+void carryCommentsOrReport(Shell shell, const EntryPath& from, const EntryPath& to, bool isFolder,
+                           std::string_view caption) {
+    if (!carryComments(shell.state, from, to, isFolder, commentBoxOf(shell, from))) {
+        reportFailure(shell.window, caption,
+                      "Le commentaire de " + quoted(from.name) + " n'a pas pu le suivre dans « " +
+                          displayName(shell.state.settingsPath) + " ».",
+                      systemReason(errno));
     }
+}
+
+// Where an entry of folder ends up when it is given the typed name: the typed name taken as it
+// stands, relative to the folder unless it is a full path; with "." and ".." steps resolved.
+EntryPath renamedPlace(const std::string& folder, const std::string& typedName) {
+    const std::string lexical = resolvePath(folder, typedName);
+    const size_t slash = lexical.rfind('/');
+    std::string parent = slash == 0 ? "/" : lexical.substr(0, slash);
+    if (const std::optional<FolderLocation> location = locateFolder(parent)) {
+        parent = location->path;
+    }
+    return EntryPath{parent, lexical.substr(slash + 1)};
 }
 
 // The move of a drop that counts (see dropOnLowerPane).
@@ -31,32 +54,98 @@ void moveSelectedMapToLowerPane(Shell shell) {
         return;
     }
     setCurrentPane(state, IdUpperList);
-    const std::string name = entry->name;
-    std::string destination = state.lowerPane.folder;
-    if (!destination.ends_with('/')) {
-        destination += '/';
-    }
-    destination += name;
-    setCurrentDirectory(state.upperPane.folder);
-    if (!moveEntry(name, destination)) {
+    const EntryPath from{state.upperPane.folder, entry->name};
+    if (!checkPaneFolder(shell, state.upperPane, MoveCaption) ||
+        !checkPaneFolder(shell, state.lowerPane, MoveCaption)) {
         return;
     }
-    const std::string comment = commentBoxForStorage(shell.window);
-    if (!comment.empty()) {
-        removeComment(state, state.upperPane.folder, name);
-        storeComment(state, state.lowerPane.folder, name, comment);
+    rememberFolder(from.folder);
+    const EntryPath to{state.lowerPane.folder, from.name};
+    if (!moveEntry(pathInFolder(from.folder, from.name), pathInFolder(to.folder, to.name))) {
+        reportFailure(shell.window, MoveCaption,
+                      "Impossible de déplacer " + quoted(from.name) + " vers " + quoted(to.folder) +
+                          ".",
+                      systemReason(errno));
+        return;
     }
-    removeEntryAt(shell, index);
+    carryCommentsOrReport(shell, from, to, false, MoveCaption);
+    removeEntryAt(shell, state.upperPane, index);
+}
+
+// The entry of a deletion as it was when Delete was pressed.
+struct PinnedEntry {
+    FolderPane* pane;
+    EntryPath place;
+    bool isFolder;
+
+    // Whether the pane still shows it, in the same folder.
+    bool stillShown() const {
+        const int index = indexOfEntry(*pane, place.name);
+        return pane->folder == place.folder && index >= 0 &&
+               tolvane::isFolder(pane->entries[static_cast<size_t>(index)]) == isFolder;
+    }
+    std::string path() const { return pathInFolder(place.folder, place.name); }
+};
+
+bool askYes(Shell shell, const std::string& question) {
+    return shell.window.messageBox(MainWindowToken, question, DeleteCaption,
+                                   MessageBoxKind::YesNoQuestion) == MessageBoxAnswer::Yes;
+}
+
+// Deletes the entry for good, once the user has agreed to it.
+bool deleteForGood(Shell shell, const PinnedEntry& entry, const std::string& trashReason) {
+    if (!askYes(shell, quoted(entry.place.name) + " ne peut pas aller dans la corbeille :\n" +
+                           trashReason + "\n\nLe supprimer définitivement ?") ||
+        !entry.stillShown()) {
+        return false;
+    }
+    if (entry.isFolder ? removeEmptyFolder(entry.path()) : deleteFile(entry.path())) {
+        return true;
+    }
+    reportFailure(shell.window, DeleteCaption,
+                  "Impossible de supprimer " + quoted(entry.place.name) + ".", systemReason(errno));
+    return false;
+}
+
+// Puts the entry in the trash, or deletes it for good when no trash can take it and the user
+// agrees. Only an empty folder goes. Says why when the entry stays.
+bool deletePinnedEntry(Shell shell, const PinnedEntry& entry) {
+    const std::string what = "Impossible de supprimer " + quoted(entry.place.name) + ".";
+    if (entry.isFolder && !folderIsEmpty(entry.path())) {
+        reportFailure(shell.window, DeleteCaption, what, systemReason(errno));
+        return false;
+    }
+    const TrashResult trashed =
+        shell.state.trash != nullptr
+            ? shell.state.trash->moveToTrash(entry.path())
+            : TrashResult{TrashOutcome::NoTrash, "Aucune corbeille n'est disponible."};
+    switch (trashed.outcome) {
+    case TrashOutcome::Moved:
+        return true;
+    case TrashOutcome::Missing:
+        reportFailure(shell.window, DeleteCaption, what, trashed.reason);
+        return false;
+    case TrashOutcome::NoTrash:
+        break;
+    }
+    return deleteForGood(shell, entry, trashed.reason);
 }
 
 } // namespace
 
 void createFolder(Shell shell) {
     shell.window.openNewFolderDialog([shell](const std::string& typedName) {
-        const FolderPane& pane = shell.state.currentPane();
-        setCurrentDirectory(pane.folder);
-        createDirectory(cutToCapacity(typedName, TextCapacity));
-        listFolder(shell, pane.listView);
+        FolderPane& pane = shell.state.currentPane();
+        if (!checkPaneFolder(shell, pane, NewFolderCaption)) {
+            return;
+        }
+        const std::string name = cutToCapacity(typedName, TextCapacity);
+        if (!name.empty() && !createDirectory(pathInFolder(pane.folder, name))) {
+            reportFailure(shell.window, NewFolderCaption,
+                          "Impossible de créer le dossier " + quoted(name) + ".",
+                          systemReason(errno));
+        }
+        listFolder(shell, pane.listView, pane.folder);
     });
 }
 
@@ -73,39 +162,62 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
         return;
     }
     FolderEntry* entry = entryAt(*pane, index);
-    if (entry == nullptr || entry->name == "..") {
+    // The label editor starts with the name as shown: only a text the user changed renames.
+    if (entry == nullptr || entry->name == ".." || newText->empty() ||
+        *newText == displayName(entry->name)) {
         return;
     }
-    setCurrentDirectory(pane->folder);
-    if (!moveEntry(entry->name, *newText)) {
+    if (!checkPaneFolder(shell, *pane, RenameCaption)) {
         return;
     }
-    removeComment(shell.state, pane->folder, entry->name);
+    rememberFolder(pane->folder);
+    const EntryPath from{pane->folder, entry->name};
+    const std::string destination =
+        newText->starts_with('/') ? *newText : pathInFolder(pane->folder, *newText);
+    if (!moveEntry(pathInFolder(from.folder, from.name), destination)) {
+        reportFailure(shell.window, RenameCaption,
+                      "Impossible de renommer " + quoted(from.name) + " en " + quoted(*newText) +
+                          ".",
+                      systemReason(errno));
+        return;
+    }
+    const EntryPath to = renamedPlace(pane->folder, *newText);
+    carryCommentsOrReport(shell, from, to, isFolder(*entry), RenameCaption);
+    if (shell.state.shownMap == from) {
+        shell.state.shownMap = to;
+    }
     entry->name = *newText;
-    shell.window.listSetItemText(pane->listView, index, entry->name);
-    storeComment(shell.state, pane->folder, entry->name, commentBoxForStorage(shell.window));
+    shell.window.listSetItemText(pane->listView, index, displayName(entry->name));
 }
 
 void deleteSelectedEntry(Shell shell) {
-    if (shell.window.messageBox(MainWindowToken, "Supprimer cet élément ?", "Suppression",
-                                MessageBoxKind::YesNoQuestion) != MessageBoxAnswer::Yes) {
+    FolderPane& pane = shell.state.currentPane();
+    const FolderEntry* selected = entryAt(pane, shell.window.listSelectedItem(pane.listView));
+    if (selected == nullptr || selected->name == "..") {
         return;
     }
-    const FolderPane& pane = shell.state.currentPane();
-    const int index = shell.window.listSelectedItem(pane.listView);
-    const FolderEntry* entry = entryAt(pane, index);
-    if (entry == nullptr) {
+    // The entry is taken now: the question leaves the window and the search dialog usable, and
+    // whatever the selection does meanwhile, only this entry may go.
+    const PinnedEntry entry{&pane, EntryPath{pane.folder, selected->name}, isFolder(*selected)};
+    if (!checkPaneFolder(shell, pane, DeleteCaption) ||
+        !askYes(shell, "Supprimer cet élément ?\n" + displayName(entry.place.name)) ||
+        !entry.stillShown() || !checkPaneFolder(shell, pane, DeleteCaption)) {
         return;
     }
-    setCurrentDirectory(pane.folder);
-    const bool deleted =
-        isFolder(*entry) ? removeEmptyFolder(entry->name) : deleteFile(entry->name);
-    if (!deleted) {
+    rememberFolder(entry.place.folder);
+    if (!deletePinnedEntry(shell, entry)) {
         return;
     }
-    const std::string name = entry->name;
-    removeEntryAt(shell, index);
-    removeComment(shell.state, pane.folder, name);
+    if (!removeComment(shell.state, entry.place)) {
+        reportFailure(shell.window, DeleteCaption,
+                      "Le commentaire de " + quoted(entry.place.name) +
+                          " n'a pas pu être retiré de « " + displayName(shell.state.settingsPath) +
+                          " ».",
+                      systemReason(errno));
+    }
+    if (entry.stillShown()) {
+        removeEntryAt(shell, pane, indexOfEntry(pane, entry.place.name));
+    }
 }
 
 void beginMapDrag(Shell shell, int listView, Point clientPoint) {

@@ -1,9 +1,11 @@
 #include "app/folder_pane.h"
 
+#include "app/messages.h"
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace tolvane {
@@ -28,6 +30,24 @@ int entryToSelect(const FolderPane& pane, const std::string& currentFolder,
         }
     }
     return 0;
+}
+
+// The nearest folder at or above path (a full path) that exists and can be entered; the root
+// at worst.
+std::string nearestExistingFolder(std::string path) {
+    for (;;) {
+        if (const std::optional<FolderLocation> location = locateFolder(path)) {
+            return location->path;
+        }
+        if (path == "/" || path.empty()) {
+            return "/";
+        }
+        path = resolvePath(path, "..");
+    }
+}
+
+bool leadsToPaneFolder(const FolderPane& pane, const std::optional<FolderLocation>& location) {
+    return location && location->path == pane.folder && location->identity == pane.folderIdentity;
 }
 
 } // namespace
@@ -74,13 +94,13 @@ FolderEntry* entryAt(FolderPane& pane, int index) {
     return const_cast<FolderEntry*>(entryAt(std::as_const(pane), index));
 }
 
-void listFolder(Shell shell, int listView) {
+void listFolder(Shell shell, int listView, const std::string& folder) {
     if (setCurrentPane(shell.state, listView) == NoPane) {
         return;
     }
     FolderPane& pane = shell.state.currentPane();
     std::vector<FolderEntry> found;
-    enumerateCurrentDirectory(found);
+    enumerateDirectory(folder, found);
     pane.entries.clear();
     pane.entries.reserve(found.size());
     for (FolderEntry& entry : found) {
@@ -92,18 +112,58 @@ void listFolder(Shell shell, int listView) {
 
     shell.window.listDeleteAll(listView);
     for (size_t i = 0; i < pane.entries.size(); ++i) {
-        shell.window.listInsertItem(listView, static_cast<int>(i), pane.entries[i].name,
+        shell.window.listInsertItem(listView, static_cast<int>(i),
+                                    displayName(pane.entries[i].name),
                                     isFolder(pane.entries[i]) ? ImageFolder : ImageFile);
     }
 
-    const std::string currentFolder = currentDirectory();
-    const int chosen = entryToSelect(pane, currentFolder, pane.folder);
-    pane.folder = currentFolder;
-    shell.window.setControlText(pane.pathLineId, pane.folder);
+    const int chosen = entryToSelect(pane, folder, pane.folder);
+    pane.folder = folder;
+    const std::optional<FolderLocation> location = locateFolder(folder);
+    pane.folderIdentity = location ? location->identity : FileIdentity{};
+    shell.window.setControlText(pane.pathLineId, displayName(pane.folder));
+    rememberFolder(pane.folder);
 
     shell.state.listingInProgress = true;
     revealEntry(shell.window, listView, chosen);
     shell.state.listingInProgress = false;
+}
+
+void enterFolder(Shell shell, FolderPane& pane, const std::string& target) {
+    if (const std::optional<FolderLocation> location = locateFolder(target)) {
+        listFolder(shell, pane.listView, location->path);
+    } else if (paneFolderIsThere(pane)) {
+        listFolder(shell, pane.listView, pane.folder);
+    } else {
+        listFolder(shell, pane.listView, nearestExistingFolder(pane.folder));
+    }
+}
+
+bool paneFolderIsThere(const FolderPane& pane) {
+    return leadsToPaneFolder(pane, locateFolder(pane.folder));
+}
+
+bool checkPaneFolder(Shell shell, FolderPane& pane, std::string_view caption) {
+    const std::optional<FolderLocation> location = locateFolder(pane.folder);
+    if (leadsToPaneFolder(pane, location)) {
+        return true;
+    }
+    const std::string reason =
+        location ? "Ce chemin mène maintenant à un autre dossier." : systemReason(errno);
+    const std::string gone = pane.folder;
+    listFolder(shell, pane.listView, nearestExistingFolder(gone));
+    reportFailure(shell.window, caption,
+                  "Le dossier « " + displayName(gone) +
+                      " » n'existe plus ou a changé : rien n'a été modifié.\n"
+                      "La liste montre maintenant « " +
+                      displayName(pane.folder) + " ».",
+                  reason);
+    return false;
+}
+
+void rememberFolder(const std::string& folder) {
+    // The folder current at shutdown is stored as the one to start in.
+    setCurrentDirectory(folder);
 }
 
 void revealEntry(WindowSystem& window, int listView, int index) {
@@ -112,32 +172,35 @@ void revealEntry(WindowSystem& window, int listView, int index) {
 }
 
 void openSelectedFolder(Shell shell) {
-    const FolderPane& pane = shell.state.currentPane();
+    FolderPane& pane = shell.state.currentPane();
     const FolderEntry* entry = entryAt(pane, shell.window.listSelectedItem(pane.listView));
     if (entry == nullptr || !isFolder(*entry)) {
         return;
     }
-    const std::string name = entry->name;
-    setCurrentDirectory(pane.folder);
-    setCurrentDirectory(name);
-    listFolder(shell, pane.listView);
+    enterFolder(shell, pane, pathInFolder(pane.folder, entry->name));
 }
 
 void goToParentFolder(Shell shell) {
-    const FolderPane& pane = shell.state.currentPane();
-    setCurrentDirectory(pane.folder);
-    setCurrentDirectory("..");
-    listFolder(shell, pane.listView);
+    FolderPane& pane = shell.state.currentPane();
+    enterFolder(shell, pane, pathInFolder(pane.folder, ".."));
 }
 
-void removeEntryAt(Shell shell, int index) {
-    FolderPane& pane = shell.state.currentPane();
+void removeEntryAt(Shell shell, FolderPane& pane, int index) {
     if (entryAt(pane, index) == nullptr) {
         return;
     }
     pane.entries.erase(pane.entries.begin() + index);
     shell.window.listDeleteItem(pane.listView, index);
     revealEntry(shell.window, pane.listView, index);
+}
+
+int indexOfEntry(const FolderPane& pane, const std::string& name) {
+    for (size_t i = 0; i < pane.entries.size(); ++i) {
+        if (pane.entries[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 } // namespace tolvane

@@ -12,11 +12,11 @@ namespace tolvane {
 MainWindow::MainWindow(WindowSystem& window, ShellState& state) : window_(window), state_(state) {}
 
 void MainWindow::onInit() {
-    listFolder(shell(), IdUpperList);
-    listFolder(shell(), IdLowerList);
-    loadMapSummary(SummaryContext{window_, state_.upperPane.folder, state_.listingInProgress,
-                                  state_.settingsPath},
-                   nullptr);
+    const std::string startFolder = currentDirectory();
+    listFolder(shell(), IdUpperList, startFolder);
+    listFolder(shell(), IdLowerList, startFolder);
+    state_.shownMap.reset();
+    loadMapSummary(SummaryContext{window_, state_.upperPane.folder, state_.settingsPath}, nullptr);
     window_.setFocus(IdUpperList);
 }
 
@@ -124,17 +124,23 @@ void MainWindow::showSummaryOf(int index) {
     if (entry == nullptr) {
         return;
     }
-    loadMapSummary(
-        SummaryContext{window_, upper.folder, state_.listingInProgress, state_.settingsPath},
-        isFolder(*entry) ? nullptr : entry->name.c_str());
+    if (!state_.listingInProgress) {
+        rememberFolder(upper.folder);
+    }
+    if (isFolder(*entry)) {
+        state_.shownMap.reset();
+    } else {
+        state_.shownMap = EntryPath{upper.folder, entry->name};
+    }
+    loadMapSummary(SummaryContext{window_, upper.folder, state_.settingsPath},
+                   isFolder(*entry) ? nullptr : entry->name.c_str());
 }
 
-// The refresh lists the current pane's own folder, which it makes current first: the current
-// directory may have been left elsewhere by the other pane.
+// The refresh lists the current pane's own folder (or, when it has gone, the nearest one above
+// it that still exists).
 void MainWindow::refresh() {
-    const FolderPane& pane = state_.currentPane();
-    setCurrentDirectory(pane.folder);
-    listFolder(shell(), pane.listView);
+    FolderPane& pane = state_.currentPane();
+    enterFolder(shell(), pane, pane.folder);
 }
 
 void MainWindow::openSearchDialog() {
@@ -146,6 +152,7 @@ void MainWindow::openSearchDialog() {
         const SearchContext context{
             window_, state_.upperPane.entries, state_.upperPane.folder, state_.settingsPath,
             [this](int index) { revealEntry(window_, IdUpperList, index); }};
+        rememberFolder(state_.upperPane.folder);
         searchFromSelection(context, known ? static_cast<SearchField>(field) : SearchField::Title,
                             text, dialog);
     });

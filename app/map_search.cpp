@@ -16,7 +16,7 @@ bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchFi
     if (field == SearchField::Comment) {
         return commentContains(settingsPath, folder, entry.name, upperText);
     }
-    return mapTextContains(resolvePath(folder, entry.name).c_str(), upperText, field);
+    return mapTextContains(pathInFolder(folder, entry.name).c_str(), upperText, field);
 }
 
 bool findMapFrom(const SearchContext& context, size_t start, std::string_view upperText,
@@ -34,7 +34,6 @@ bool findMapFrom(const SearchContext& context, size_t start, std::string_view up
 void searchFromSelection(const SearchContext& context, SearchField field, const std::string& text,
                          WindowToken dialog) {
     lastSearchField = field;
-    setCurrentDirectory(context.upperFolder);
     const std::string upperText = upperCaseAscii(std::string_view(text).substr(0, SearchTextLimit));
     const int selected = context.window.listSelectedItem(IdUpperList);
     const size_t next = selected < 0 ? 0 : static_cast<size_t>(selected) + 1;

@@ -26,7 +26,6 @@ struct SearchContext {
 
 // The search dialog's OK: searches from the entry after the upper pane's selection, then from
 // the top; shows "Carte non trouvée !" (owned by the dialog) when neither pass finds a map.
-// The upper pane's folder becomes the current folder, as before any search.
 void searchFromSelection(const SearchContext& context, SearchField field, const std::string& text,
                          WindowToken dialog);
 

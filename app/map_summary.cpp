@@ -75,12 +75,8 @@ std::string factsLine(const MapSummary& summary) {
 }
 
 void loadMapSummary(const SummaryContext& context, const char* mapName) {
-    // A listing selects its entry before it adopts the folder it lists, which is current.
-    const std::string folder = context.listingInProgress ? currentDirectory() : context.upperFolder;
-    if (!context.listingInProgress) {
-        setCurrentDirectory(context.upperFolder);
-    }
-    const std::string mapPath = mapName == nullptr ? std::string() : resolvePath(folder, mapName);
+    const std::string mapPath =
+        mapName == nullptr ? std::string() : pathInFolder(context.upperFolder, mapName);
     const MapSummary summary = readMapSummary(mapName == nullptr ? nullptr : mapPath.c_str(),
                                               minimapImage(), WindowTextPrefixes);
     paintMinimap(context.window);

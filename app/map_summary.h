@@ -33,16 +33,14 @@ void paintMinimap(WindowSystem& window);
 // What loadMapSummary needs of the application's state.
 struct SummaryContext {
     WindowSystem& window;
-    std::string upperFolder;        // the upper pane's folder (full path)
-    bool listingInProgress = false; // a listing is selecting its entry: the folder is current
-    std::string settingsPath;       // the settings file, for the map's comment
+    std::string upperFolder;  // the upper pane's folder (full path)
+    std::string settingsPath; // the settings file, for the map's comment
 };
 
-// Shows the summary of the map named mapName (a file of the upper pane's folder, or during a
-// listing of the folder being listed), or the empty summary when mapName is null: the seven
-// texts, the minimap with its start markers, the custom preview, the facts line and the map's
-// comment. Outside a listing the upper pane's folder becomes the current folder, as every
-// selection of the upper pane makes it.
+// Shows the summary of the map named mapName (a file of the upper pane's folder, opened by its
+// full path; a listing adopts its folder before it selects an entry), or the empty summary when
+// mapName is null: the seven texts, the minimap with its start markers, the custom preview, the
+// facts line and the map's comment.
 void loadMapSummary(const SummaryContext& context, const char* mapName);
 
 // The facts as the window's line under the summary box shows them, each with its label:

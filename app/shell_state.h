@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/filesystem.h"
 #include "platform/folder_entry.h"
 #include "platform/windowsystem.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tolvane {
+
+class Trash;
 
 // Room for a text read from a control or a comment read from the settings file: 1023 bytes and
 // a terminator.
@@ -18,12 +22,21 @@ struct FolderPane {
     int listView;    // IdUpperList or IdLowerList
     int pathLineId;  // IdUpperPathLine or IdLowerPathLine
     bool keepsFiles; // the upper pane lists files too, the lower pane folders only
-    // The folder shown, exactly as the current directory reported it; empty before the first
-    // listing.
+    // The folder shown, its full path as the system reports it; empty before the first listing.
     std::string folder;
+    // Which folder on the disk that was when it was listed: a command acts in the pane's folder
+    // only while the path still leads to it.
+    FileIdentity folderIdentity;
     // The folder's entries in display order: entry i is item i of the list view. Every entry is
     // kept, however many the folder holds.
     std::vector<FolderEntry> entries;
+};
+
+// Where an entry lies: its folder's full path and its name, bytes as the file system has them.
+struct EntryPath {
+    std::string folder;
+    std::string name;
+    bool operator==(const EntryPath&) const = default;
 };
 
 // What setCurrentPane answers.
@@ -33,11 +46,16 @@ enum PaneNumber : int { NoPane = 0, UpperPane = 1, LowerPane = 2 };
 // tests all reach it here.
 struct ShellState {
     std::string settingsPath; // the settings file; empty when the launch folder was unknown
-    FolderPane upperPane{IdUpperList, IdUpperPathLine, true, {}, {}};
-    FolderPane lowerPane{IdLowerList, IdLowerPathLine, false, {}, {}};
+    FolderPane upperPane{IdUpperList, IdUpperPathLine, true, {}, {}, {}};
+    FolderPane lowerPane{IdLowerList, IdLowerPathLine, false, {}, {}, {}};
     PaneNumber current = UpperPane; // the pane keyboard and menu commands act on
     bool listingInProgress = false; // set while a listing selects its entry
     bool dragInProgress = false;    // set from the start of a map drag to the button's release
+    // The map whose summary and comment the window shows; none while it shows the empty one.
+    std::optional<EntryPath> shownMap;
+    // Where deleted entries go; null when the desktop has no trash (every deletion is then for
+    // good, and asked about again).
+    Trash* trash = nullptr;
 
     FolderPane& currentPane() { return current == LowerPane ? lowerPane : upperPane; }
     // The pane of a list view, or null for any other control.

@@ -40,11 +40,11 @@ const std::string& benchFolder() {
 
 void BM_ListFolder(benchmark::State& state) {
     tolvane::test::CurrentDirectoryGuard guard;
-    tolvane::setCurrentDirectory(benchFolder());
     tolvane::test::FakeWindowSystem window;
     tolvane::ShellState shellState;
     for (auto _ : state) {
-        tolvane::listFolder(tolvane::Shell{window, shellState}, tolvane::IdUpperList);
+        tolvane::listFolder(tolvane::Shell{window, shellState}, tolvane::IdUpperList,
+                            benchFolder());
         benchmark::DoNotOptimize(shellState.upperPane.entries.data());
     }
     if (window.itemTexts(tolvane::IdUpperList).size() != EntryCount + 1) {

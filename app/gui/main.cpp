@@ -9,6 +9,7 @@
 #include "app/gui/qtwindowsystem.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "platform/trash.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -40,7 +41,9 @@ int main(int argc, char* argv[]) {
     if (argc > 1) {
         path = argv[1];
     }
+    tolvane::DesktopTrash trash;
     tolvane::ShellState state;
+    state.trash = &trash;
     const tolvane::StartTarget target = tolvane::startUp(state, path);
     if (!target.message.empty()) {
         std::fprintf(stderr, "tolvane: %s\n", target.message.c_str());

@@ -1,5 +1,8 @@
 #include "app/comments.h"
+#include "app/messages.h"
 #include "tests/app/shell_fixture.h"
+
+#include <cerrno>
 
 namespace tolvane::test {
 namespace {
@@ -104,6 +107,44 @@ TEST_F(Comments, NamesTheFileSyntaxCannotCarryKeepTheirOwnComment) {
         EXPECT_EQ(window.controlText(IdCommentBox), std::string("for ") + name);
     }
     EXPECT_EQ(getProfileString("_Prefs_", "Path", "<none>", 1024, state.settingsPath), "<none>");
+}
+
+TEST_F(Comments, NamesThatDifferByCaseAloneHaveTheirOwnComments) {
+    makeFile("maps/A.w3x");
+    mainWindow.onListKeyDown(IdUpperList, KeyF5);
+    click(IdUpperList, "A.w3x");
+    typeAndSave("upper case");
+    click(IdUpperList, "a.w3x");
+    EXPECT_EQ(window.controlText(IdCommentBox), "");
+    typeAndSave("lower case");
+    click(IdUpperList, "A.w3x");
+    EXPECT_EQ(window.controlText(IdCommentBox), "upper case");
+
+    click(IdUpperList, "a.w3x");
+    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
+    mainWindow.onCommand(CmdDelete);
+    EXPECT_FALSE(exists("maps/a.w3x"));
+    EXPECT_EQ(storedComment("maps", "A.w3x"), "upper case");
+}
+
+TEST_F(Comments, ASettingsFileThatIsASymbolicLinkStaysOne) {
+    makeFile("kept/real.ini", "");
+    std::filesystem::remove(state.settingsPath);
+    std::filesystem::create_symlink("kept/real.ini", state.settingsPath);
+    typeAndSave("through the link");
+    EXPECT_TRUE(std::filesystem::is_symlink(state.settingsPath));
+    EXPECT_EQ(storedComment("maps", "a.w3x"), "through the link");
+    EXPECT_NE(readFile(root / "kept/real.ini").find("through the link"), std::string::npos);
+}
+
+TEST_F(Comments, ASaveThatFailsSaysWhy) {
+    state.settingsPath = path("maps"); // a folder cannot take the settings
+    typeAndSave("lost");
+    ASSERT_EQ(window.messageBoxes.size(), 1u);
+    EXPECT_EQ(window.messageBoxes[0].caption, "Commentaire");
+    EXPECT_EQ(window.messageBoxes[0].text, "Le commentaire de « a.w3x » n'a pas pu être "
+                                           "enregistré dans « " +
+                                               path("maps") + " ».\n\n" + systemReason(EISDIR));
 }
 
 } // namespace

@@ -1,5 +1,12 @@
 #include "app/file_operations.h"
+#include "app/messages.h"
+#include "mapinfo/search.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/mapinfo/map_fixture.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 
 namespace tolvane::test {
 namespace {
@@ -69,6 +76,12 @@ TEST_F(FileOperations, NewFolderWithAnEmptyOrTakenNameListsThePaneAgainUnchanged
         EXPECT_EQ(window.list(IdUpperList).selected, 0) << name;
     }
     EXPECT_EQ(std::filesystem::file_size(root / "maps/a.w3x"), 1u);
+    // No name makes no folder and needs no word; a taken one is reported.
+    ASSERT_EQ(window.messageBoxes.size(), 2u);
+    EXPECT_EQ(window.messageBoxes[0].text,
+              "Impossible de créer le dossier « sub ».\n\n" + systemReason(EEXIST));
+    EXPECT_EQ(window.messageBoxes[1].caption, "Création dossier");
+    EXPECT_EQ(window.messageBoxes[1].kind, MessageBoxKind::OkWarning);
 }
 
 TEST_F(FileOperations, RenameMovesTheCommentWithTheEditedText) {
@@ -81,19 +94,24 @@ TEST_F(FileOperations, RenameMovesTheCommentWithTheEditedText) {
     EXPECT_EQ(storedComment("maps", "b.w3x"), "<none>");
     EXPECT_EQ(storedComment("maps", "renamed.w3x"), "edited||not saved");
 
-    // With an empty box the old key goes and no new one is written.
+    // With an empty box the stored comment goes with the map.
     window.setControlText(IdCommentBox, "");
     rename(IdUpperList, "renamed.w3x", "again.w3x");
     EXPECT_EQ(storedComment("maps", "renamed.w3x"), "<none>");
-    EXPECT_EQ(storedComment("maps", "again.w3x"), "<none>");
+    EXPECT_EQ(storedComment("maps", "again.w3x"), "edited||not saved");
 }
 
 TEST_F(FileOperations, RefusedRenamesChangeNothing) {
     const std::string settingsBefore = settingsFile();
     rename(IdUpperList, "b.w3x", std::nullopt); // cancelled
-    rename(IdUpperList, "b.w3x", "a.w3x");      // taken
+    rename(IdUpperList, "b.w3x", "b.w3x");      // left as it was
     rename(IdUpperList, "b.w3x", "");           // empty
     rename(IdUpperList, "..", "parent");
+    EXPECT_TRUE(window.messageBoxes.empty());
+    rename(IdUpperList, "b.w3x", "a.w3x"); // taken: the only one that is a failure
+    ASSERT_EQ(window.messageBoxes.size(), 1u);
+    EXPECT_EQ(window.messageBoxes[0].text,
+              "Impossible de renommer « b.w3x » en « a.w3x ».\n\n" + systemReason(EEXIST));
     EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "b.w3x", "c.w3x"}));
     EXPECT_EQ(std::filesystem::file_size(root / "maps/a.w3x"), 1u);
     EXPECT_TRUE(exists("maps/b.w3x"));
@@ -101,18 +119,61 @@ TEST_F(FileOperations, RefusedRenamesChangeNothing) {
     EXPECT_EQ(settingsFile(), settingsBefore);
 }
 
-TEST_F(FileOperations, RenameInTheLowerPaneUsesItsFolder) {
+TEST_F(FileOperations, ANameThatIsNoUtf8IsRenamedOnlyToANameTheUserTyped) {
+    makeFile("maps/caf\xe9.w3x", "latin");
+    makeFile("maps/\xb0\xa1.w3x", "korean");
+    storeComment("maps", "caf\xe9.w3x", "old comment");
+    mainWindow.onListKeyDown(IdUpperList, KeyF5);
+    // The label editor gives back the name as shown when the user leaves it as it is.
+    rename(IdUpperList, "caf\\xE9.w3x", "caf\\xE9.w3x");
+    rename(IdUpperList, "\\xB0\\xA1.w3x", "\\xB0\\xA1.w3x");
+    EXPECT_EQ(readFile(root / "maps/caf\xe9.w3x"), "latin");
+    EXPECT_EQ(readFile(root / "maps/\xb0\xa1.w3x"), "korean");
+    EXPECT_TRUE(window.messageBoxes.empty());
+
+    // A typed name is written as UTF-8, and the comment goes with the map.
+    rename(IdUpperList, "caf\\xE9.w3x", "caf\xc3\xa9.w3x");
+    EXPECT_EQ(readFile(root / "maps/caf\xc3\xa9.w3x"), "latin");
+    EXPECT_FALSE(exists("maps/caf\xe9.w3x"));
+    EXPECT_EQ(storedComment("maps", "caf\xc3\xa9.w3x"), "old comment");
+    EXPECT_EQ(storedComment("maps", "caf\xe9.w3x"), "<none>");
+}
+
+TEST_F(FileOperations, RenameInTheLowerPaneUsesItsFolderAndNotTheUpperMapsComment) {
     rename(IdLowerList, "sub", "moved");
     EXPECT_TRUE(std::filesystem::is_directory(root / "dest/moved"));
     EXPECT_EQ(window.itemTexts(IdLowerList), (Items{"..", "moved"}));
-    // The comment box's text goes with the renamed entry, in the lower pane's folder section.
-    EXPECT_EQ(storedComment("dest", "moved"), "line one||line two");
+    // The comment box belongs to b.w3x of the upper pane: it stays with it.
+    EXPECT_EQ(storedComment("dest", "moved"), "<none>");
+    EXPECT_EQ(storedComment("maps", "b.w3x"), "line one||line two");
 }
 
-TEST_F(FileOperations, DeleteAsksThenRemovesTheEntryAndItsComment) {
+TEST_F(FileOperations, RenamingAFolderCarriesTheCommentsOfEverythingBeneathIt) {
+    makeFile("maps/sub/deeper/x.w3x");
+    makeFolder("maps/subway");
+    storeComment("maps", "sub", "the folder itself");
+    storeComment("maps/sub", "inside", "one level down");
+    storeComment("maps/sub/deeper", "x.w3x", "two levels down");
+    storeComment("maps/subway", "y.w3x", "a neighbour");
+    storeComment("maps/renamed", "inside", "left by an older folder of that name");
+
+    rename(IdUpperList, "sub", "renamed");
+
+    EXPECT_TRUE(exists("maps/renamed/deeper/x.w3x"));
+    EXPECT_EQ(storedComment("maps", "renamed"), "the folder itself");
+    EXPECT_EQ(storedComment("maps/renamed", "inside"), "one level down");
+    EXPECT_EQ(storedComment("maps/renamed/deeper", "x.w3x"), "two levels down");
+    EXPECT_EQ(storedComment("maps/subway", "y.w3x"), "a neighbour");
+    for (const char* gone : {"maps/sub", "maps/sub/deeper"}) {
+        EXPECT_EQ(settingsFile().find("[" + path(gone) + "]\n"), std::string::npos)
+            << gone << " has no section left: " << settingsFile();
+    }
+}
+
+TEST_F(FileOperations, DeleteAsksNamingTheEntryThenPutsItInTheTrash) {
     mainWindow.onListKeyDown(IdUpperList, KeyDelete); // the script answers No
     ASSERT_EQ(window.messageBoxes.size(), 1u);
-    EXPECT_EQ(window.messageBoxes[0].text, "Supprimer cet élément ?");
+    EXPECT_EQ(window.messageBoxes[0].text, "Supprimer cet élément ?\nb.w3x");
     EXPECT_EQ(window.messageBoxes[0].caption, "Suppression");
     EXPECT_EQ(window.messageBoxes[0].kind, MessageBoxKind::YesNoQuestion);
     EXPECT_TRUE(exists("maps/b.w3x"));
@@ -121,29 +182,90 @@ TEST_F(FileOperations, DeleteAsksThenRemovesTheEntryAndItsComment) {
     window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
     mainWindow.onCommand(CmdDelete);
     EXPECT_FALSE(exists("maps/b.w3x"));
+    ASSERT_EQ(trash.taken, std::vector<std::string>{path("maps/b.w3x")});
+    EXPECT_EQ(readFile(trash.pathOf(0)), "B");
     EXPECT_EQ(storedComment("maps", "b.w3x"), "<none>");
     EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "c.w3x"}));
     EXPECT_EQ(window.selectedText(IdUpperList), "c.w3x");
     EXPECT_EQ(window.controlText(IdCommentBox), "about c");
+    EXPECT_EQ(window.messageBoxes.size(), 2u);
+}
+
+TEST_F(FileOperations, WithoutATrashDeleteAsksAgainBeforeDeletingForGood) {
+    trash.available = false;
+    window.messageBoxAnswers = {MessageBoxAnswer::Yes, MessageBoxAnswer::No};
+    mainWindow.onCommand(CmdDelete);
+    ASSERT_EQ(window.messageBoxes.size(), 2u);
+    EXPECT_EQ(window.messageBoxes[1].text,
+              "« b.w3x » ne peut pas aller dans la corbeille :\n"
+              "no trash in this test\n\nLe supprimer définitivement ?");
+    EXPECT_EQ(window.messageBoxes[1].kind, MessageBoxKind::YesNoQuestion);
+    EXPECT_TRUE(exists("maps/b.w3x"));
+    EXPECT_EQ(storedComment("maps", "b.w3x"), "line one||line two");
+
+    window.messageBoxAnswers = {MessageBoxAnswer::Yes, MessageBoxAnswer::Yes};
+    mainWindow.onCommand(CmdDelete);
+    EXPECT_FALSE(exists("maps/b.w3x"));
+    EXPECT_EQ(storedComment("maps", "b.w3x"), "<none>");
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "c.w3x"}));
+}
+
+TEST_F(FileOperations, DeleteTakesTheEntryWhenAskedAndNeverAnotherOne) {
+    storeComment("maps", "c.w3x", "about c");
+    // While the question is open, the search dialog selects c.w3x.
+    mainWindow.onListKeyDown(IdUpperList, KeyF3);
+    window.whileMessageBoxOpen = [this] {
+        window.searchDialogs[0].onSearch(static_cast<int>(SearchField::Comment), "about c", 1);
+    };
+    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
+    mainWindow.onCommand(CmdDelete);
+    EXPECT_EQ(window.messageBoxes[0].text, "Supprimer cet élément ?\nb.w3x");
+    EXPECT_FALSE(exists("maps/b.w3x"));
+    EXPECT_TRUE(exists("maps/c.w3x"));
+    EXPECT_EQ(storedComment("maps", "c.w3x"), "about c");
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "c.w3x"}));
+
+    // An entry renamed while the question is open is no longer the one asked about.
+    click(IdUpperList, "a.w3x");
+    window.whileMessageBoxOpen = [this] { mainWindow.onEndLabelEdit(IdUpperList, 2, "kept.w3x"); };
+    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
+    mainWindow.onCommand(CmdDelete);
+    EXPECT_TRUE(exists("maps/kept.w3x"));
+    EXPECT_EQ(trash.taken.size(), 1u);
 }
 
 TEST_F(FileOperations, DeleteRefusesFoldersThatAreNotEmptyAndTheParent) {
-    for (const char* name : {"sub", ".."}) {
-        click(IdUpperList, name);
-        window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
-        mainWindow.onCommand(CmdDelete);
-        EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "b.w3x", "c.w3x"}));
-    }
-    EXPECT_TRUE(exists("maps/sub/inside"));
-    EXPECT_EQ(window.messageBoxes.size(), 2u); // asked, and nothing reported after
+    click(IdUpperList, "..");
+    mainWindow.onCommand(CmdDelete);
+    EXPECT_TRUE(window.messageBoxes.empty()) << "the parent entry is not offered for deletion";
 
-    // An empty folder goes, with the lower pane's folder as the place.
+    click(IdUpperList, "sub");
+    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
+    mainWindow.onCommand(CmdDelete);
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "b.w3x", "c.w3x"}));
+    EXPECT_TRUE(exists("maps/sub/inside"));
+    ASSERT_EQ(window.messageBoxes.size(), 2u);
+    EXPECT_EQ(window.messageBoxes[1].text,
+              "Impossible de supprimer « sub ».\n\n" + systemReason(ENOTEMPTY));
+
+    // An empty folder goes to the trash, from the lower pane's folder.
     click(IdLowerList, "sub");
     window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
     mainWindow.onCommand(CmdDelete);
     EXPECT_FALSE(exists("dest/sub"));
     EXPECT_TRUE(exists("maps/sub"));
+    EXPECT_EQ(trash.taken, std::vector<std::string>{path("dest/sub")});
     EXPECT_EQ(window.itemTexts(IdLowerList), (Items{".."}));
+}
+
+TEST_F(FileOperations, DeletingAnEntryGoneMeanwhileSaysSo) {
+    std::filesystem::remove(root / "maps/b.w3x");
+    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
+    mainWindow.onCommand(CmdDelete);
+    ASSERT_EQ(window.messageBoxes.size(), 2u);
+    EXPECT_EQ(window.messageBoxes[1].text,
+              "Impossible de supprimer « b.w3x ».\n\n" + systemReason(ENOENT));
+    EXPECT_EQ(storedComment("maps", "b.w3x"), "line one||line two");
 }
 
 TEST_F(FileOperations, DropOnTheLowerPaneMovesTheMapWithItsComment) {
@@ -170,12 +292,12 @@ TEST_F(FileOperations, DropOnAFolderItemStillMovesIntoTheLowerPanesFolder) {
     EXPECT_FALSE(exists("dest/sub/b.w3x"));
 }
 
-TEST_F(FileOperations, DropWithAnEmptyCommentBoxLeavesTheSettingsFileAlone) {
+TEST_F(FileOperations, DropWithAnEmptyCommentBoxMovesTheStoredComment) {
     window.setControlText(IdCommentBox, "");
-    const std::string settingsBefore = settingsFile();
     drag(Point{20, 60}, Point{40, 430}, HitOnItemIcon);
     EXPECT_TRUE(exists("dest/b.w3x"));
-    EXPECT_EQ(settingsFile(), settingsBefore);
+    EXPECT_EQ(storedComment("maps", "b.w3x"), "<none>");
+    EXPECT_EQ(storedComment("dest", "b.w3x"), "line one||line two");
 }
 
 TEST_F(FileOperations, DropOutsideOrOntoATakenNameMovesNothing) {
@@ -187,6 +309,9 @@ TEST_F(FileOperations, DropOutsideOrOntoATakenNameMovesNothing) {
 
     makeFile("dest/b.w3x", "other");
     drag(Point{20, 60}, Point{40, 450}, HitNowhere);
+    ASSERT_EQ(window.messageBoxes.size(), 1u);
+    EXPECT_EQ(window.messageBoxes[0].text, "Impossible de déplacer « b.w3x » vers « " +
+                                               path("dest") + " ».\n\n" + systemReason(EEXIST));
     EXPECT_FALSE(state.dragInProgress);
     EXPECT_EQ(std::filesystem::file_size(root / "maps/b.w3x"), 1u);
     EXPECT_EQ(std::filesystem::file_size(root / "dest/b.w3x"), 5u);
@@ -216,6 +341,87 @@ TEST_F(FileOperations, DragStartsOnlyForAFileOfTheUpperPaneBetweenDifferentFolde
     mainWindow.onMouseMove(Point{1, 1});
     mainWindow.onLeftButtonUp(Point{1, 1});
     EXPECT_TRUE(window.calls.empty());
+}
+
+// The upper pane on work/A and the lower pane on work/B, each folder holding a map m.w3x; then
+// work/A is renamed from outside, behind the window's back.
+class VanishedFolder : public ShellTest {
+  protected:
+    void SetUp() override {
+        makeFolder("work/A");
+        makeFolder("work/B/sub");
+        writeMap(root / "work/A", "m.w3x", sampleMap("Map of A"));
+        writeMap(root / "work/B", "m.w3x", sampleMap("Map of B"));
+    }
+
+    void openPanesThenMoveA() {
+        if (exists("work/A2")) {
+            std::filesystem::rename(root / "work/A2", root / "work/A");
+        }
+        start("work/A");
+        for (const char* folder : {"..", "B"}) {
+            click(IdLowerList, folder);
+            mainWindow.onCommand(IdOk);
+        }
+        click(IdUpperList, "m.w3x");
+        ASSERT_EQ(window.controlText(IdMapName), "Nom : Map of A");
+        std::filesystem::rename(root / "work/A", root / "work/A2");
+        window.messageBoxes.clear();
+    }
+
+    std::vector<std::string> names(const std::filesystem::path& folder) const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+TEST_F(VanishedFolder, CommandsTouchNothingSaySoAndListTheNearestFolder) {
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"delete",
+         [this] {
+             window.messageBoxAnswers = {MessageBoxAnswer::Yes, MessageBoxAnswer::Yes};
+             mainWindow.onListKeyDown(IdUpperList, KeyDelete);
+         }},
+        {"rename", [this] { mainWindow.onEndLabelEdit(IdUpperList, 1, "renamed.w3x"); }},
+        {"new folder",
+         [this] {
+             mainWindow.onCommand(CmdCreateFolder);
+             window.newFolderDialogs.back()("made");
+         }},
+        {"drop",
+         [this] {
+             window.hitFlags[IdLowerList] = HitNowhere;
+             mainWindow.onBeginDrag(IdUpperList, Point{1, 1});
+             mainWindow.onLeftButtonUp(Point{1, 1});
+         }},
+    };
+    for (const auto& [command, run] : commands) {
+        openPanesThenMoveA();
+        run();
+        EXPECT_EQ(names("work"), (Items{"A2", "B"})) << command;
+        EXPECT_EQ(names("work/A2"), Items{"m.w3x"}) << command;
+        EXPECT_EQ(names("work/B"), (Items{"m.w3x", "sub"})) << command;
+        EXPECT_TRUE(trash.taken.empty()) << command;
+        ASSERT_EQ(window.messageBoxes.size(), 1u) << command;
+        const std::string said = "Le dossier « " + path("work/A") + " » n'existe plus ou a changé";
+        EXPECT_TRUE(window.messageBoxes[0].text.starts_with(said))
+            << command << ": " << window.messageBoxes[0].text;
+        EXPECT_EQ(state.upperPane.folder, path("work")) << command;
+        EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "A2", "B"})) << command;
+    }
+    EXPECT_EQ(getProfileString(path("work/B"), "m.w3x", "<none>", 1024, state.settingsPath),
+              "<none>");
+}
+
+TEST_F(VanishedFolder, TheSummaryReadsNoMapOfAnotherFolder) {
+    openPanesThenMoveA();
+    click(IdUpperList, "..");
+    click(IdUpperList, "m.w3x");
+    EXPECT_EQ(window.controlText(IdMapName), "Nom : ?");
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "app/folder_pane.h"
+#include "app/messages.h"
 #include "tests/app/shell_fixture.h"
+
+#include <set>
 
 namespace tolvane::test {
 namespace {
@@ -27,7 +30,41 @@ TEST(CompareNames, FoldsAsciiLettersAndComparesOtherBytesUnsigned) {
     }
 }
 
+TEST(DisplayName, ShowsEveryNameReadablyAndNoTwoAlike) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain.w3x", "plain.w3x"},
+        {"caf\xc3\xa9.w3x", "caf\xc3\xa9.w3x"}, // UTF-8 as it is
+        {"caf\xe9.w3x", "caf\\xE9.w3x"},        // Latin-1
+        {"\xb0\xa1.w3x", "\\xB0\\xA1.w3x"},     // CP949
+        {"tab\there", "tab\\x09here"},          // a control byte
+        {"a\\b.w3x", "a\\b.w3x"},               // a backslash alone stays one
+        {"caf\\xE9.w3x", "caf\\\\xE9.w3x"},     // the text of an escape: doubled
+        {"a\\\\b", "a\\\\\\b"},                 // a backslash before a backslash
+        {"a\\\xe9", "a\\\\\\xE9"},              // a backslash before an escape
+    };
+    std::set<std::string> shown;
+    for (const auto& [name, display] : cases) {
+        EXPECT_EQ(displayName(name), display) << testing::PrintToString(name);
+        shown.insert(displayName(name));
+    }
+    EXPECT_EQ(shown.size(), std::size(cases)) << "two names look the same";
+}
+
 class FolderPanes : public ShellTest {};
+
+TEST_F(FolderPanes, NamesThatAreNoUtf8AreShownEscapedAndKeptAsBytes) {
+    for (const char* name : {"caf\xe9.w3x", "caf\\xE9.w3x", "\xb0\xa1.w3x"}) {
+        makeFile(std::string("maps/") + name);
+    }
+    makeFolder("maps/d\xe9p\xf4t");
+    start("maps/d\xe9p\xf4t");
+    EXPECT_EQ(window.controlText(IdUpperPathLine), path("maps") + "/d\\xE9p\\xF4t");
+    mainWindow.onListKeyDown(IdUpperList, KeyBackspace);
+    EXPECT_EQ(window.itemTexts(IdUpperList),
+              (Items{"..", "d\\xE9p\\xF4t", "caf\\\\xE9.w3x", "caf\\xE9.w3x", "\\xB0\\xA1.w3x"}));
+    EXPECT_EQ(state.upperPane.entries[3].name, "caf\xe9.w3x");
+    EXPECT_EQ(window.selectedText(IdUpperList), "d\\xE9p\\xF4t");
+}
 
 TEST_F(FolderPanes, ListsFoldersFirstThenFilesEachByName) {
     makeFolder("maps/beta");
@@ -103,8 +140,7 @@ TEST_F(FolderPanes, FilesAndVanishedFoldersAreNotEntered) {
 TEST_F(FolderPanes, RootHasNoDotEntriesAndBackspaceThereListsItAgain) {
     makeFolder("maps");
     start("maps");
-    ASSERT_TRUE(setCurrentDirectory("/"));
-    listFolder(shell, IdLowerList);
+    listFolder(shell, IdLowerList, "/");
     EXPECT_EQ(state.lowerPane.folder, "/");
     const Items& items = window.itemTexts(IdLowerList);
     EXPECT_FALSE(items.empty());
@@ -120,9 +156,8 @@ TEST_F(FolderPanes, RootHasNoDotEntriesAndBackspaceThereListsItAgain) {
 TEST_F(FolderPanes, AFolderThatCannotBeReadListsAsEmpty) {
     makeFolder("maps/doomed");
     start("maps");
-    ASSERT_TRUE(setCurrentDirectory(path("maps/doomed")));
     std::filesystem::remove(root / "maps/doomed");
-    listFolder(shell, IdLowerList);
+    listFolder(shell, IdLowerList, path("maps/doomed"));
     EXPECT_TRUE(window.itemTexts(IdLowerList).empty());
     EXPECT_EQ(window.list(IdLowerList).selected, -1);
 }
@@ -134,15 +169,15 @@ TEST_F(FolderPanes, RemovingAnEntrySelectsTheNextOneAndNothingAfterTheLast) {
     }
     start("maps");
     click(IdUpperList, "b.w3x");
-    removeEntryAt(shell, 2);
+    removeEntryAt(shell, state.upperPane, 2);
     EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "a.w3x", "c.w3x"}));
     EXPECT_EQ(window.selectedText(IdUpperList), "c.w3x");
     EXPECT_EQ(window.controlText(IdCommentBox), "about c.w3x");
-    removeEntryAt(shell, 2);
+    removeEntryAt(shell, state.upperPane, 2);
     EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "a.w3x"}));
     EXPECT_EQ(window.list(IdUpperList).selected, -1);
     EXPECT_EQ(state.upperPane.entries.size(), 2u);
-    removeEntryAt(shell, 5); // no such entry
+    removeEntryAt(shell, state.upperPane, 5); // no such entry
     EXPECT_EQ(state.upperPane.entries.size(), 2u);
 }
 

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/map_search.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/fifo.h"
 
 namespace tolvane::test {
 namespace {
@@ -163,6 +164,23 @@ TEST_F(MainWindowDispatch, RealMapShowsItsSummary) {
     click(IdUpperList, "real.w3x");
     EXPECT_NE(window.controlText(IdMapName), "Nom : ?");
     EXPECT_TRUE(window.controlText(IdMapName).starts_with("Nom : "));
+}
+
+TEST_F(MainWindowDispatch, AFifoNamedLikeAMapIsNoMapAndAnswersAtOnce) {
+    const std::filesystem::path fifo = root / "maps/pipe.w3x";
+    ASSERT_TRUE(makeFifo(fifo));
+    mainWindow.onListKeyDown(IdUpperList, KeyF5);
+    mainWindow.onListKeyDown(IdUpperList, KeyF3);
+    EXPECT_TRUE(returnsWithoutWaitingOn(fifo, [this] {
+        click(IdUpperList, "pipe.w3x");
+        window.searchDialogs[0].onSearch(static_cast<int>(SearchField::Title), "anything", 1);
+    }));
+    EXPECT_EQ(window.controlText(IdMapName), "Nom : ?");
+    EXPECT_EQ(window.controlText(IdLoadingText), "?");
+    EXPECT_TRUE(std::all_of(window.minimapPixels.begin(), window.minimapPixels.end(),
+                            [](uint8_t byte) { return byte == 0; }));
+    ASSERT_EQ(window.messageBoxes.size(), 1u);
+    EXPECT_EQ(window.messageBoxes[0].text, "Carte non trouvée !");
 }
 
 } // namespace

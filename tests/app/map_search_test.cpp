@@ -64,7 +64,7 @@ class Search : public testing::Test {
     static constexpr WindowToken DialogToken = 7;
     test::CurrentDirectoryGuard directoryGuard;
     test::TempDir folder;
-    test::TempDir elsewhere; // current at the start: the search makes the folder current
+    test::TempDir elsewhere; // current during the searches: maps are found by their full path
     test::FakeWindowSystem window;
     std::vector<FolderEntry> entries;
 };

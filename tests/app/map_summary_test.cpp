@@ -19,7 +19,7 @@ using test::MapContents;
 class Summary : public testing::Test {
   protected:
     SummaryContext context() {
-        return {window, folder.path().string(), false, (folder.path() / "Tolvane.ini").string()};
+        return {window, folder.path().string(), (folder.path() / "Tolvane.ini").string()};
     }
     std::string text(int id) { return window.controlText(id); }
     bool previewBlack() {
@@ -140,18 +140,13 @@ TEST_F(Summary, UnreadableAndOversizedMembers) {
     EXPECT_EQ(text(IdMapName), "Nom : ?");
 }
 
-TEST_F(Summary, MapsAreOpenedInTheUpperFolderUnlessAListingMadeItCurrent) {
+TEST_F(Summary, MapsAreOpenedInTheUpperFolderWhicheverFolderIsCurrent) {
     test::writeMap(folder.path(), "m.w3x", test::sampleMap("Found"));
     test::TempDir elsewhere;
+    test::writeMap(elsewhere.path(), "m.w3x", test::sampleMap("Same name elsewhere"));
     std::filesystem::current_path(elsewhere.path());
     loadMapSummary(context(), "m.w3x");
     EXPECT_EQ(text(IdMapName), "Nom : Found");
-
-    std::filesystem::current_path(elsewhere.path());
-    SummaryContext listing = context();
-    listing.listingInProgress = true;
-    loadMapSummary(listing, "m.w3x");
-    EXPECT_EQ(text(IdMapName), "Nom : ?");
 }
 
 TEST_F(Summary, ReadMapSummaryGivesTheSameReadingAsAValue) {

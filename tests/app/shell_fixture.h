@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 #include "platform/profile.h"
 #include "tests/support/current_directory_guard.h"
+#include "tests/support/fake_trash.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
@@ -17,12 +18,13 @@
 
 namespace tolvane::test {
 
-// The shell running headless: a fake window system wired to a MainWindow, a fresh state, and a
-// temporary folder tree under root with the settings file at its top.
+// The shell running headless: a fake window system wired to a MainWindow, a fresh state, a
+// trash of its own, and a temporary folder tree under root with the settings file at its top.
 class ShellTest : public testing::Test {
   protected:
     ShellTest() {
         state.settingsPath = (root / "Tolvane.ini").string();
+        state.trash = &trash;
         window.setEvents(&mainWindow);
     }
 
@@ -62,17 +64,20 @@ class ShellTest : public testing::Test {
     }
 
     std::string storedComment(const std::filesystem::path& folder, const std::string& name) {
-        return getProfileString(path(folder), name, "<none>", 1024, state.settingsPath);
+        return getProfileString(path(folder), name, "<none>", 1024, state.settingsPath,
+                                NameMatch::Exact);
     }
     void storeComment(const std::filesystem::path& folder, const std::string& name,
                       const std::string& comment) {
-        ASSERT_TRUE(writeProfileString(path(folder), name, comment, state.settingsPath));
+        ASSERT_TRUE(
+            writeProfileString(path(folder), name, comment, state.settingsPath, NameMatch::Exact));
     }
 
     CurrentDirectoryGuard guard;
     TempDir temp;
     std::filesystem::path root = std::filesystem::canonical(temp.path());
     FakeWindowSystem window;
+    FakeTrash trash;
     ShellState state;
     MainWindow mainWindow{window, state};
     Shell shell{window, state};

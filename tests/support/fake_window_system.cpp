@@ -1,6 +1,7 @@
 #include "tests/support/fake_window_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tolvane::test {
 
@@ -139,6 +140,9 @@ void FakeWindowSystem::setFocus(int controlId) {
 MessageBoxAnswer FakeWindowSystem::messageBox(WindowToken owner, std::string_view text,
                                               std::string_view caption, MessageBoxKind kind) {
     messageBoxes.push_back({owner, std::string(text), std::string(caption), kind});
+    if (whileMessageBoxOpen) {
+        std::exchange(whileMessageBoxOpen, nullptr)();
+    }
     if (!messageBoxAnswers.empty()) {
         const MessageBoxAnswer answer = messageBoxAnswers.front();
         messageBoxAnswers.pop_front();

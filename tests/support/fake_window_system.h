@@ -49,6 +49,9 @@ class FakeWindowSystem : public WindowSystem {
     // Scripted answers, used in order; with none left a question gets No and a warning gets Ok.
     std::deque<MessageBoxAnswer> messageBoxAnswers;
     std::vector<MessageBoxCall> messageBoxes;
+    // Runs while a message box is open, before it is answered: what the user does meanwhile in
+    // the windows the box leaves usable.
+    std::function<void()> whileMessageBoxOpen;
 
     // Open small dialogs, in the order they were opened; a test calls their callbacks.
     std::vector<std::function<void(const std::string&)>> newFolderDialogs;

@@ -10,6 +10,7 @@
 #include "tests/app/gui/test_application.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
+#include "tests/support/fake_trash.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
 #include "version.h"
@@ -74,6 +75,7 @@ class MainWindowWidgetTest : public ::testing::Test {
                                fixtureMap({"Beta Valley", "Bob", "Green hills", "4 joueurs",
                                            "Beta loading", "Beta title", "Beta subtitle"}));
         state_.settingsPath = (temp_.path() / "Tolvane.ini").string();
+        state_.trash = &trash_;
         fs::current_path(maps_);
 
         window_ = std::make_unique<MainWindowWidget>();
@@ -155,18 +157,25 @@ class MainWindowWidgetTest : public ::testing::Test {
 
     // Answers the next message box with button, recording what it showed.
     std::shared_ptr<SeenMessageBox> answerNextMessageBox(QMessageBox::StandardButton button) {
+        return whenNextMessageBoxShows(
+            [button](QMessageBox* box) { box->button(button)->click(); });
+    }
+
+    // Once the next message box shows, records what it shows and does what the user does.
+    std::shared_ptr<SeenMessageBox>
+    whenNextMessageBoxShows(const std::function<void(QMessageBox* box)>& act) {
         auto seen = std::make_shared<SeenMessageBox>();
         delete answerTimer_;
         answerTimer_ = new QTimer;
         answerTimer_->setInterval(5);
-        QObject::connect(answerTimer_, &QTimer::timeout, [this, seen, button] {
+        QObject::connect(answerTimer_, &QTimer::timeout, [this, seen, act] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr || !box->isVisible()) {
                 return;
             }
             answerTimer_->stop();
             *seen = SeenMessageBox{true, box->text(), box->windowTitle(), box->parentWidget()};
-            box->button(button)->click();
+            act(box);
         });
         answerTimer_->start();
         return seen;
@@ -188,6 +197,7 @@ class MainWindowWidgetTest : public ::testing::Test {
 
     test::TempDir temp_;
     test::CurrentDirectoryGuard directoryGuard_;
+    test::FakeTrash trash_;
     fs::path maps_;
     ShellState state_;
     std::unique_ptr<MainWindowWidget> window_;
@@ -353,7 +363,7 @@ TEST_F(MainWindowWidgetTest, DeleteAsksAndRemovesTheEntry) {
     std::shared_ptr<SeenMessageBox> seen = answerNextMessageBox(QMessageBox::No);
     QTest::keyClick(upper(), Qt::Key_Delete);
     ASSERT_TRUE(seen->shown);
-    EXPECT_EQ(seen->text, "Supprimer cet élément ?");
+    EXPECT_EQ(seen->text, "Supprimer cet élément ?\nAlpha.w3x");
     EXPECT_EQ(seen->caption, "Suppression");
     EXPECT_TRUE(fs::exists(maps_ / "Alpha.w3x"));
 
@@ -361,9 +371,32 @@ TEST_F(MainWindowWidgetTest, DeleteAsksAndRemovesTheEntry) {
     QTest::keyClick(upper(), Qt::Key_Delete);
     ASSERT_TRUE(seen->shown);
     EXPECT_FALSE(fs::exists(maps_ / "Alpha.w3x"));
+    EXPECT_EQ(trash_.taken, std::vector<std::string>{(maps_ / "Alpha.w3x").string()});
     EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Sub", "Beta.w3x"}));
     EXPECT_EQ(selectedText(upper()), "Beta.w3x");
     EXPECT_EQ(shown(IdMapName), "Nom : Beta Valley");
+}
+
+TEST_F(MainWindowWidgetTest, TheSearchDialogMovingTheSelectionDuringTheQuestionDeletesNoOtherMap) {
+    clickItem(upper(), "Alpha.w3x");
+    QTest::keyClick(upper(), Qt::Key_F3);
+    auto* dialog = openDialog<SearchDialog>();
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClicks(dialog->searchField(), "valley");
+
+    std::shared_ptr<SeenMessageBox> seen = whenNextMessageBoxShows([&](QMessageBox* box) {
+        // The dialog stays usable while the question is open: its search selects Beta.w3x.
+        QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+        EXPECT_EQ(selectedText(upper()), "Beta.w3x");
+        box->button(QMessageBox::Yes)->click();
+    });
+    QTest::keyClick(upper(), Qt::Key_Delete);
+
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->text, "Supprimer cet élément ?\nAlpha.w3x");
+    EXPECT_FALSE(fs::exists(maps_ / "Alpha.w3x"));
+    EXPECT_TRUE(fs::exists(maps_ / "Beta.w3x"));
+    EXPECT_EQ(itemTexts(upper()), (QStringList{"..", "Sub", "Beta.w3x"}));
 }
 
 TEST_F(MainWindowWidgetTest, InsertCreatesAFolder) {

@@ -1,0 +1,29 @@
+#include "tests/support/fake_trash.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <system_error>
+
+namespace tolvane::test {
+
+TrashResult FakeTrash::moveToTrash(const std::string& path) {
+    if (!available) {
+        return TrashResult{TrashOutcome::NoTrash, "no trash in this test"};
+    }
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return TrashResult{TrashOutcome::Missing, std::system_category().message(errno)};
+    }
+    if (std::rename(path.c_str(), pathOf(taken.size()).c_str()) != 0) {
+        return TrashResult{TrashOutcome::NoTrash, std::system_category().message(errno)};
+    }
+    taken.push_back(path);
+    return TrashResult{TrashOutcome::Moved, {}};
+}
+
+std::filesystem::path FakeTrash::pathOf(size_t order) const {
+    return folder_.path() / std::to_string(order);
+}
+
+} // namespace tolvane::test

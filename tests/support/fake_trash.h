@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/trash.h"
+#include "tests/support/test_paths.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tolvane::test {
+
+// A trash for the tests: a temporary folder of its own that takes each entry under a number,
+// or, with `available` off, no trash at all.
+class FakeTrash : public Trash {
+  public:
+    bool available = true;
+    std::vector<std::string> taken; // the paths it took, in order
+
+    TrashResult moveToTrash(const std::string& path) override;
+
+    // Where the entry taken in the given order lies now.
+    std::filesystem::path pathOf(size_t order) const;
+
+  private:
+    TempDir folder_;
+};
+
+} // namespace tolvane::test
