@@ -259,9 +259,13 @@ void QtWindowSystem::setCustomPreview(const uint8_t* pixels, int width, int heig
 }
 
 void QtWindowSystem::endMainWindow() {
+    // The dialogs are only hidden here; they are deleted with this object, once the event loops
+    // have ended. The window may end from inside a dialog's own call, a message box of the
+    // search dialog for one, whose event loop runs on that dialog's stack: a dialog closed now
+    // would be deleted under it.
     for (const QPointer<QDialog>& dialog : dialogs_) {
         if (!dialog.isNull()) {
-            dialog->close();
+            dialog->hide();
         }
     }
     window_.end();

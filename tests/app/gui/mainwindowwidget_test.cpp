@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/map_search.h"
 #include "app/shell_state.h"
+#include "app/startup.h"
 #include "platform/profile.h"
 #include "tests/app/gui/test_application.h"
 #include "tests/support/archive_builder.h"
@@ -483,6 +484,30 @@ TEST_F(MainWindowWidgetTest, CtrlKAndTheMenuAskForTheCatalogue) {
     EXPECT_EQ(requested.size(), 1);
     window_->contextMenu()->actions().back()->trigger();
     EXPECT_EQ(requested.size(), 2);
+}
+
+TEST_F(MainWindowWidgetTest, ClosingTheWindowWhileTheSearchReportsAMissEndsTheRunCleanly) {
+    // As the program runs: the window's end quits the event loop, then the folder is stored.
+    QObject::connect(window_.get(), &MainWindowWidget::ended, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    std::shared_ptr<SeenMessageBox> seen;
+    QTimer::singleShot(0, window_.get(), [&] {
+        QTest::keyClick(upper(), Qt::Key_F3);
+        SearchDialog* dialog = openDialog<SearchDialog>();
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->searchField(), "nowhere");
+        seen = whenNextMessageBoxShows([this](QMessageBox*) { window_->close(); });
+        // Runs until the message box's event loop ends with the program's.
+        QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+    });
+
+    EXPECT_EQ(QApplication::exec(), 0);
+
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->text, "Carte non trouvée !");
+    EXPECT_TRUE(window_->hasEnded());
+    shutDown(state_);
+    EXPECT_EQ(getProfileString("_Prefs_", "Path", "", 4096, state_.settingsPath), maps_.string());
 }
 
 TEST_F(MainWindowWidgetTest, TheCloseBoxEndsTheWindow) {
