@@ -344,12 +344,17 @@ Catalogue::filesUnder(const std::string& root) {
 
 void Catalogue::putMap(const MapRecord& record) {
     removeMap(record.path);
-    Statement insert(db_, "INSERT INTO maps(path, folder, fileName, size, mtime, hash, name, "
-                          "author, description, players, loadingText, loadingTitle, "
-                          "loadingSubtitle, tileset, playableWidth, playableHeight, maxPlayers, "
-                          "formatVersion, startLocations, customPreview, thumbnail, problems, "
-                          "comment) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-                          "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
+    if (!insertMap_) {
+        insertMap_ = std::make_unique<Statement>(
+            db_, "INSERT INTO maps(path, folder, fileName, size, mtime, hash, name, "
+                 "author, description, players, loadingText, loadingTitle, "
+                 "loadingSubtitle, tileset, playableWidth, playableHeight, maxPlayers, "
+                 "formatVersion, startLocations, customPreview, thumbnail, problems, "
+                 "comment) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                 "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
+    }
+    Statement& insert = *insertMap_;
+    insert.reset();
     const CatalogueFacts& facts = record.facts;
     insert.bindBlob(1, record.path);
     insert.bindBlob(2, parentFolder(record.path));
@@ -375,8 +380,11 @@ void Catalogue::putMap(const MapRecord& record) {
 }
 
 void Catalogue::removeMap(const std::string& path) {
-    Statement remove(db_, "DELETE FROM maps WHERE path = ?1");
-    remove.bindBlob(1, path).run();
+    if (!removeMap_) {
+        removeMap_ = std::make_unique<Statement>(db_, "DELETE FROM maps WHERE path = ?1");
+    }
+    removeMap_->reset();
+    removeMap_->bindBlob(1, path).run();
 }
 
 std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {

@@ -4,6 +4,7 @@
 #include "catalogue/sqlite.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -137,6 +138,9 @@ class Catalogue {
     bool textMatchesMoreThan(const std::string& fts, int64_t count);
 
     Database db_;
+    // The statements of an index run, prepared once; declared after db_, so finalised first.
+    std::unique_ptr<Statement> insertMap_;
+    std::unique_ptr<Statement> removeMap_;
 };
 
 // The FTS5 query that matches every word of text as a prefix, in any order: each run of
