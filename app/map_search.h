@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/windowsystem.h"
 #include "mapinfo/search.h"
 #include "platform/folder_entry.h"
-#include "platform/windowsystem.h"
 
 #include <cstddef>
 #include <functional>

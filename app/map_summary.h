@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/windowsystem.h"
 #include "mapinfo/info_texts.h"
 #include "mapinfo/minimap.h"
 #include "mapinfo/summary.h"
-#include "platform/windowsystem.h"
 
 #include <array>
 #include <string>

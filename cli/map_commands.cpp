@@ -291,11 +291,11 @@ void runPreview(const std::string& map, const std::string& out, bool custom, Cli
     reportProblems(map, summary.problems, std::span(&CustomPreviewMember, 1), context);
 }
 
-// The entries of the current directory as the upper pane lists them: every entry but ".",
-// folders first, each kind sorted by name.
-std::vector<FolderEntry> upperPaneEntries() {
+// The entries of folder as the upper pane lists them: every entry but ".", folders first, each
+// kind sorted by name.
+std::vector<FolderEntry> upperPaneEntries(const std::string& folder) {
     std::vector<FolderEntry> entries;
-    enumerateCurrentDirectory(entries);
+    enumerateDirectory(folder, entries);
     std::erase_if(entries, [](const FolderEntry& entry) { return entry.name == "."; });
     sortEntries(entries, true);
     return entries;
@@ -310,28 +310,27 @@ void runSearch(const std::string& directory, const std::string& text, const std:
         {"players", SearchField::Players},
         {"comment", SearchField::Comment}};
     const std::string settings = settingsPath();
-    const std::string started = currentDirectory();
-    if (!setCurrentDirectory(directory)) {
+    const std::optional<FolderLocation> location = locateFolder(directory);
+    if (!location) {
         complain("cannot enter the folder '" + directory + "'");
         context.report(ExitFolderUnreadable);
         return;
     }
-    const std::string folder = currentDirectory();
+    const std::string& folder = location->path;
     const std::string upperText = upperCaseAscii(std::string_view(text).substr(0, SearchTextLimit));
     bool found = false;
-    for (const FolderEntry& entry : upperPaneEntries()) {
+    for (const FolderEntry& entry : upperPaneEntries(folder)) {
         // A FIFO or device is never opened as a map: nothing may wait on it.
         std::error_code error;
         if (fields.at(field) != SearchField::Comment && !entry.directoryFlag &&
-            !fs::is_regular_file(entry.name, error)) {
+            !fs::is_regular_file(pathInFolder(folder, entry.name), error)) {
             continue;
         }
         if (entryMatches(entry, upperText, fields.at(field), folder, settings)) {
-            std::cout << (fs::path(folder) / entry.name).string() << '\n';
+            std::cout << pathInFolder(folder, entry.name) << '\n';
             found = true;
         }
     }
-    setCurrentDirectory(started);
     if (!found) {
         complain("Carte non trouvée ! (no map in '" + directory + "' matches)");
         context.report(ExitNoMatch);

@@ -2,7 +2,7 @@
 
 #include "app/gui/dialogunits.h"
 #include "app/gui/panelistview.h"
-#include "platform/windowsystem.h"
+#include "app/windowsystem.h"
 #include "version.h"
 
 #include <QCloseEvent>

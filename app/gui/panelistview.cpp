@@ -1,6 +1,6 @@
 #include "app/gui/panelistview.h"
 
-#include "platform/windowsystem.h"
+#include "app/windowsystem.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

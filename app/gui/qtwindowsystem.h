@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/windowsystem.h"
+#include "app/windowsystem.h"
 
 #include <QPointer>
 #include <map>
