@@ -277,7 +277,8 @@ IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
         }
     }
     std::vector<std::string> vanished;
-    for (const auto& [path, stamp] : known) {
+    for (const auto& entry : known) {
+        const std::string& path = entry.first;
         const bool underUnreadable =
             std::any_of(walk.unreadableFolders.begin(), walk.unreadableFolders.end(),
                         [&](const std::string& unreadable) { return isUnder(path, unreadable); });
