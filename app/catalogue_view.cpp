@@ -1,5 +1,6 @@
 #include "app/catalogue_view.h"
 
+#include "app/fact_names.h"
 #include "app/folder_pane.h"
 #include "mapinfo/map_facts.h"
 #include "mapinfo/map_text.h"

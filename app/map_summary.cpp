@@ -1,6 +1,7 @@
 #include "app/map_summary.h"
 
 #include "app/comments.h"
+#include "app/fact_names.h"
 #include "mapinfo/map_facts.h"
 #include "mapinfo/map_text.h"
 #include "platform/filesystem.h"

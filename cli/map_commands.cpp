@@ -5,6 +5,7 @@
 #include "cli/map_commands.h"
 
 #include "app/comments.h"
+#include "app/fact_names.h"
 #include "app/folder_pane.h"
 #include "app/map_search.h"
 #include "app/map_summary.h"

@@ -17,35 +17,6 @@ constexpr size_t MapHeaderSize = 512;
 constexpr std::string_view MapHeaderMagic = "HM3W";
 constexpr size_t MapNamePos = 8; // after the magic and one 32-bit word
 
-// The tilesets, by letter.
-struct Tileset {
-    char letter;
-    std::string_view name;
-};
-constexpr std::array<Tileset, 18> Tilesets = {{
-    {'L', "Lordaeron (été)"},
-    {'F', "Lordaeron (automne)"},
-    {'W', "Lordaeron (hiver)"},
-    {'B', "Tarides"},
-    {'A', "Orneval"},
-    {'C', "Gangrebois"},
-    {'N', "Norfendre"},
-    {'V', "Village"},
-    {'Q', "Village (automne)"},
-    {'D', "Donjon"},
-    {'G', "Souterrain"},
-    {'X', "Dalaran"},
-    {'J', "Ruines de Dalaran"},
-    {'Y', "Cité"},
-    {'Z', "Ruines englouties"},
-    {'I', "Couronne de glace"},
-    {'O', "Outreterre"},
-    {'K', "Citadelle noire"},
-}};
-
-constexpr uint32_t OriginalGameVersion = 18;
-constexpr uint32_t ExpansionVersion = 25;
-
 } // namespace
 
 std::optional<uint32_t> readMaxPlayers(const char* mapPath) {
@@ -67,22 +38,6 @@ std::optional<uint32_t> readMaxPlayers(const char* mapPath) {
         return std::nullopt;
     }
     return readLE32(header.data() + maxPlayersPos);
-}
-
-std::string_view tilesetName(char letter) {
-    const auto found = std::find_if(Tilesets.begin(), Tilesets.end(),
-                                    [letter](const Tileset& t) { return t.letter == letter; });
-    return found == Tilesets.end() ? std::string_view() : found->name;
-}
-
-std::string formatVersionName(uint32_t version) {
-    if (version == OriginalGameVersion) {
-        return "jeu d'origine";
-    }
-    if (version == ExpansionVersion) {
-        return "extension";
-    }
-    return "version " + std::to_string(version);
 }
 
 MapFacts readMapFacts(const char* mapPath) {

@@ -28,14 +28,6 @@ struct MapFacts {
 // terminator and the two words after it are not within those bytes.
 std::optional<uint32_t> readMaxPlayers(const char* mapPath);
 
-// The French name of a tileset's letter, as the window shows it: "Lordaeron (été)" for 'L'...;
-// empty for a letter the game does not use.
-std::string_view tilesetName(char letter);
-
-// A "war3map.w3i" format version as the window shows it: "jeu d'origine" for 18, "extension"
-// for 25, otherwise "version " and the number.
-std::string formatVersionName(uint32_t version);
-
 // The facts of the map file at mapPath, read on their own: the archive is opened for
 // "war3map.w3i" and to look for "war3mapPreview.tga" (which is not decoded), then closed, and
 // the header is read for the maximum of players. Every fact is none when the file is no

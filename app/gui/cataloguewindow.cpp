@@ -1,5 +1,6 @@
 #include "app/gui/cataloguewindow.h"
 
+#include "app/fact_names.h"
 #include "app/gui/cataloguemodel.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"

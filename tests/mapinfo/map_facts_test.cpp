@@ -41,18 +41,6 @@ TEST(MapHeader, MaxPlayersFollowTheNameAndFlags) {
     EXPECT_FALSE(readMaxPlayers(folder.path().c_str())) << "a folder";
 }
 
-TEST(MapFacts, NamesAsTheWindowShowsThem) {
-    EXPECT_EQ(tilesetName('L'), "Lordaeron (été)");
-    EXPECT_EQ(tilesetName('J'), "Ruines de Dalaran");
-    EXPECT_EQ(tilesetName('K'), "Citadelle noire");
-    EXPECT_EQ(tilesetName('l'), "");
-    EXPECT_EQ(tilesetName('\0'), "");
-    EXPECT_EQ(formatVersionName(18), "jeu d'origine");
-    EXPECT_EQ(formatVersionName(25), "extension");
-    EXPECT_EQ(formatVersionName(28), "version 28");
-    EXPECT_EQ(formatVersionName(31), "version 31");
-}
-
 TEST(MapFacts, ReadOnTheirOwn) {
     test::TempDir folder;
     test::MapContents map = test::sampleMap("Facts");
