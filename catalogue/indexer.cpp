@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/content_hash.h"
+#include "mapinfo/replace_all.h"
 #include "platform/profile.h"
 
 #include <algorithm>
@@ -113,9 +114,12 @@ std::string commentOf(const std::string& path, const std::string& settingsPath) 
     if (settingsPath.empty()) {
         return {};
     }
+    // Names are matched byte for byte, as the window stores them; "||" is a stored line break.
     const fs::path file(path);
-    return getProfileString(file.parent_path().string(), file.filename().string(), "",
-                            CommentCapacity, settingsPath);
+    std::string comment = getProfileString(file.parent_path().string(), file.filename().string(),
+                                           "", CommentCapacity, settingsPath, NameMatch::Exact);
+    replaceAll(comment, "||", "\r\n", 2);
+    return comment;
 }
 
 // Reads one map file whole: its hash, then its facts.

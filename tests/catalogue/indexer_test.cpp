@@ -127,6 +127,19 @@ TEST_F(IndexerTest, OnlyTheIndexedFolderIsBroughtUpToDate) {
     EXPECT_EQ(catalogue.mapCount(), 7u);
 }
 
+TEST_F(IndexerTest, CommentsAreTakenByExactNameWithTheirLineBreaks) {
+    // The window keeps comments under the folder's full path and the file's exact name, line
+    // breaks stored as "||"; a name that differs in case alone is another file.
+    writeMapFile(tree.path(), "steady.w3x", "steady, lower case");
+    const fs::path settings = db.path() / "Tolvane.ini";
+    writeFile(settings, "[" + root + "]\nSteady.w3x=first line||second line\n");
+    IndexOptions options;
+    options.settingsPath = settings.string();
+    indexFolder(catalogue, root, options);
+    EXPECT_EQ(at("Steady.w3x")->comment, "first line\r\nsecond line");
+    EXPECT_EQ(at("steady.w3x")->comment, "");
+}
+
 TEST_F(IndexerTest, ReadsOnSeveralThreadsCommitInBatchesAndReportProgress) {
     for (int i = 0; i < 20; ++i) {
         writeMapFile(tree.path() / "many", "m" + std::to_string(i) + ".w3x",
