@@ -197,7 +197,7 @@ void printRow(const CatalogueRow& row) {
         std::cout << (i == 0 ? " · " : ", ") << row.tags[i];
     }
     if (!row.problems.empty()) {
-        std::cout << " · " << row.problems.size() << " problem(s)";
+        std::cout << " · " << row.problems.size() << " problème(s)";
     }
     std::cout << '\n';
 }
