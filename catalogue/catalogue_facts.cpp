@@ -15,7 +15,7 @@ std::string problemLine(const MemberProblem& problem) {
 } // namespace
 
 CatalogueFacts readCatalogueFacts(const std::string& path) {
-    auto image = std::make_unique<MinimapImage>();
+    auto image = std::make_unique_for_overwrite<MinimapImage>(); // cleared by readMapSummary
     const MapSummary summary = readMapSummary(path.c_str(), *image);
     CatalogueFacts facts;
     facts.opened = summary.opened;
@@ -37,7 +37,7 @@ CatalogueFacts readCatalogueFacts(const std::string& path) {
     for (const MemberProblem& problem : summary.problems) {
         facts.problems.push_back(problemLine(problem));
     }
-    facts.thumbnail = thumbnailPng(*image);
+    facts.thumbnail = thumbnailJpeg(*image);
     return facts;
 }
 

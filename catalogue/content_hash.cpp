@@ -43,7 +43,7 @@ std::optional<std::string> contentHash(const std::string& path) {
     if (!state || XXH3_128bits_reset(state.get()) != XXH_OK) {
         return std::nullopt;
     }
-    auto piece = std::make_unique<std::array<char, ReadPiece>>();
+    auto piece = std::make_unique_for_overwrite<std::array<char, ReadPiece>>();
     for (;;) {
         const ssize_t got = read(file.fd, piece->data(), piece->size());
         if (got < 0 && errno == EINTR) {

@@ -1,31 +1,75 @@
 #include "catalogue/thumbnail.h"
 
-#include <png.h>
+#include <array>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
 
 namespace tolvane {
 namespace {
 
 constexpr size_t Step = MinimapImage::Width / ThumbnailSide;
+constexpr int JpegQuality = 85;
 
-// The RGB pixels of the reduced image, rows top-down. Each band of Step source rows is summed
-// into one row of sums, byte by byte, then divided.
-std::vector<uint8_t> reduce(const MinimapImage& image) {
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf returnPoint;
+};
+
+[[noreturn]] void exitToReturnPoint(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->returnPoint, 1);
+}
+
+void ignoreMessage(j_common_ptr) {}
+
+// Encodes rgb into *encoded (allocated by the library, freed by the caller whatever the
+// outcome). Holds no object with a destructor across setjmp: a fatal error jumps back here and
+// the function returns false.
+bool runEncoder(jpeg_compress_struct* cinfo, JpegErrorManager* errors, const uint8_t* rgb,
+                unsigned char** encoded, unsigned long* size) {
+    if (setjmp(errors->returnPoint) != 0) {
+        return false;
+    }
+    jpeg_create_compress(cinfo);
+    jpeg_mem_dest(cinfo, encoded, size);
+    cinfo->image_width = ThumbnailSide;
+    cinfo->image_height = ThumbnailSide;
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_RGB;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, JpegQuality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+    while (cinfo->next_scanline < cinfo->image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(rgb + cinfo->next_scanline * ThumbnailSide * 3);
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> reduceMinimap(const MinimapImage& image) {
     constexpr size_t RowBytes = MinimapImage::Width * MinimapImage::BytesPerPixel;
     std::vector<uint8_t> rgb(ThumbnailSide * ThumbnailSide * 3);
+    // Each band of Step source rows is summed into one row of sums, byte by byte (Step * Step
+    // bytes of at most 255 fit 16 bits), then each block of Step sums is divided.
     for (size_t y = 0; y < ThumbnailSide; ++y) {
-        std::array<uint32_t, RowBytes> columnSums{};
+        std::array<uint16_t, RowBytes> columnSums{};
         for (size_t dy = 0; dy < Step; ++dy) {
             const uint8_t* row = image.pixels.data() + (y * Step + dy) * RowBytes;
             for (size_t i = 0; i < RowBytes; ++i) {
-                columnSums[i] += row[i];
+                columnSums[i] = static_cast<uint16_t>(columnSums[i] + row[i]);
             }
         }
         uint8_t* out = rgb.data() + y * ThumbnailSide * 3;
         for (size_t x = 0; x < ThumbnailSide; ++x) {
+            const uint16_t* block = columnSums.data() + x * Step * MinimapImage::BytesPerPixel;
             for (size_t c = 0; c < 3; ++c) {
                 uint32_t sum = 0;
                 for (size_t dx = 0; dx < Step; ++dx) {
-                    sum += columnSums[(x * Step + dx) * MinimapImage::BytesPerPixel + c];
+                    sum += block[dx * MinimapImage::BytesPerPixel + c];
                 }
                 // The image is blue, green, red; the thumbnail red, green, blue.
                 out[x * 3 + 2 - c] = static_cast<uint8_t>(sum / (Step * Step));
@@ -35,24 +79,23 @@ std::vector<uint8_t> reduce(const MinimapImage& image) {
     return rgb;
 }
 
-} // namespace
-
-std::vector<uint8_t> thumbnailPng(const MinimapImage& image) {
-    const std::vector<uint8_t> rgb = reduce(image);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = ThumbnailSide;
-    png.height = ThumbnailSide;
-    png.format = PNG_FORMAT_RGB;
-    png.flags = PNG_IMAGE_FLAG_FAST; // a few bytes larger, several times faster to write
-    // One pass into a buffer sized for the largest PNG the image can give.
-    std::vector<uint8_t> encoded(PNG_IMAGE_PNG_SIZE_MAX(png));
-    png_alloc_size_t size = encoded.size();
-    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, rgb.data(), 0, nullptr)) {
-        return {};
+std::vector<uint8_t> thumbnailJpeg(const MinimapImage& image) {
+    const std::vector<uint8_t> rgb = reduceMinimap(image);
+    jpeg_compress_struct cinfo{};
+    JpegErrorManager errors{};
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = exitToReturnPoint;
+    errors.pub.output_message = ignoreMessage;
+    unsigned char* encoded = nullptr;
+    unsigned long size = 0;
+    const bool written = runEncoder(&cinfo, &errors, rgb.data(), &encoded, &size);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> result;
+    if (written && encoded != nullptr) {
+        result.assign(encoded, encoded + size);
     }
-    encoded.resize(size);
-    return encoded;
+    std::free(encoded);
+    return result;
 }
 
 } // namespace tolvane

@@ -116,9 +116,11 @@ QPixmap CatalogueModel::thumbnail(const CatalogueRow& row) const {
     if (cached != thumbnails_.cend()) {
         return *cached;
     }
-    const std::vector<uint8_t> png = catalogue_.thumbnail(row.id);
+    // JPEG, or PNG in a catalogue written by an earlier version: the format is read from the
+    // data's signature.
+    const std::vector<uint8_t> encoded = catalogue_.thumbnail(row.id);
     QPixmap pixmap;
-    pixmap.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG");
+    pixmap.loadFromData(encoded.data(), static_cast<uint>(encoded.size()));
     thumbnails_.insert(row.id, pixmap);
     return pixmap;
 }

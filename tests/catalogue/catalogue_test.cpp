@@ -3,10 +3,12 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <png.h>
+#include <jpeglib.h>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -311,7 +313,8 @@ TEST(CatalogueSchemaTest, DefaultPathFollowsXdgDataHome) {
     }
 }
 
-TEST(ThumbnailTest, EachPixelIsTheMeanOfItsBlockInRgbOrder) {
+// A minimap whose blue grows with x and green with y, red constant.
+std::unique_ptr<MinimapImage> gradientMinimap() {
     auto image = std::make_unique<MinimapImage>();
     for (size_t y = 0; y < MinimapImage::Height; ++y) {
         for (size_t x = 0; x < MinimapImage::Width; ++x) {
@@ -322,15 +325,12 @@ TEST(ThumbnailTest, EachPixelIsTheMeanOfItsBlockInRgbOrder) {
             pixel[3] = 77;                      // not shown
         }
     }
-    const std::vector<uint8_t> encoded = thumbnailPng(*image);
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_memory(&png, encoded.data(), encoded.size()));
-    png.format = PNG_FORMAT_RGB;
-    ASSERT_EQ(png.width, ThumbnailSide);
-    ASSERT_EQ(png.height, ThumbnailSide);
-    std::vector<uint8_t> rgb(ThumbnailSide * ThumbnailSide * 3);
-    ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
+    return image;
+}
+
+TEST(ThumbnailTest, EachPixelIsTheMeanOfItsBlockInRgbOrder) {
+    const std::vector<uint8_t> rgb = reduceMinimap(*gradientMinimap());
+    ASSERT_EQ(rgb.size(), ThumbnailSide * ThumbnailSide * 3);
     for (size_t y = 0; y < ThumbnailSide; ++y) {
         for (size_t x = 0; x < ThumbnailSide; ++x) {
             const uint8_t* pixel = rgb.data() + (y * ThumbnailSide + x) * 3;
@@ -339,6 +339,35 @@ TEST(ThumbnailTest, EachPixelIsTheMeanOfItsBlockInRgbOrder) {
             ASSERT_EQ(pixel[1], 4 * y + 1) << x << "," << y;
             ASSERT_EQ(pixel[2], 4 * x + 1) << x << "," << y;
         }
+    }
+}
+
+TEST(ThumbnailTest, TheJpegDecodesToTheReducedMinimap) {
+    const std::unique_ptr<MinimapImage> image = gradientMinimap();
+    const std::vector<uint8_t> encoded = thumbnailJpeg(*image);
+    ASSERT_FALSE(encoded.empty());
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, encoded.data(), encoded.size());
+    ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    ASSERT_EQ(cinfo.output_width, ThumbnailSide);
+    ASSERT_EQ(cinfo.output_height, ThumbnailSide);
+    ASSERT_EQ(cinfo.output_components, 3);
+    std::vector<uint8_t> decoded(ThumbnailSide * ThumbnailSide * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = decoded.data() + cinfo.output_scanline * ThumbnailSide * 3;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    // Lossy, but every pixel stays near the block mean it was made from.
+    const std::vector<uint8_t> reduced = reduceMinimap(*image);
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        ASSERT_NEAR(decoded[i], reduced[i], 12) << "byte " << i;
     }
 }
 
