@@ -15,7 +15,10 @@ std::string problemLine(const MemberProblem& problem) {
 } // namespace
 
 CatalogueFacts readCatalogueFacts(const std::string& path) {
-    auto image = std::make_unique_for_overwrite<MinimapImage>(); // cleared by readMapSummary
+    // One minimap for each reading thread, used again for every map it reads (readMapSummary
+    // clears it): a fresh 256 KB image a map cost page faults and clearing new pages.
+    thread_local const std::unique_ptr<MinimapImage> image =
+        std::make_unique_for_overwrite<MinimapImage>();
     const MapSummary summary = readMapSummary(path.c_str(), *image);
     CatalogueFacts facts;
     facts.opened = summary.opened;

@@ -43,7 +43,8 @@ std::optional<std::string> contentHash(const std::string& path) {
     if (!state || XXH3_128bits_reset(state.get()) != XXH_OK) {
         return std::nullopt;
     }
-    auto piece = std::make_unique_for_overwrite<std::array<char, ReadPiece>>();
+    // One buffer for each thread, used again for every file it hashes.
+    thread_local const auto piece = std::make_unique_for_overwrite<std::array<char, ReadPiece>>();
     for (;;) {
         const ssize_t got = read(file.fd, piece->data(), piece->size());
         if (got < 0 && errno == EINTR) {

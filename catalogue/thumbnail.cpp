@@ -64,15 +64,13 @@ std::vector<uint8_t> reduceMinimap(const MinimapImage& image) {
             }
         }
         uint8_t* out = rgb.data() + y * ThumbnailSide * 3;
+        static_assert(Step == 4 && MinimapImage::BytesPerPixel == 4);
         for (size_t x = 0; x < ThumbnailSide; ++x) {
-            const uint16_t* block = columnSums.data() + x * Step * MinimapImage::BytesPerPixel;
+            const uint16_t* b = columnSums.data() + x * 16;
+            // The image is blue, green, red; the thumbnail red, green, blue.
             for (size_t c = 0; c < 3; ++c) {
-                uint32_t sum = 0;
-                for (size_t dx = 0; dx < Step; ++dx) {
-                    sum += block[dx * MinimapImage::BytesPerPixel + c];
-                }
-                // The image is blue, green, red; the thumbnail red, green, blue.
-                out[x * 3 + 2 - c] = static_cast<uint8_t>(sum / (Step * Step));
+                const unsigned sum = b[c] + b[4 + c] + b[8 + c] + b[12 + c];
+                out[x * 3 + 2 - c] = static_cast<uint8_t>(sum / 16);
             }
         }
     }
