@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <dirent.h>
 #include <filesystem>
 #include <mutex>
@@ -138,15 +137,21 @@ MapRecord readRecord(const Candidate& candidate, const std::string& settingsPath
     return record;
 }
 
-// Maps read by the reader threads, waiting for the writer.
+// Maps read by the reader threads, waiting for the writer. The writer takes every map waiting
+// at once, and is woken only when the queue turns from empty to not empty, so that neither side
+// pays for a wake-up on every map.
 class ReadQueue {
   public:
     void push(MapRecord record) {
+        bool wasEmpty = false;
         {
             const std::lock_guard lock(mutex_);
+            wasEmpty = records_.empty();
             records_.push_back(std::move(record));
         }
-        ready_.notify_one();
+        if (wasEmpty) {
+            ready_.notify_one();
+        }
     }
     void readerDone() {
         {
@@ -155,22 +160,17 @@ class ReadQueue {
         }
         ready_.notify_one();
     }
-    // The next map, or none once every reader is done and the queue is empty.
-    std::optional<MapRecord> pop(unsigned readers) {
+    // Every map waiting, at least one; none once every reader is done and the queue is empty.
+    std::vector<MapRecord> popAll(unsigned readers) {
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [&] { return !records_.empty() || readersDone_ == readers; });
-        if (records_.empty()) {
-            return std::nullopt;
-        }
-        MapRecord record = std::move(records_.front());
-        records_.pop_front();
-        return record;
+        return std::exchange(records_, {});
     }
 
   private:
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<MapRecord> records_;
+    std::vector<MapRecord> records_;
     unsigned readersDone_ = 0;
 };
 
@@ -209,21 +209,24 @@ void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
     const Clock::time_point start = Clock::now();
     std::optional<Transaction> batch;
     size_t inBatch = 0;
-    while (std::optional<MapRecord> record = queue.pop(readers)) {
-        if (!batch) {
-            batch.emplace(catalogue.database());
-        }
-        catalogue.putMap(*record);
-        ++report.read;
-        report.withProblems += record->facts.problems.empty() ? 0 : 1;
-        if (++inBatch == options.batchSize) {
-            batch->commit();
-            batch.reset();
-            inBatch = 0;
-        }
-        if (options.progress) {
-            options.progress({report.read, todo.size(),
-                              std::chrono::duration<double>(Clock::now() - start).count()});
+    for (std::vector<MapRecord> records = queue.popAll(readers); !records.empty();
+         records = queue.popAll(readers)) {
+        for (const MapRecord& record : records) {
+            if (!batch) {
+                batch.emplace(catalogue.database());
+            }
+            catalogue.putMap(record);
+            ++report.read;
+            report.withProblems += record.facts.problems.empty() ? 0 : 1;
+            if (++inBatch == options.batchSize) {
+                batch->commit();
+                batch.reset();
+                inBatch = 0;
+            }
+            if (options.progress) {
+                options.progress({report.read, todo.size(),
+                                  std::chrono::duration<double>(Clock::now() - start).count()});
+            }
         }
     }
     if (batch) {
