@@ -22,7 +22,8 @@ struct CatalogueFacts {
     uint32_t formatVersion = 0; // of "war3map.w3i"
     uint32_t startLocations = 0;
     bool customPreview = false;
-    std::vector<uint8_t> thumbnail;    // PNG: the minimap with its start markers, reduced
+    std::vector<uint8_t> thumbnail;    // JPEG (PNG from earlier versions): the minimap with its
+                                       // start markers, reduced
     std::vector<std::string> problems; // one line per missing or damaged part
 };
 
