@@ -1,5 +1,7 @@
 #include "catalogue/content_hash.h"
 
+#include "platform/filesystem.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -17,26 +19,11 @@ struct StateDeleter {
     void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
 };
 
-// A file descriptor, closed with the object.
-struct OpenFile {
-    explicit OpenFile(const std::string& path)
-        : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-    ~OpenFile() {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int fd;
-};
-
 } // namespace
 
 std::optional<std::string> contentHash(const std::string& path) {
-    const OpenFile file(path);
-    if (file.fd < 0) {
+    const Descriptor file(openRegularFile(path.c_str(), O_RDONLY));
+    if (!file.valid()) {
         return std::nullopt;
     }
     const std::unique_ptr<XXH3_state_t, StateDeleter> state(XXH3_createState());
@@ -46,7 +33,7 @@ std::optional<std::string> contentHash(const std::string& path) {
     // One buffer for each thread, used again for every file it hashes.
     thread_local const auto piece = std::make_unique_for_overwrite<std::array<char, ReadPiece>>();
     for (;;) {
-        const ssize_t got = read(file.fd, piece->data(), piece->size());
+        const ssize_t got = read(file.get(), piece->data(), piece->size());
         if (got < 0 && errno == EINTR) {
             continue;
         }

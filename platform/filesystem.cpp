@@ -14,29 +14,6 @@ namespace tolvane {
 
 namespace {
 
-// Owner of one open file descriptor; closes it when destroyed unless it was closed already.
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-    // Closes now and reports whether the system accepted it (a delayed write error shows here).
-    bool close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
-    // Hands the descriptor over to the caller, who closes it.
-    int release() { return std::exchange(descriptor_, -1); }
-
-  private:
-    int descriptor_;
-};
-
 // Owner of one open directory stream.
 class DirectoryStream {
   public:

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tolvane {
@@ -15,6 +17,29 @@ namespace tolvane {
 // Names that are not absolute are relative to the process current directory; the shell's
 // commands name every entry by its full path (pathInFolder) and never rely on it. Every call
 // that fails leaves errno telling why.
+
+// Owner of one open file descriptor; closes it when destroyed unless it was closed already.
+class Descriptor {
+  public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return descriptor_; }
+    bool valid() const { return descriptor_ >= 0; }
+    // Closes now and reports whether the system accepted it (a delayed write error shows here).
+    bool close() { return ::close(std::exchange(descriptor_, -1)) == 0; }
+    // Hands the descriptor over to the caller, who closes it.
+    int release() { return std::exchange(descriptor_, -1); }
+
+  private:
+    int descriptor_;
+};
 
 // Room for a full path read from the settings file (the system's own path limit).
 inline constexpr size_t PathCapacity = 4096;

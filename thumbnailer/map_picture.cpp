@@ -4,52 +4,21 @@
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
 #include "mapinfo/preview_readers.h"
+#include "platform/filesystem.h"
 
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tolvane {
 namespace {
 
-// A regular file opened for reading, closed when it goes; not open when path names anything
-// else. Nothing but a regular file is ever opened: the type is checked first, and the open
-// does not wait (a FIFO swapped in meanwhile opens at once and is refused by the second check).
-class RegularFile {
-  public:
-    explicit RegularFile(const std::string& path) {
-        struct stat named {};
-        if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
-            return;
-        }
-        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        struct stat opened {};
-        if (descriptor_ >= 0 && (::fstat(descriptor_, &opened) != 0 || !S_ISREG(opened.st_mode))) {
-            ::close(descriptor_);
-            descriptor_ = -1;
-        }
-    }
-    ~RegularFile() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    RegularFile(const RegularFile&) = delete;
-    RegularFile& operator=(const RegularFile&) = delete;
-
-    bool isOpen() const { return descriptor_ >= 0; }
-
-    // A name under which this very file opens again, whatever becomes of path meanwhile: its
-    // entry in /proc/self/fd, or path itself where /proc is not mounted.
-    std::string reopenName(const std::string& path) const {
-        std::string name = "/proc/self/fd/" + std::to_string(descriptor_);
-        return ::access(name.c_str(), R_OK) == 0 ? name : path;
-    }
-
-  private:
-    int descriptor_ = -1;
-};
+// A name under which the open file opens again, whatever becomes of path meanwhile: its entry
+// in /proc/self/fd, or path itself where /proc is not mounted.
+std::string reopenName(const Descriptor& file, const std::string& path) {
+    std::string name = "/proc/self/fd/" + std::to_string(file.get());
+    return ::access(name.c_str(), R_OK) == 0 ? name : path;
+}
 
 bool isBlack(const MinimapImage& image) {
     for (size_t i = 0; i < MinimapImage::ByteCount; i += MinimapImage::BytesPerPixel) {
@@ -115,12 +84,13 @@ std::optional<PreviewImage> readPicture(Archive& archive) {
 } // namespace
 
 std::optional<PreviewImage> readMapPicture(const std::string& path) {
-    const RegularFile file(path);
-    if (!file.isOpen()) {
+    // Nothing but a regular file is opened, and the open never waits on a special file.
+    const Descriptor file(openRegularFile(path.c_str(), O_RDONLY));
+    if (!file.valid()) {
         return std::nullopt;
     }
     Archive* archive = nullptr;
-    if (!openArchive(file.reopenName(path).c_str(), 0, 0, &archive)) {
+    if (!openArchive(reopenName(file, path).c_str(), 0, 0, &archive)) {
         return std::nullopt;
     }
     std::optional<PreviewImage> picture = readPicture(*archive);
