@@ -3,8 +3,10 @@
 # ~/.local, and checks that every file lands where the desktop's standards look for it: the
 # programs, the icons in every size of the hicolor theme, the desktop entry, the MIME package
 # and the thumbnailer entry; then builds the MIME database from the installed package and
-# checks that the desktop recognises a map by its name and by its content and opens it with
-# Tolvane.
+# checks that the desktop recognises a map by its name and by its content, shows it with
+# Tolvane's icon and opens it with Tolvane. A second install, into a prefix with a space,
+# checks that the entries name the programs where that install put them, and that they are
+# found without the install's bin folder on the PATH.
 #
 #   install_test.sh BUILD_DIR PROGRAM...
 set -uo pipefail
@@ -13,8 +15,9 @@ build=$1
 shift
 programs=("$@")
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/first
 share=$prefix/share
 failures=0
 fail() {
@@ -22,10 +25,14 @@ fail() {
     failures=$((failures + 1))
 }
 
-if ! cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1; then
-    cat "$prefix/install.log" >&2
-    fail "cmake --install failed"
-fi
+# install_into PREFIX
+install_into() {
+    if ! cmake --install "$build" --prefix "$1" >"$work/install.log" 2>&1; then
+        cat "$work/install.log" >&2
+        fail "cmake --install --prefix '$1' failed"
+    fi
+}
+install_into "$prefix"
 
 for program in "${programs[@]}"; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
@@ -61,11 +68,6 @@ xmllint --noout "$mime_package" || fail "the MIME package is not well-formed"
 entry=$share/thumbnailers/tolvane.thumbnailer
 if [ -f "$entry" ]; then
     [ "$(head -n 1 "$entry")" = "[Thumbnailer Entry]" ] || fail "the thumbnailer entry's group"
-    try_exec=$(sed -n 's/^TryExec=//p' "$entry")
-    if [ -z "$try_exec" ] || [ ! -x "$prefix/bin/$try_exec" ]; then
-        fail "the thumbnailer entry's TryExec ($try_exec) is not an installed program"
-    fi
-    grep -qx 'Exec=tolvane-thumbnailer -s %s %i %o' "$entry" || fail "the thumbnailer's Exec"
     grep -qx 'MimeType=application/x-warcraft3-map;' "$entry" || fail "the thumbnailer's MimeType"
 else
     fail "share/thumbnailers/tolvane.thumbnailer is missing"
@@ -92,23 +94,72 @@ for map in "(2)Plaine.w3m" DEFENSE.W3X carte-sans-extension; do
     type=$(content_type "$samples/$map")
     [ "$type" = application/x-warcraft3-map ] || fail "$map is seen as '$type'"
 done
+
+# The icon names GLib offers for a map, which file managers look up in their theme: every one
+# must be Tolvane's own, in hicolor. A generic name among them (application-x-generic) would
+# be found first in the desktop's theme, and the map shown with that.
+icons=$(XDG_DATA_DIRS=$share XDG_DATA_HOME=$samples/none GIO_USE_VFS=local \
+    gio info -a standard::icon "$samples/DEFENSE.W3X" | sed -n 's/^ *standard::icon: //p')
+[ -n "$icons" ] || fail "GLib offers no icon for a map"
+for icon in ${icons//,/ }; do
+    [[ $icon == *-symbolic ]] && continue
+    [ -f "$hicolor/48x48/mimetypes/$icon.png" ] || fail "a map is offered the icon '$icon'"
+done
 type=$(content_type "$samples/notes-sans-extension")
 [ "$type" != application/x-warcraft3-map ] || fail "a text file is seen as a map"
 grep -q 'Carte Warcraft III' "$share/mime/application/x-warcraft3-map.xml" ||
     fail "the database has no description of the type"
 
-# "Open with": the desktop entry opens the type, and GLib, with the installed programs on the
-# PATH as the README asks, takes it as the type's default application.
-grep -qx 'Exec=tolvane %f' "$desktop" || fail "the desktop entry does not pass the file"
-if update-desktop-database "$share/applications" &&
-    grep -qx 'application/x-warcraft3-map=tolvane.desktop;' "$share/applications/mimeinfo.cache"; then
-    default=$(PATH=$prefix/bin:$PATH XDG_DATA_DIRS=$share XDG_DATA_HOME=$samples/none \
-        XDG_CONFIG_HOME=$samples/none XDG_CONFIG_DIRS=$samples/none GIO_USE_VFS=local \
-        gio mime application/x-warcraft3-map | head -n 1)
-    [[ $default == *": tolvane.desktop" ]] || fail "the type's default application: '$default'"
-else
-    fail "the desktop database does not give the map type to tolvane.desktop"
-fi
+# "Open with" and thumbnails, for an install at PREFIX: the entries name the installed programs
+# by their absolute path; with a PATH that lacks the install's bin folder, GLib (which drops an
+# entry whose program it cannot find) still takes Tolvane as the map type's default
+# application, and the thumbnailer's Exec line, as a file manager fills it in, runs.
+#
+# check_entries PREFIX
+check_entries() {
+    local prefix=$1 share=$1/share
+    local desktop=$share/applications/tolvane.desktop
+    local entry=$share/thumbnailers/tolvane.thumbnailer
+    local bin=$prefix/bin
+    [ "$(sed -n 's/^TryExec=//p' "$desktop")" = "$bin/tolvane" ] ||
+        fail "the desktop entry's TryExec does not name $bin/tolvane"
+    [ "$(sed -n 's/^TryExec=//p' "$entry")" = "$bin/tolvane-thumbnailer" ] ||
+        fail "the thumbnailer entry's TryExec does not name $bin/tolvane-thumbnailer"
+    [[ $(sed -n 's/^Exec=//p' "$desktop") == *" %f" ]] || fail "the desktop entry does not pass the file"
+    desktop-file-validate "$desktop" >/dev/null ||
+        fail "the desktop entry installed in '$prefix' does not validate"
+
+    if update-desktop-database "$share/applications" &&
+        grep -qx 'application/x-warcraft3-map=tolvane.desktop;' \
+            "$share/applications/mimeinfo.cache"; then
+        local default
+        default=$(env PATH=/usr/bin:/bin XDG_DATA_DIRS="$share" XDG_DATA_HOME="$samples/none" \
+            XDG_CONFIG_HOME="$samples/none" XDG_CONFIG_DIRS="$samples/none" GIO_USE_VFS=local \
+            gio mime application/x-warcraft3-map | head -n 1)
+        [[ $default == *": tolvane.desktop" ]] ||
+            fail "the type's default application, installed in '$prefix': '$default'"
+    else
+        fail "the desktop database does not give the map type to tolvane.desktop"
+    fi
+
+    # The Exec line as a file manager runs it: the value's escapes undone, the fields filled
+    # in; the entry's quoting is the shell's for the characters it quotes. A file that is no
+    # map gives no thumbnail (1); a program that is not found gives 127.
+    local command
+    command=$(sed -n 's/^Exec=//p' "$entry")
+    command=${command//\\\\/\\}
+    command=${command//%s/128}
+    command=${command//%i/\"\$INPUT\"}
+    command=${command//%o/\"\$OUTPUT\"}
+    env -i PATH=/usr/bin:/bin INPUT="$samples/notes-sans-extension" \
+        OUTPUT="$samples/thumbnail.png" sh -c "$command" 2>/dev/null
+    local code=$?
+    [ "$code" -eq 1 ] || fail "the thumbnailer's Exec, installed in '$prefix', exits with $code"
+}
+check_entries "$prefix"
+second="$work/second prefix"
+install_into "$second"
+check_entries "$second"
 
 [ "$failures" -eq 0 ] && echo "installed layout: every file in place"
 exit $((failures > 0))

@@ -54,12 +54,12 @@ struct ThumbnailerRun {
     std::string err;
 };
 
-// Runs the entry's Exec line with %s, %i and %o replaced, the program it names taken from the
-// build; kills it when it has not ended after ten seconds.
+// Runs the entry's Exec line with %s, %i and %o replaced, the program it names (written at
+// install time) taken from the build; kills it when it has not ended after ten seconds.
 ThumbnailerRun runAsEntrySays(uint32_t size, const std::string& input, const fs::path& output) {
     std::vector<std::string> words = entryExecLine();
-    if (words.empty() || words[0] != "tolvane-thumbnailer") {
-        ADD_FAILURE() << "the entry's Exec line does not start tolvane-thumbnailer";
+    if (words.empty() || words[0] != "@TOLVANE_EXEC@") {
+        ADD_FAILURE() << "the entry's Exec line does not start with the program's path";
         return {};
     }
     words[0] = TOLVANE_THUMBNAILER_PATH;
