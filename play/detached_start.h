@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+// A program started on its own: in a session of its own, with no terminal, its standard
+// streams on /dev/null and none of the caller's other open files, reaped by the system rather
+// than by the caller. It keeps running when the caller ends. No shell takes part: each argument
+// reaches the program as it is.
+
+// The full path of the program that name runs: name itself when it holds a "/", else the first
+// executable regular file of that name in the folders of PATH. Empty when there is none.
+std::string findProgram(const std::string& name);
+
+// Starts arguments[0] (a path) with the arguments, in workingFolder, with the caller's
+// environment in which each "NAME=value" of environment replaces or adds NAME. Returns once the
+// program runs; false, errno telling why, when it could not be started (the program cannot be
+// run, workingFolder cannot be entered, no process can be made).
+bool startDetached(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment, const std::string& workingFolder);
+
+} // namespace tolvane

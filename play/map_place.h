@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace tolvane {
+
+// Where the game finds a map. The game loads the map that "-loadfile" names, as a path under
+// its own folder: a map inside the game's "Maps" folder is named where it is; any other map is
+// first copied into "Maps/Download", the folder where the game keeps the maps it fetched.
+
+// A map's place for the game, as worked out before anything is copied.
+struct MapPlace {
+    // The "-loadfile" argument: the map's path relative to the game's folder, with "\"
+    // separators ("Maps\Download\Arena.w3x").
+    std::string loadFile;
+    // Where the map is to be copied ("<game>/Maps/Download/<name>"); empty when the game reads
+    // it where it is, or when a file with the same content is there already.
+    std::string copyTo;
+};
+
+// Works out where the game is to find the map at mapPath; copies nothing. The copy keeps the
+// map's name unless a different file has it in "Maps/Download" already: it then takes the
+// first of "Name (2).w3x", "Name (3).w3x"... that is free or holds the same content. False,
+// errno telling why, when the map cannot be read (or no name is free).
+bool planMapPlace(const std::string& gameFolder, const std::string& mapPath, MapPlace& place);
+
+// Copies the map into place.copyTo when planned, creating "Maps/Download" as needed: the copy
+// is written beside its final name, flushed and renamed into place, never over a file that
+// appeared there meanwhile (the copy then takes the next free name, and place says where it
+// went). Nothing to copy succeeds at once. False, errno telling why, when the copy cannot be
+// made; nothing is left behind then.
+bool copyMapIntoPlace(const std::string& gameFolder, const std::string& mapPath, MapPlace& place);
+
+} // namespace tolvane

@@ -1,0 +1,199 @@
+#include "play/play.h"
+
+#include "platform/filesystem.h"
+#include "platform/install_path.h"
+#include "play/detached_start.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace tolvane {
+namespace {
+
+constexpr std::string_view Wine = "wine";
+
+// text with each "%1" replaced by first and each "%2" by second.
+std::string format(std::string_view text, std::string_view first, std::string_view second = {}) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+            out += text[i + 1] == '1' ? first : second;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Why a file could not be read, written or run, as the user reads it.
+std::string reasonOf(int error) {
+    switch (error) {
+    case ENOSPC:
+        return "le disque est plein";
+    case EDQUOT:
+        return "le quota du disque est atteint";
+    case EROFS:
+        return "le disque est en lecture seule";
+    case EACCES:
+    case EPERM:
+        return "accès refusé";
+    case ENOENT:
+        return "le fichier n'existe pas";
+    case EISDIR:
+        return "c'est un dossier";
+    case EINVAL:
+        return "ce n'est pas un fichier ordinaire";
+    case ENOEXEC:
+        return "ce n'est pas un programme";
+    case EEXIST:
+        return "aucun nom libre";
+    case ENOTDIR:
+        return "un fichier porte le nom d'un dossier du chemin";
+    default:
+        return std::strerror(error);
+    }
+}
+
+bool fail(PlayError& error, PlayFailure failure, std::string subject, int number = 0) {
+    error = PlayError{failure, std::move(subject), number};
+    return false;
+}
+
+} // namespace
+
+std::string playErrorMessage(const PlayError& error) {
+    switch (error.failure) {
+    case PlayFailure::None:
+        return {};
+    case PlayFailure::MapUnreadable:
+        return format("La carte « %1 » ne peut pas être lue : %2.", error.subject,
+                      reasonOf(error.error));
+    case PlayFailure::NoWine:
+        return "Wine est introuvable : aucun programme « wine » dans le PATH. Installez Wine, ou "
+               "indiquez la commande qui lance le jeu dans « Jeu… » (clés GameLauncher1, "
+               "GameLauncher2… de la section _Prefs_ du fichier de réglages).";
+    case PlayFailure::LauncherNotFound:
+        return format("La commande de lancement « %1 » est introuvable. Corrigez-la dans « Jeu… » "
+                      "(clés GameLauncher1, GameLauncher2… de la section _Prefs_ du fichier de "
+                      "réglages).",
+                      error.subject);
+    case PlayFailure::NoPrefix:
+        if (error.subject.empty()) {
+            return "Aucun préfixe Wine : ni WINEPREFIX ni HOME ne sont définis. Définissez "
+                   "WINEPREFIX sur le préfixe où le jeu est installé.";
+        }
+        return format("Le préfixe Wine « %1 » n'existe pas. Définissez WINEPREFIX sur le préfixe "
+                      "où le jeu est installé.",
+                      error.subject);
+    case PlayFailure::NoInstallPath:
+        return format("Le préfixe Wine « %1 » ne dit pas où le jeu est installé (aucune valeur "
+                      "InstallPath sous Software\\Blizzard Entertainment\\Warcraft III dans "
+                      "user.reg). Installez le jeu dans ce préfixe, ou définissez WINEPREFIX sur "
+                      "le préfixe où il est installé.",
+                      error.subject);
+    case PlayFailure::NoExecutable:
+        return format("Aucun programme du jeu dans « %1 » (ni Warcraft III.exe, ni Frozen "
+                      "Throne.exe, ni war3.exe). Réparez l'installation, ou définissez WINEPREFIX "
+                      "sur le préfixe où le jeu est installé.",
+                      error.subject);
+    case PlayFailure::CopyFailed:
+        return format("La carte ne peut pas être copiée dans « %1 » : %2. Libérez de la place sur "
+                      "le disque ou rendez ce dossier modifiable.",
+                      error.subject, reasonOf(error.error));
+    case PlayFailure::StartFailed:
+        return format("Le jeu ne peut pas être lancé par « %1 » : %2. Vérifiez la commande de "
+                      "lancement dans « Jeu… ».",
+                      error.subject, reasonOf(error.error));
+    }
+    return {};
+}
+
+bool preparePlay(const std::string& mapPath, const GameSettings& settings, PlayPlan& plan,
+                 PlayError& error) {
+    plan = PlayPlan{};
+    plan.settings = settings;
+    const PathStatus map = examinePath(mapPath);
+    if (map.kind != PathKind::File || !map.readable) {
+        const int why = map.kind == PathKind::Missing  ? ENOENT
+                        : map.kind == PathKind::Folder ? EISDIR
+                        : map.kind == PathKind::Other  ? EINVAL
+                                                       : EACCES;
+        return fail(error, PlayFailure::MapUnreadable, mapPath, why);
+    }
+    if (settings.launcher.empty()) {
+        plan.program = findProgram(std::string(Wine));
+        if (plan.program.empty()) {
+            return fail(error, PlayFailure::NoWine, std::string(Wine));
+        }
+    } else {
+        plan.program = findProgram(settings.launcher.front());
+        if (plan.program.empty()) {
+            return fail(error, PlayFailure::LauncherNotFound, settings.launcher.front());
+        }
+    }
+    plan.game.prefix = winePrefix();
+    if (plan.game.prefix.empty() || examinePath(plan.game.prefix).kind != PathKind::Folder) {
+        return fail(error, PlayFailure::NoPrefix, plan.game.prefix);
+    }
+    plan.game.folder = gameInstallPath(plan.game.prefix);
+    if (plan.game.folder.empty()) {
+        return fail(error, PlayFailure::NoInstallPath, plan.game.prefix);
+    }
+    const GameInstall found = findGameExecutable(plan.game.folder);
+    if (found.executable.empty()) {
+        return fail(error, PlayFailure::NoExecutable, plan.game.folder);
+    }
+    plan.game.executable = found.executable;
+    plan.game.needsLaunchFlag = found.needsLaunchFlag;
+    if (!planMapPlace(plan.game.folder, mapPath, plan.place)) {
+        return fail(error, PlayFailure::MapUnreadable, mapPath, errno);
+    }
+    error = PlayError{};
+    return true;
+}
+
+PlayCommand playCommand(const PlayPlan& plan) {
+    PlayCommand command;
+    command.arguments.push_back(plan.program);
+    if (!plan.settings.launcher.empty()) {
+        command.arguments.insert(command.arguments.end(), plan.settings.launcher.begin() + 1,
+                                 plan.settings.launcher.end());
+    }
+    command.arguments.push_back(plan.game.executable);
+    if (plan.game.needsLaunchFlag) {
+        command.arguments.emplace_back("-launch");
+    }
+    command.arguments.emplace_back("-loadfile");
+    command.arguments.push_back(plan.place.loadFile);
+    command.arguments.insert(command.arguments.end(), plan.settings.arguments.begin(),
+                             plan.settings.arguments.end());
+    command.environment.push_back("WINEPREFIX=" + plan.game.prefix);
+    command.workingFolder = plan.game.folder;
+    return command;
+}
+
+bool startPlay(const std::string& mapPath, PlayPlan& plan, PlayError& error) {
+    if (!copyMapIntoPlace(plan.game.folder, mapPath, plan.place)) {
+        const std::string& target = plan.place.copyTo;
+        return fail(error, PlayFailure::CopyFailed, target.substr(0, target.rfind('/')), errno);
+    }
+    const PlayCommand command = playCommand(plan);
+    if (!startDetached(command.arguments, command.environment, command.workingFolder)) {
+        const int why = errno;
+        if (!plan.place.copyTo.empty()) {
+            ::unlink(plan.place.copyTo.c_str());
+        }
+        return fail(error, PlayFailure::StartFailed, plan.program, why);
+    }
+    error = PlayError{};
+    return true;
+}
+
+bool playMap(const std::string& mapPath, const GameSettings& settings, PlayError& error) {
+    PlayPlan plan;
+    return preparePlay(mapPath, settings, plan, error) && startPlay(mapPath, plan, error);
+}
+
+} // namespace tolvane

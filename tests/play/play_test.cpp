@@ -1,0 +1,296 @@
+#include "platform/profile.h"
+#include "play/play.h"
+#include "tests/support/fake_game.h"
+#include "tests/support/file_contents.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeGame;
+using test::readFile;
+using test::writeFile;
+
+// The names of the files of folder, sorted; none when it does not exist.
+std::vector<std::string> filesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A map outside the game's folder, in the fixture's collection.
+fs::path collectionMap(const FakeGame& game, const std::string& name,
+                       const std::string& content = "HM3W map") {
+    fs::create_directories(game.root() / "collection");
+    writeFile(game.root() / "collection" / name, content);
+    return game.root() / "collection" / name;
+}
+
+TEST(FindingTheGame, EachLayoutGivesItsProgramAndOnlyTheCurrentGameGetsLaunch) {
+    const struct {
+        std::string executable;
+        bool launch;
+    } layouts[] = {
+        {"_retail_/x86_64/Warcraft III.exe", true},
+        {"x86_64/Warcraft III.exe", false},
+        {"Warcraft III.exe", false},
+        {"Frozen Throne.exe", false},
+        {"war3.exe", false},
+        {"WAR3.EXE", false}, // names match without regard to case, as the game's own do
+    };
+    for (const auto& layout : layouts) {
+        FakeGame game(layout.executable);
+        const fs::path map = collectionMap(game, "Arena.w3x");
+        PlayPlan plan;
+        PlayError error;
+        ASSERT_TRUE(preparePlay(map, {}, plan, error)) << layout.executable;
+        const PlayCommand command = playCommand(plan);
+        std::vector<std::string> expected = {(game.bin() / "wine").string(),
+                                             (game.gameFolder() / layout.executable).string()};
+        if (layout.launch) {
+            expected.emplace_back("-launch");
+        }
+        expected.insert(expected.end(), {"-loadfile", "Maps\\Download\\Arena.w3x"});
+        EXPECT_EQ(command.arguments, expected) << layout.executable;
+        EXPECT_EQ(command.environment,
+                  std::vector<std::string>{"WINEPREFIX=" + game.prefix().string()});
+        EXPECT_EQ(command.workingFolder, game.gameFolder().string());
+        EXPECT_FALSE(fs::exists(game.download())) << "planning copies nothing";
+    }
+}
+
+TEST(FindingTheGame, TheCurrentGameIsPreferredToAnOlderProgramBesideIt) {
+    FakeGame game("war3.exe");
+    fs::create_directories(game.gameFolder() / "_retail_/x86_64");
+    writeFile(game.gameFolder() / "_retail_/x86_64/Warcraft III.exe", "");
+    const GameInstall found = findGameExecutable(game.gameFolder());
+    EXPECT_EQ(found.executable, (game.gameFolder() / "_retail_/x86_64/Warcraft III.exe").string());
+    EXPECT_TRUE(found.needsLaunchFlag);
+}
+
+TEST(MapPlace, TheGameGetsTheMapUnderItsFolderCopiedOnceAndNothingOverwritten) {
+    const std::string content = "HM3W the map";
+    const struct {
+        const char* name;
+        std::function<fs::path(const FakeGame&)> setUp; // gives the map to play
+        std::string loadFile;
+        std::vector<std::pair<std::string, std::string>> download; // afterwards, name: content
+    } cases[] = {
+        {"inside Maps",
+         [&](const FakeGame& game) {
+             fs::create_directories(game.gameFolder() / "Maps/Frozen Throne");
+             writeFile(game.gameFolder() / "Maps/Frozen Throne/Arena.w3x", content);
+             return game.gameFolder() / "Maps/Frozen Throne/Arena.w3x";
+         },
+         "Maps\\Frozen Throne\\Arena.w3x",
+         {}},
+        {"Maps a link to the collection",
+         [&](const FakeGame& game) {
+             const fs::path map = collectionMap(game, "Arena.w3x", content);
+             fs::remove(game.gameFolder() / "Maps");
+             fs::create_directory_symlink(map.parent_path(), game.gameFolder() / "Maps");
+             return map;
+         },
+         "Maps\\Arena.w3x",
+         {}},
+        {"outside",
+         [&](const FakeGame& game) { return collectionMap(game, "Arena.w3x", content); },
+         "Maps\\Download\\Arena.w3x",
+         {{"Arena.w3x", content}}},
+        {"the same content already in Download",
+         [&](const FakeGame& game) {
+             fs::create_directories(game.download());
+             writeFile(game.download() / "Arena.w3x", content);
+             return collectionMap(game, "Arena.w3x", content);
+         },
+         "Maps\\Download\\Arena.w3x",
+         {{"Arena.w3x", content}}},
+        {"another file of that name in Download",
+         [&](const FakeGame& game) {
+             fs::create_directories(game.download());
+             writeFile(game.download() / "Arena.w3x", "HM3W another map");
+             return collectionMap(game, "Arena.w3x", content);
+         },
+         "Maps\\Download\\Arena (2).w3x",
+         {{"Arena (2).w3x", content}, {"Arena.w3x", "HM3W another map"}}},
+    };
+    for (const auto& each : cases) {
+        FakeGame game;
+        const fs::path map = each.setUp(game);
+        PlayError error;
+        ASSERT_TRUE(playMap(map, {}, error)) << each.name << ": " << playErrorMessage(error);
+        const std::vector<test::WineRun> runs = game.waitForRuns();
+        ASSERT_EQ(runs.size(), 1u) << each.name;
+        const std::vector<std::string> expected = {
+            (game.gameFolder() / "Warcraft III.exe").string(), "-loadfile", each.loadFile};
+        EXPECT_EQ(runs[0].arguments, expected) << each.name;
+        std::vector<std::pair<std::string, std::string>> download;
+        for (const std::string& name : filesOf(game.download())) {
+            download.emplace_back(name, readFile(game.download() / name));
+        }
+        EXPECT_EQ(download, each.download) << each.name;
+        EXPECT_EQ(readFile(map), content) << each.name;
+    }
+}
+
+TEST(Starting, TheGameRunsOnItsOwnInItsFolderWithThePrefix) {
+    FakeGame game;
+    PlayError error;
+    ASSERT_TRUE(playMap(collectionMap(game, "Arena.w3x"), {}, error)) << playErrorMessage(error);
+    const std::vector<test::WineRun> runs = game.waitForRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].facts.at("WINEPREFIX"), game.prefix().string());
+    EXPECT_EQ(runs[0].facts.at("PWD"), fs::canonical(game.gameFolder()).string());
+    EXPECT_EQ(runs[0].facts.at("STDIN"), "/dev/null");
+    EXPECT_NE(runs[0].facts.at("SID"), std::to_string(::getsid(0))) << "a session of its own";
+}
+
+TEST(Starting, TheLauncherAndTheExtraArgumentsOfTheSettingsFrameTheGame) {
+    FakeGame game("war3.exe");
+    // env is a launcher that runs the rest of its arguments: here the fake wine, from PATH.
+    const GameSettings settings{{"env", "WINEDEBUG=-all", "wine"}, {"-window", "-nativefullscr"}};
+    PlayPlan plan;
+    PlayError error;
+    ASSERT_TRUE(preparePlay(collectionMap(game, "Arena.w3x"), settings, plan, error));
+    EXPECT_EQ(playCommand(plan).arguments,
+              (std::vector<std::string>{"/usr/bin/env", "WINEDEBUG=-all", "wine",
+                                        (game.gameFolder() / "war3.exe").string(), "-loadfile",
+                                        "Maps\\Download\\Arena.w3x", "-window", "-nativefullscr"}));
+    ASSERT_TRUE(startPlay(game.root() / "collection/Arena.w3x", plan, error));
+    const std::vector<test::WineRun> runs = game.waitForRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].arguments,
+              (std::vector<std::string>{(game.gameFolder() / "war3.exe").string(), "-loadfile",
+                                        "Maps\\Download\\Arena.w3x", "-window", "-nativefullscr"}));
+}
+
+TEST(Starting, NoNameOrSettingRunsAnythingElse) {
+    const std::string names[] = {"$(touch x).w3x", "a\"; rm -rf ~; \".w3x", "`touch y`; *.w3x"};
+    for (const std::string& name : names) {
+        FakeGame game;
+        const GameSettings settings{{}, {"; touch z", "$(touch z)"}};
+        PlayError error;
+        ASSERT_TRUE(playMap(collectionMap(game, name), settings, error)) << name;
+        const std::vector<test::WineRun> runs = game.waitForRuns();
+        ASSERT_EQ(runs.size(), 1u) << name;
+        const std::vector<std::string> expected = {
+            (game.gameFolder() / "Warcraft III.exe").string(), "-loadfile",
+            "Maps\\Download\\" + name, "; touch z", "$(touch z)"};
+        EXPECT_EQ(runs[0].arguments, expected) << name;
+        EXPECT_EQ(filesOf(game.download()), std::vector<std::string>{name});
+        EXPECT_TRUE(fs::exists(game.home() / "keep")) << name;
+        for (const fs::path& folder :
+             {game.root(), game.gameFolder(), game.root() / "collection", fs::current_path()}) {
+            for (const char* made : {"x", "y", "z"}) {
+                EXPECT_FALSE(fs::exists(folder / made)) << name << " made " << folder / made;
+            }
+        }
+    }
+}
+
+TEST(Failures, EachSaysItsCauseAndNothingIsCopiedOrStarted) {
+    const struct {
+        const char* name;
+        std::function<void(FakeGame&, GameSettings&)> setUp;
+        PlayFailure failure;
+        std::string says; // a piece of the message: the cause, or what to set
+    } cases[] = {
+        {"no wine on PATH",
+         [](FakeGame& game, GameSettings&) { ::setenv("PATH", game.home().c_str(), 1); },
+         PlayFailure::NoWine, "« Jeu… »"},
+        {"a launcher that is not there",
+         [](FakeGame&, GameSettings& settings) { settings.launcher = {"no-such-launcher"}; },
+         PlayFailure::LauncherNotFound, "« no-such-launcher »"},
+        {"no prefix",
+         [](FakeGame& game, GameSettings&) {
+             ::setenv("WINEPREFIX", (game.root() / "nowhere").c_str(), 1);
+         },
+         PlayFailure::NoPrefix, "WINEPREFIX"},
+        {"no value in user.reg",
+         [](FakeGame& game, GameSettings&) {
+             writeFile(game.prefix() / "user.reg", "WINE REGISTRY Version 2\n");
+         },
+         PlayFailure::NoInstallPath, "InstallPath"},
+        {"no program in the install folder",
+         [](FakeGame& game, GameSettings&) { fs::remove(game.gameFolder() / "Warcraft III.exe"); },
+         PlayFailure::NoExecutable, "war3.exe"},
+        {"a missing map",
+         [](FakeGame& game, GameSettings&) { fs::remove(game.root() / "collection/Arena.w3x"); },
+         PlayFailure::MapUnreadable, "n'existe pas"},
+        {"a file where Download should be",
+         [](FakeGame& game, GameSettings&) { writeFile(game.download(), "not a folder"); },
+         PlayFailure::CopyFailed, "copiée"},
+        {"a launcher that cannot run",
+         [](FakeGame& game, GameSettings& settings) {
+             writeFile(game.bin() / "broken", "#!/no/such/interpreter\n");
+             fs::permissions(game.bin() / "broken", fs::perms::owner_all);
+             settings.launcher = {"broken"};
+         },
+         PlayFailure::StartFailed, "broken"},
+    };
+    for (const auto& each : cases) {
+        FakeGame game;
+        const fs::path map = collectionMap(game, "Arena.w3x");
+        GameSettings settings;
+        each.setUp(game, settings);
+        PlayError error;
+        EXPECT_FALSE(playMap(map, settings, error)) << each.name;
+        EXPECT_EQ(error.failure, each.failure) << each.name;
+        EXPECT_NE(playErrorMessage(error).find(each.says), std::string::npos)
+            << each.name << ": " << playErrorMessage(error);
+        const std::vector<std::string> download = filesOf(game.download());
+        EXPECT_TRUE(std::none_of(download.begin(), download.end(), [](const std::string& name) {
+            return name.ends_with(".w3x");
+        })) << each.name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(game.runs().empty()) << each.name;
+    }
+}
+
+TEST(Failures, AReadOnlyGameFolderGivesTheCopysReason) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into a read-only folder";
+    }
+    FakeGame game;
+    fs::create_directories(game.download());
+    fs::permissions(game.download(), fs::perms::owner_read | fs::perms::owner_exec);
+    PlayError error;
+    EXPECT_FALSE(playMap(collectionMap(game, "Arena.w3x"), {}, error));
+    EXPECT_EQ(playErrorMessage(error),
+              "La carte ne peut pas être copiée dans « " + game.download().string() +
+                  " » : accès refusé. Libérez de la place sur le disque ou rendez ce dossier "
+                  "modifiable.");
+    fs::permissions(game.download(), fs::perms::owner_all);
+    EXPECT_TRUE(filesOf(game.download()).empty());
+}
+
+TEST(GameSettings, ListsAreStoredItemByItemAndAShorterListDropsTheRest) {
+    test::TempDir folder;
+    const std::string path = (folder.path() / "Tolvane.ini").string();
+    ASSERT_TRUE(writeProfileString("_Prefs_", "Path", "/maps", path));
+    const GameSettings first{{"/opt/proton/proton", "run"}, {"-window", " lead", "a=b; $(c)"}};
+    ASSERT_TRUE(saveGameSettings(path, first));
+    EXPECT_EQ(loadGameSettings(path), first);
+    const GameSettings second{{}, {"-nativefullscr"}};
+    ASSERT_TRUE(saveGameSettings(path, second));
+    EXPECT_EQ(loadGameSettings(path), second);
+    const std::string file = readFile(path);
+    EXPECT_EQ(file.find("GameLauncher1"), std::string::npos) << file;
+    EXPECT_EQ(file.find("GameArgument2"), std::string::npos) << file;
+    EXPECT_EQ(getProfileString("_Prefs_", "Path", "", 260, path), "/maps");
+}
+
+} // namespace
+} // namespace tolvane
