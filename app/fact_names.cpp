@@ -1,5 +1,7 @@
 #include "app/fact_names.h"
 
+#include "platform/i18n.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,27 +11,27 @@ namespace {
 // The tilesets, by letter.
 struct Tileset {
     char letter;
-    std::string_view name;
+    const char* name; // in French
 };
 constexpr std::array<Tileset, 18> Tilesets = {{
-    {'L', "Lordaeron (été)"},
-    {'F', "Lordaeron (automne)"},
-    {'W', "Lordaeron (hiver)"},
-    {'B', "Tarides"},
-    {'A', "Orneval"},
-    {'C', "Gangrebois"},
-    {'N', "Norfendre"},
-    {'V', "Village"},
-    {'Q', "Village (automne)"},
-    {'D', "Donjon"},
-    {'G', "Souterrain"},
-    {'X', "Dalaran"},
-    {'J', "Ruines de Dalaran"},
-    {'Y', "Cité"},
-    {'Z', "Ruines englouties"},
-    {'I', "Couronne de glace"},
-    {'O', "Outreterre"},
-    {'K', "Citadelle noire"},
+    {'L', translatableText("Lordaeron (été)")},
+    {'F', translatableText("Lordaeron (automne)")},
+    {'W', translatableText("Lordaeron (hiver)")},
+    {'B', translatableText("Tarides")},
+    {'A', translatableText("Orneval")},
+    {'C', translatableText("Gangrebois")},
+    {'N', translatableText("Norfendre")},
+    {'V', translatableText("Village")},
+    {'Q', translatableText("Village (automne)")},
+    {'D', translatableText("Donjon")},
+    {'G', translatableText("Souterrain")},
+    {'X', translatableText("Dalaran")},
+    {'J', translatableText("Ruines de Dalaran")},
+    {'Y', translatableText("Cité")},
+    {'Z', translatableText("Ruines englouties")},
+    {'I', translatableText("Couronne de glace")},
+    {'O', translatableText("Outreterre")},
+    {'K', translatableText("Citadelle noire")},
 }};
 
 constexpr uint32_t OriginalGameVersion = 18;
@@ -40,17 +42,17 @@ constexpr uint32_t ExpansionVersion = 25;
 std::string_view tilesetName(char letter) {
     const auto found = std::find_if(Tilesets.begin(), Tilesets.end(),
                                     [letter](const Tileset& t) { return t.letter == letter; });
-    return found == Tilesets.end() ? std::string_view() : found->name;
+    return found == Tilesets.end() ? std::string_view() : std::string_view(found->name);
 }
 
 std::string formatVersionName(uint32_t version) {
     if (version == OriginalGameVersion) {
-        return "jeu d'origine";
+        return translate("jeu d'origine");
     }
     if (version == ExpansionVersion) {
-        return "extension";
+        return translate("extension");
     }
-    return "version " + std::to_string(version);
+    return translateFormat("version %1$s", version);
 }
 
 } // namespace tolvane

@@ -3,6 +3,7 @@
 #include "cli/catalogue_commands.h"
 #include "cli/cli_context.h"
 #include "cli/map_commands.h"
+#include "platform/i18n.h"
 #include "version.h"
 
 #include <CLI/CLI.hpp>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     using namespace tolvane::cli;
+    tolvane::startTranslations();
     CLI::App app{"tolvane-cli: look into Warcraft III map files", "tolvane-cli"};
     app.set_version_flag("--version", std::string("tolvane-cli ") + tolvane::Version);
     app.require_subcommand(0, 1);

@@ -5,6 +5,7 @@
 // cache: nothing waits for the disk.
 
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 #include "thumbnailer/input_uri.h"
 #include "thumbnailer/thumbnail.h"
 
@@ -54,6 +55,7 @@ int makeThumbnail(uint32_t size, const std::string& input, const std::string& ou
 } // namespace
 
 int main(int argc, char** argv) {
+    tolvane::startTranslations();
     CLI::App app{"tolvane-thumbnailer: a PNG thumbnail of a Warcraft III map (its custom preview, "
                  "else its minimap with the start markers)",
                  "tolvane-thumbnailer"};

@@ -9,6 +9,7 @@
 #include "app/gui/qtwindowsystem.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "platform/i18n.h"
 #include "platform/trash.h"
 
 #include <QApplication>
@@ -28,9 +29,12 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("tolvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane-256.png")));
     QApplication::setQuitOnLastWindowClosed(false);
-    // The message boxes' buttons in the user's language, as the system's own would be.
+    // After QApplication, which sets the locale from the environment.
+    tolvane::startTranslations();
+    // The standard buttons of the message boxes in the same language, from Qt's translations.
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTexts.load(QLocale(QString::fromStdString(tolvane::currentLanguage())),
+                     QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTexts);
     }

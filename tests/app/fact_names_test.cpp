@@ -1,4 +1,5 @@
 #include "app/fact_names.h"
+#include "platform/i18n.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,18 @@ TEST(FactNames, AsTheWindowShowsThem) {
     EXPECT_EQ(formatVersionName(25), "extension");
     EXPECT_EQ(formatVersionName(28), "version 28");
     EXPECT_EQ(formatVersionName(31), "version 31");
+}
+
+TEST(FactNames, InEnglishFromTheCatalogue) {
+    ASSERT_TRUE(useLanguage("en"));
+    // The tileset's name stays French where programs read it (JSON); it is shown translated.
+    EXPECT_EQ(tilesetName('N'), "Norfendre");
+    EXPECT_EQ(std::string(translate(tilesetName('N').data())), "Northrend");
+    EXPECT_EQ(std::string(translate(tilesetName('L').data())), "Lordaeron Summer");
+    EXPECT_EQ(formatVersionName(18), "original game");
+    EXPECT_EQ(formatVersionName(25), "expansion");
+    EXPECT_EQ(formatVersionName(28), "version 28");
+    useLanguage("fr");
 }
 
 } // namespace

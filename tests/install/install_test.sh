@@ -38,6 +38,9 @@ for program in "${programs[@]}"; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
 done
 
+# The translations, where the programs look for them from their own folder.
+[ -f "$share/locale/en/LC_MESSAGES/tolvane.mo" ] || fail "share/locale/en/LC_MESSAGES/tolvane.mo is missing"
+
 # Width x height of a PNG file, from its IHDR chunk.
 png_size() {
     od -An -tu1 -j16 -N8 "$1" |
