@@ -64,6 +64,9 @@ done
 
 desktop=$share/applications/tolvane.desktop
 desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
+for key in Name GenericName Comment; do
+    grep -q "^$key\[fr\]=" "$desktop" || fail "the desktop entry has no $key[fr]"
+done
 
 mime_package=$share/mime/packages/tolvane.xml
 xmllint --noout "$mime_package" || fail "the MIME package is not well-formed"
@@ -110,8 +113,11 @@ for icon in ${icons//,/ }; do
 done
 type=$(content_type "$samples/notes-sans-extension")
 [ "$type" != application/x-warcraft3-map ] || fail "a text file is seen as a map"
-grep -q 'Carte Warcraft III' "$share/mime/application/x-warcraft3-map.xml" ||
+type_file=$share/mime/application/x-warcraft3-map.xml
+grep -q '<comment>Warcraft III map</comment>' "$type_file" ||
     fail "the database has no description of the type"
+grep -q '<comment xml:lang="fr">Carte Warcraft III</comment>' "$type_file" ||
+    fail "the database has no French description of the type"
 
 # "Open with" and thumbnails, for an install at PREFIX: the entries name the installed programs
 # by their absolute path; with a PATH that lacks the install's bin folder, GLib (which drops an
