@@ -1,20 +1,20 @@
 // The archive commands: ls (the names of an archive's "(listfile)") and cat (one member's
-// bytes to standard output).
+// bytes).
 
 #include "archive/archive.h"
 #include "archive/file_read.h"
 #include "archive/listfile.h"
-#include "cli/cli_context.h"
+#include "cli/command_line.h"
+#include "cli/report.h"
 #include "platform/lasterror.h"
 
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace tolvane::cli {
@@ -29,9 +29,9 @@ constexpr size_t MaxListfileSize = 64u << 20;
 // An archive opened for one command, closed with every file of it when the command ends.
 class OpenedArchive {
   public:
-    // Opens path; on failure says why on standard error and leaves isOpen() false.
-    explicit OpenedArchive(const std::string& path) {
-        if (!isRegularFileOrComplain(path)) {
+    // Opens path; on failure reports why and leaves isOpen() false.
+    OpenedArchive(const std::string& path, Report& report) {
+        if (!isRegularFile(path, report)) {
             return;
         }
         errno = 0;
@@ -40,9 +40,11 @@ class OpenedArchive {
         }
         archive_ = nullptr;
         if (getLastError() == ErrorFileNotFound) {
-            complain("cannot open '" + path + "': " + std::strerror(errno != 0 ? errno : ENOENT));
+            report.fail(ExitNotAnArchive, "cannot open '" + path +
+                                              "': " + std::strerror(errno != 0 ? errno : ENOENT));
         } else {
-            complain("'" + path + "' is not an MPQ archive: " + lastOpenRefusal());
+            report.fail(ExitNotAnArchive,
+                        "'" + path + "' is not an MPQ archive: " + lastOpenRefusal());
         }
     }
     ~OpenedArchive() {
@@ -58,20 +60,15 @@ class OpenedArchive {
 
     bool isOpen() const { return archive_ != nullptr; }
 
-    // The member named name, or nullptr (with the reason in *exitCode and on standard error
-    // when complainIfMissing).
-    ArchiveFile* member(const std::string& name, int* exitCode, bool complainIfMissing = true) {
+    // The member named name, or nullptr with the reason in *missingCode: ExitReadFailed for an
+    // unusable entry, ExitMemberNotFound for none.
+    ArchiveFile* member(const std::string& name, int* missingCode) {
         ArchiveFile* file = nullptr;
         if (openFile(name.c_str(), &file)) {
             files_.push_back(file);
             return file;
         }
-        const bool unusable = getLastError() == ErrorFileInvalid;
-        *exitCode = unusable ? ExitReadFailed : ExitMemberNotFound;
-        if (complainIfMissing) {
-            complain(unusable ? "member '" + name + "' has an unusable entry"
-                              : "no member '" + name + "' in the archive");
-        }
+        *missingCode = getLastError() == ErrorFileInvalid ? ExitReadFailed : ExitMemberNotFound;
         return nullptr;
     }
 
@@ -101,20 +98,21 @@ bool readWhole(ArchiveFile* file, size_t maxSize, std::vector<uint8_t>* content)
     return true;
 }
 
-std::string describe(OpenedArchive& archive, const std::string& name, int* exitCode) {
-    int memberCode = ExitSuccess;
-    ArchiveFile* file = archive.member(name, &memberCode, false);
+// One line of ls -l; a member whose sectors cannot be described raises ExitReadFailed.
+std::string describe(OpenedArchive& archive, const std::string& name, Report& report) {
+    int missingCode = ExitSuccess;
+    ArchiveFile* file = archive.member(name, &missingCode);
     char line[128];
     if (file == nullptr) {
         std::snprintf(line, sizeof line, "%10s %10s %8s %4s  ", "-", "-", "-", "-");
-        return line + name + (memberCode == ExitReadFailed ? "  (unusable entry)" : "  (missing)");
+        return line + name + (missingCode == ExitReadFailed ? "  (unusable entry)" : "  (missing)");
     }
     MemberDescription description;
     const bool described = describeMember(*file, &description);
     char mask[8] = "-";
     if (!described) {
         std::snprintf(mask, sizeof mask, "?");
-        *exitCode = ExitReadFailed;
+        report.raise(ExitReadFailed);
     } else if (description.firstSectorMask) {
         std::snprintf(mask, sizeof mask, "0x%02X", *description.firstSectorMask);
     }
@@ -123,43 +121,54 @@ std::string describe(OpenedArchive& archive, const std::string& name, int* exitC
     return line + name;
 }
 
-int listArchive(const std::string& path, bool longFormat) {
-    OpenedArchive archive(path);
+} // namespace
+
+int run(const LsOptions& options, std::ostream& out, std::ostream& err) {
+    Report report(err);
+    OpenedArchive archive(options.archive, report);
     if (!archive.isOpen()) {
-        return ExitNotAnArchive;
+        return report.exitCode();
     }
-    int exitCode = ExitSuccess;
-    ArchiveFile* listfile = archive.member(ListfileName, &exitCode, false);
+    int missingCode = ExitSuccess;
+    ArchiveFile* listfile = archive.member(ListfileName, &missingCode);
     if (listfile == nullptr) {
-        complain("'" + path + "' has no usable " + ListfileName + " member to list");
-        return exitCode;
+        report.fail(missingCode,
+                    "'" + options.archive + "' has no usable " + ListfileName + " member to list");
+        return report.exitCode();
     }
     std::vector<uint8_t> content;
     if (!readWhole(listfile, MaxListfileSize, &content)) {
-        complain(std::string("cannot read ") + ListfileName + " of '" + path +
-                 "' whole (damaged, or its size of " +
-                 std::to_string(getFileSize(listfile, nullptr)) + " bytes is past the limit)");
-        return ExitReadFailed;
+        report.fail(ExitReadFailed, std::string("cannot read ") + ListfileName + " of '" +
+                                        options.archive + "' whole (damaged, or its size of " +
+                                        std::to_string(getFileSize(listfile, nullptr)) +
+                                        " bytes is past the limit)");
+        return report.exitCode();
     }
-    if (longFormat) {
-        std::printf("%10s %10s %8s %4s  %s\n", "size", "stored", "flags", "mask", "name");
+    if (options.longFormat) {
+        char header[64];
+        std::snprintf(header, sizeof header, "%10s %10s %8s %4s  %s\n", "size", "stored", "flags",
+                      "mask", "name");
+        out << header;
     }
     for (const std::string& name : listfileNames(content)) {
-        const std::string line = longFormat ? describe(archive, name, &exitCode) : name;
-        std::printf("%s\n", line.c_str());
+        out << (options.longFormat ? describe(archive, name, report) : name) << '\n';
     }
-    return exitCode;
+    return report.exitCode();
 }
 
-int catMember(const std::string& path, const std::string& name) {
-    OpenedArchive archive(path);
+int run(const CatOptions& options, std::ostream& out, std::ostream& err) {
+    Report report(err);
+    OpenedArchive archive(options.archive, report);
     if (!archive.isOpen()) {
-        return ExitNotAnArchive;
+        return report.exitCode();
     }
-    int exitCode = ExitSuccess;
-    ArchiveFile* file = archive.member(name, &exitCode);
+    int missingCode = ExitSuccess;
+    ArchiveFile* file = archive.member(options.member, &missingCode);
     if (file == nullptr) {
-        return exitCode;
+        report.fail(missingCode, missingCode == ExitReadFailed
+                                     ? "member '" + options.member + "' has an unusable entry"
+                                     : "no member '" + options.member + "' in the archive");
+        return report.exitCode();
     }
     const uint32_t size = getFileSize(file, nullptr);
     std::vector<uint8_t> piece(ReadPiece);
@@ -167,68 +176,40 @@ int catMember(const std::string& path, const std::string& name) {
     while (written < size) {
         uint32_t bytesRead = 0;
         const bool ok = readFile(file, piece.data(), ReadPiece, &bytesRead, nullptr);
-        if (std::fwrite(piece.data(), 1, bytesRead, stdout) != bytesRead) {
-            complain("cannot write to standard output");
-            return ExitCannotWrite;
+        if (!out.write(reinterpret_cast<const char*>(piece.data()), bytesRead)) {
+            report.fail(ExitCannotWrite, "cannot write to standard output");
+            return report.exitCode();
         }
         written += bytesRead;
         if (!ok || bytesRead == 0) {
-            complain("member '" + name + "' is damaged: read stopped after " +
-                     std::to_string(written) + " of " + std::to_string(size) + " bytes");
-            return ExitReadFailed;
+            report.fail(ExitReadFailed,
+                        "member '" + options.member + "' is damaged: read stopped after " +
+                            std::to_string(written) + " of " + std::to_string(size) + " bytes");
+            return report.exitCode();
         }
     }
-    if (std::fflush(stdout) != 0) {
-        complain("cannot write to standard output");
-        return ExitCannotWrite;
+    if (!out.flush()) {
+        report.fail(ExitCannotWrite, "cannot write to standard output");
     }
-    return ExitSuccess;
+    return report.exitCode();
 }
 
-} // namespace
+void addArchiveCommands(CommandLine& line) {
+    auto ls = std::make_shared<LsOptions>();
+    CLI::App* lsCommand =
+        addCommand(line, "ls", "List the member names of an archive's (listfile)", ls);
+    lsCommand->add_option("ARCHIVE", ls->archive, "map or archive file")->required();
+    lsCommand->add_flag("-l,--long", ls->longFormat,
+                        "add size, stored size, flags and the first sector's compression mask");
 
-void complain(const std::string& message) {
-    std::fprintf(stderr, "tolvane-cli: %s\n", message.c_str());
-}
-
-bool isRegularFileOrComplain(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        complain("cannot open '" + path + "': " + std::strerror(errno));
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        complain("'" + path + "' is not a regular file (" +
-                 (S_ISDIR(status.st_mode) ? "a folder" : "a FIFO, socket or device") + ")");
-        return false;
-    }
-    return true;
-}
-
-void registerArchiveCommands(CLI::App& app, CliContext& context) {
-    struct Arguments {
-        std::string archive;
-        std::string member;
-        bool longFormat = false;
-    };
-    auto arguments = std::make_shared<Arguments>();
-
-    CLI::App* ls = app.add_subcommand("ls", "List the member names of an archive's (listfile)");
-    ls->add_option("ARCHIVE", arguments->archive, "map or archive file")->required();
-    ls->add_flag("-l,--long", arguments->longFormat,
-                 "add size, stored size, flags and the first sector's compression mask");
-    ls->callback([arguments, &context] {
-        context.exitCode = listArchive(arguments->archive, arguments->longFormat);
-    });
-
-    CLI::App* cat = app.add_subcommand("cat", "Write one member's bytes to standard output");
-    cat->add_option("ARCHIVE", arguments->archive, "map or archive file")->required();
-    cat->add_option("MEMBER", arguments->member,
-                    "member name as stored, folders separated by backslashes")
+    auto cat = std::make_shared<CatOptions>();
+    CLI::App* catCommand =
+        addCommand(line, "cat", "Write one member's bytes to standard output", cat);
+    catCommand->add_option("ARCHIVE", cat->archive, "map or archive file")->required();
+    catCommand
+        ->add_option("MEMBER", cat->member,
+                     "member name as stored, folders separated by backslashes")
         ->required();
-    cat->callback([arguments, &context] {
-        context.exitCode = catMember(arguments->archive, arguments->member);
-    });
 }
 
 } // namespace tolvane::cli

@@ -1,10 +1,13 @@
-#include "cli/catalogue_commands.h"
+// The catalogue commands: index (bring the catalogue up to date with a folder tree), find (the
+// catalogued maps that match words and filters), tag, untag and rate (a map's tags and rating,
+// kept with its content), dupes (files with one content, versions of one map).
 
 #include "app/startup.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/content_hash.h"
 #include "catalogue/indexer.h"
-#include "cli/cli_context.h"
+#include "cli/command_line.h"
+#include "cli/report.h"
 #include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
 
@@ -12,21 +15,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace tolvane::cli {
 namespace {
-
-void complain(const std::string& message) {
-    std::fprintf(stderr, "tolvane-cli: %s\n", message.c_str());
-}
 
 std::string catalogueFile(const std::string& db) {
     if (!db.empty()) {
@@ -43,13 +41,12 @@ std::string catalogueFile(const std::string& db) {
 // Runs a command on the opened catalogue; a catalogue failure is reported with its own exit
 // code.
 template <typename Command>
-void withCatalogue(const std::string& db, CliContext& context, Command command) {
+void withCatalogue(const std::string& db, Report& report, Command command) {
     try {
         Catalogue catalogue(catalogueFile(db));
         command(catalogue);
     } catch (const CatalogueError& error) {
-        complain(error.what());
-        context.exitCode = ExitCatalogueFailed;
+        report.fail(ExitCatalogueFailed, error.what());
     }
 }
 
@@ -60,10 +57,12 @@ std::string clock(double seconds) {
     return text;
 }
 
-// The progress bar on standard error: count, rate and time left, redrawn at most ten times a
+// The progress bar on the error stream: count, rate and time left, redrawn at most ten times a
 // second.
 class ProgressBar {
   public:
+    explicit ProgressBar(std::ostream& err) : err_(err) {}
+
     void update(const IndexProgress& progress) {
         const auto now = std::chrono::steady_clock::now();
         if (progress.done != progress.total && now - lastDrawn_ < std::chrono::milliseconds(100)) {
@@ -75,67 +74,23 @@ class ProgressBar {
         const double rate =
             progress.elapsedSeconds > 0 ? double(progress.done) / progress.elapsedSeconds : 0;
         const double left = rate > 0 ? double(progress.total - progress.done) / rate : 0;
-        std::fprintf(stderr, "\r[%s%s] %zu/%zu  %.0f maps/s  %s left ",
-                     std::string(filled, '#').c_str(), std::string(Width - filled, '.').c_str(),
-                     progress.done, progress.total, rate, clock(left).c_str());
-        std::fflush(stderr);
+        char line[160];
+        std::snprintf(line, sizeof line, "\r[%s%s] %zu/%zu  %.0f maps/s  %s left ",
+                      std::string(filled, '#').c_str(), std::string(Width - filled, '.').c_str(),
+                      progress.done, progress.total, rate, clock(left).c_str());
+        err_ << line << std::flush;
         drawn_ = true;
     }
     void finish() {
         if (drawn_) {
-            std::fprintf(stderr, "\r\033[K");
+            err_ << "\r\033[K" << std::flush;
         }
     }
 
   private:
+    std::ostream& err_;
     std::chrono::steady_clock::time_point lastDrawn_{};
     bool drawn_ = false;
-};
-
-void runIndex(std::string root, const std::string& db, CliContext& context) {
-    if (root.empty()) {
-        root = startFolder(settingsFilePath(currentDirectory()));
-        if (root.empty()) {
-            complain("no folder given, and no start folder is known: name one, as in "
-                     "tolvane-cli index ~/Maps");
-            context.exitCode = ExitUsage;
-            return;
-        }
-    }
-    std::error_code error;
-    if (!std::filesystem::is_directory(root, error)) {
-        complain("cannot read the folder '" + root + "'");
-        context.exitCode = ExitFolderUnreadable;
-        return;
-    }
-    withCatalogue(db, context, [&](Catalogue& catalogue) {
-        ProgressBar bar;
-        IndexOptions options;
-        options.settingsPath = settingsFilePath(currentDirectory());
-        if (isatty(STDERR_FILENO)) {
-            options.progress = [&bar](const IndexProgress& progress) { bar.update(progress); };
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const IndexReport report = indexFolder(catalogue, root, options);
-        bar.finish();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s: %zu maps read, %zu unchanged, %zu removed, %zu with problems (%.1f s)\n",
-                    catalogueFolderPath(root).c_str(), report.read, report.unchanged,
-                    report.removed, report.withProblems, seconds);
-    });
-}
-
-struct FindOptions {
-    std::vector<std::string> words;
-    std::string players;
-    std::string tileset;
-    std::optional<uint32_t> formatVersion;
-    std::string tag;
-    std::optional<int> minRating;
-    bool customPreview = false;
-    std::string sort = "name";
-    bool json = false;
 };
 
 // "N" or "N-M" into the query's player range; false when it is neither.
@@ -181,105 +136,25 @@ nlohmann::json jsonOf(const CatalogueRow& row) {
     return map;
 }
 
-void printRow(const CatalogueRow& row) {
-    std::cout << toWellFormedUtf8(row.path) << "\n    " << row.texts[InfoMapName];
+void printRow(std::ostream& out, const CatalogueRow& row) {
+    out << toWellFormedUtf8(row.path) << "\n    " << row.texts[InfoMapName];
     if (!row.texts[InfoAuthor].empty()) {
-        std::cout << " · " << row.texts[InfoAuthor];
+        out << " · " << row.texts[InfoAuthor];
     }
-    std::cout << " · " << row.maxPlayers << " joueurs";
+    out << " · " << row.maxPlayers << " joueurs";
     if (!row.tileset.empty()) {
-        std::cout << " · " << row.tileset << " " << row.playableWidth << "x" << row.playableHeight;
+        out << " · " << row.tileset << " " << row.playableWidth << "x" << row.playableHeight;
     }
     if (row.rating != 0) {
-        std::cout << " · note " << row.rating << "/5";
+        out << " · note " << row.rating << "/5";
     }
     for (size_t i = 0; i < row.tags.size(); ++i) {
-        std::cout << (i == 0 ? " · " : ", ") << row.tags[i];
+        out << (i == 0 ? " · " : ", ") << row.tags[i];
     }
     if (!row.problems.empty()) {
-        std::cout << " · " << row.problems.size() << " problème(s)";
+        out << " · " << row.problems.size() << " problème(s)";
     }
-    std::cout << '\n';
-}
-
-void runFind(const FindOptions& options, const std::string& db, CliContext& context) {
-    static const std::map<std::string, CatalogueSort> sorts = {{"name", CatalogueSort::Name},
-                                                               {"players", CatalogueSort::Players},
-                                                               {"size", CatalogueSort::Size},
-                                                               {"date", CatalogueSort::Date},
-                                                               {"rating", CatalogueSort::Rating}};
-    CatalogueQuery query;
-    for (const std::string& word : options.words) {
-        query.text += word + " ";
-    }
-    if (!options.players.empty() && !parsePlayers(options.players, query)) {
-        complain("--players takes N or N-M, not '" + options.players + "'");
-        context.exitCode = ExitUsage;
-        return;
-    }
-    query.tileset = options.tileset;
-    for (char& c : query.tileset) {
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-    }
-    query.formatVersion = options.formatVersion;
-    query.tag = options.tag;
-    query.minRating = options.minRating;
-    query.customPreviewOnly = options.customPreview;
-    query.sort = sorts.at(options.sort);
-    // The newest and the best rated come first.
-    query.descending = query.sort == CatalogueSort::Date || query.sort == CatalogueSort::Rating;
-    withCatalogue(db, context, [&](Catalogue& catalogue) {
-        const std::vector<CatalogueRow> rows = catalogue.find(query);
-        if (options.json) {
-            nlohmann::json all = nlohmann::json::array();
-            for (const CatalogueRow& row : rows) {
-                all.push_back(jsonOf(row));
-            }
-            std::cout << all.dump(2) << '\n';
-        } else {
-            for (const CatalogueRow& row : rows) {
-                printRow(row);
-            }
-        }
-        if (rows.empty()) {
-            context.exitCode = ExitNoMatch;
-        }
-    });
-}
-
-// The content hash of a map named on the command line, or none (said on standard error).
-std::optional<std::string> hashOfMap(const std::string& map, CliContext& context) {
-    std::optional<std::string> hash = contentHash(map);
-    if (!hash) {
-        complain("cannot read '" + map + "'");
-        context.exitCode = ExitNotAnArchive;
-    }
-    return hash;
-}
-
-enum class TagChange { Add, Remove };
-
-void runTag(const std::string& map, const std::vector<std::string>& tags, TagChange change,
-            const std::string& db, CliContext& context) {
-    const std::optional<std::string> hash = hashOfMap(map, context);
-    if (!hash) {
-        return;
-    }
-    withCatalogue(db, context, [&](Catalogue& catalogue) {
-        if (change == TagChange::Add) {
-            catalogue.addTags(*hash, tags);
-        } else {
-            catalogue.removeTags(*hash, tags);
-        }
-    });
-}
-
-void runRate(const std::string& map, int rating, const std::string& db, CliContext& context) {
-    const std::optional<std::string> hash = hashOfMap(map, context);
-    if (!hash) {
-        return;
-    }
-    withCatalogue(db, context, [&](Catalogue& catalogue) { catalogue.setRating(*hash, rating); });
+    out << '\n';
 }
 
 nlohmann::json jsonOf(const std::vector<DuplicateGroup>& groups, const char* keyName) {
@@ -296,108 +171,241 @@ nlohmann::json jsonOf(const std::vector<DuplicateGroup>& groups, const char* key
     return all;
 }
 
-void printGroups(const std::vector<DuplicateGroup>& groups, const char* title) {
+void printGroups(std::ostream& out, const std::vector<DuplicateGroup>& groups, const char* title) {
     for (const DuplicateGroup& group : groups) {
-        std::cout << title << group.key << '\n';
+        out << title << group.key << '\n';
         for (const CatalogueRow& row : group.maps) {
-            std::cout << "    " << toWellFormedUtf8(row.path) << "  (" << row.texts[InfoMapName]
-                      << ")\n";
+            out << "    " << toWellFormedUtf8(row.path) << "  (" << row.texts[InfoMapName] << ")\n";
         }
     }
 }
 
-void runDupes(bool json, const std::string& db, CliContext& context) {
-    withCatalogue(db, context, [&](Catalogue& catalogue) {
-        const std::vector<DuplicateGroup> same = catalogue.sameContent();
-        const std::vector<DuplicateGroup> versions = catalogue.versionsOfOneMap();
-        if (json) {
-            const nlohmann::json all = {{"sameContent", jsonOf(same, "hash")},
-                                        {"versions", jsonOf(versions, "name")}};
-            std::cout << all.dump(2) << '\n';
-            return;
-        }
-        printGroups(same, "Same content ");
-        printGroups(versions, "Versions of ");
-        if (same.empty() && versions.empty()) {
-            std::cout << "No duplicates.\n";
-        }
-    });
+// The content hash of a map named on the command line, or none (reported).
+std::optional<std::string> hashOfMap(const std::string& map, Report& report) {
+    std::optional<std::string> hash = contentHash(map);
+    if (!hash) {
+        report.fail(ExitNotAnArchive, "cannot read '" + map + "'");
+    }
+    return hash;
 }
 
 } // namespace
 
-void registerCatalogueCommands(CLI::App& app, CliContext& context) {
-    struct Arguments {
-        std::string db;
-        std::string root;
-        FindOptions find;
-        std::string map;
-        std::vector<std::string> tags;
-        int rating = 0;
-        bool json = false;
-    };
-    auto arguments = std::make_shared<Arguments>();
-    const auto addDb = [arguments](CLI::App* command) {
-        command->add_option("--db", arguments->db,
-                            "Catalogue file (default: $XDG_DATA_HOME/tolvane/catalogue.sqlite)");
-    };
+int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
+    Report report(err);
+    std::string root = options.root;
+    if (root.empty()) {
+        root = startFolder(options.settingsFile);
+        if (root.empty()) {
+            report.fail(ExitUsage, "no folder given, and no start folder is known: name one, as "
+                                   "in tolvane-cli index ~/Maps");
+            return report.exitCode();
+        }
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(root, error)) {
+        report.fail(ExitFolderUnreadable, "cannot read the folder '" + root + "'");
+        return report.exitCode();
+    }
+    withCatalogue(options.db, report, [&](Catalogue& catalogue) {
+        ProgressBar bar(err);
+        tolvane::IndexOptions indexing;
+        indexing.settingsPath = options.settingsFile;
+        if (options.progressBar) {
+            indexing.progress = [&bar](const IndexProgress& progress) { bar.update(progress); };
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const IndexReport done = indexFolder(catalogue, root, indexing);
+        bar.finish();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      ": %zu maps read, %zu unchanged, %zu removed, %zu with problems (%.1f s)\n",
+                      done.read, done.unchanged, done.removed, done.withProblems, seconds);
+        out << catalogueFolderPath(root) << line;
+    });
+    return report.exitCode();
+}
 
-    CLI::App* index = app.add_subcommand(
-        "index", "Bring the catalogue up to date with the maps under a folder, recursively");
-    index->add_option("ROOT", arguments->root, "Folder (default: the folder the window starts in)");
-    addDb(index);
-    index->callback([arguments, &context] { runIndex(arguments->root, arguments->db, context); });
+int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
+    static const std::map<std::string, CatalogueSort> sorts = {{"name", CatalogueSort::Name},
+                                                               {"players", CatalogueSort::Players},
+                                                               {"size", CatalogueSort::Size},
+                                                               {"date", CatalogueSort::Date},
+                                                               {"rating", CatalogueSort::Rating}};
+    Report report(err);
+    CatalogueQuery query;
+    for (const std::string& word : options.words) {
+        query.text += word + " ";
+    }
+    if (!options.players.empty() && !parsePlayers(options.players, query)) {
+        report.fail(ExitUsage, "--players takes N or N-M, not '" + options.players + "'");
+        return report.exitCode();
+    }
+    const auto sort = sorts.find(options.sort);
+    if (sort == sorts.end()) {
+        report.fail(ExitUsage,
+                    "--sort takes name, players, size, date or rating, not '" + options.sort + "'");
+        return report.exitCode();
+    }
+    query.tileset = options.tileset;
+    for (char& c : query.tileset) {
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    }
+    query.formatVersion = options.formatVersion;
+    query.tag = options.tag;
+    query.minRating = options.minRating;
+    query.customPreviewOnly = options.customPreview;
+    query.sort = sort->second;
+    // The newest and the best rated come first.
+    query.descending = query.sort == CatalogueSort::Date || query.sort == CatalogueSort::Rating;
+    withCatalogue(options.db, report, [&](Catalogue& catalogue) {
+        const std::vector<CatalogueRow> rows = catalogue.find(query);
+        if (options.json) {
+            nlohmann::json all = nlohmann::json::array();
+            for (const CatalogueRow& row : rows) {
+                all.push_back(jsonOf(row));
+            }
+            out << all.dump(2) << '\n';
+        } else {
+            for (const CatalogueRow& row : rows) {
+                printRow(out, row);
+            }
+        }
+        if (rows.empty()) {
+            report.raise(ExitNoMatch);
+        }
+    });
+    return report.exitCode();
+}
 
-    CLI::App* find = app.add_subcommand(
-        "find", "List the catalogued maps that hold every word of TEXT (in their texts, comment "
-                "or file name; prefixes, any order, accents and case ignored) and pass the "
-                "filters");
-    FindOptions& f = arguments->find;
-    find->add_option("TEXT", f.words, "Words to find");
-    find->add_option("--players", f.players, "Maximum players: N or N-M");
-    find->add_option("--tileset", f.tileset, "Tileset letter (L, F, W, B, A, C, N, V, ...)");
-    find->add_option("--format-version", f.formatVersion, "Format version of war3map.w3i");
-    find->add_option("--tag", f.tag, "A tag the map carries");
-    find->add_option("--min-rating", f.minRating, "Lowest rating")->check(CLI::Range(1, 5));
-    find->add_flag("--custom-preview", f.customPreview, "Only maps with a custom preview");
-    find->add_option("--sort", f.sort, "Order (default: name)")
+int run(const TagOptions& options, std::ostream&, std::ostream& err) {
+    Report report(err);
+    const std::optional<std::string> hash = hashOfMap(options.map, report);
+    if (!hash) {
+        return report.exitCode();
+    }
+    withCatalogue(options.db, report, [&](Catalogue& catalogue) {
+        if (options.change == TagChange::Add) {
+            catalogue.addTags(*hash, options.tags);
+        } else {
+            catalogue.removeTags(*hash, options.tags);
+        }
+    });
+    return report.exitCode();
+}
+
+int run(const RateOptions& options, std::ostream&, std::ostream& err) {
+    Report report(err);
+    if (options.rating < 0 || options.rating > 5) {
+        report.fail(ExitUsage, "a rating is 0 to 5, not " + std::to_string(options.rating));
+        return report.exitCode();
+    }
+    const std::optional<std::string> hash = hashOfMap(options.map, report);
+    if (!hash) {
+        return report.exitCode();
+    }
+    withCatalogue(options.db, report,
+                  [&](Catalogue& catalogue) { catalogue.setRating(*hash, options.rating); });
+    return report.exitCode();
+}
+
+int run(const DupesOptions& options, std::ostream& out, std::ostream& err) {
+    Report report(err);
+    withCatalogue(options.db, report, [&](Catalogue& catalogue) {
+        const std::vector<DuplicateGroup> same = catalogue.sameContent();
+        const std::vector<DuplicateGroup> versions = catalogue.versionsOfOneMap();
+        if (options.json) {
+            const nlohmann::json all = {{"sameContent", jsonOf(same, "hash")},
+                                        {"versions", jsonOf(versions, "name")}};
+            out << all.dump(2) << '\n';
+            return;
+        }
+        printGroups(out, same, "Same content ");
+        printGroups(out, versions, "Versions of ");
+        if (same.empty() && versions.empty()) {
+            out << "No duplicates.\n";
+        }
+    });
+    return report.exitCode();
+}
+
+namespace {
+
+// Adds the --db option every catalogue command takes.
+void addDbOption(CLI::App* command, std::string& db) {
+    command->add_option("--db", db,
+                        "Catalogue file (default: $XDG_DATA_HOME/tolvane/catalogue.sqlite)");
+}
+
+} // namespace
+
+void addCatalogueCommands(CommandLine& line) {
+    auto index = std::make_shared<IndexOptions>();
+    index->settingsFile = line.settingsFile;
+    index->progressBar = line.errIsTerminal;
+    CLI::App* indexCommand = addCommand(
+        line, "index", "Bring the catalogue up to date with the maps under a folder, recursively",
+        index);
+    indexCommand->add_option("ROOT", index->root,
+                             "Folder (default: the folder the window starts in)");
+    addDbOption(indexCommand, index->db);
+
+    auto find = std::make_shared<FindOptions>();
+    CLI::App* findCommand = addCommand(
+        line, "find",
+        "List the catalogued maps that hold every word of TEXT (in their texts, comment or file "
+        "name; prefixes, any order, accents and case ignored) and pass the filters",
+        find);
+    findCommand->add_option("TEXT", find->words, "Words to find");
+    findCommand->add_option("--players", find->players, "Maximum players: N or N-M");
+    findCommand->add_option("--tileset", find->tileset,
+                            "Tileset letter (L, F, W, B, A, C, N, V, ...)");
+    findCommand->add_option("--format-version", find->formatVersion,
+                            "Format version of war3map.w3i");
+    findCommand->add_option("--tag", find->tag, "A tag the map carries");
+    findCommand->add_option("--min-rating", find->minRating, "Lowest rating")
+        ->check(CLI::Range(1, 5));
+    findCommand->add_flag("--custom-preview", find->customPreview,
+                          "Only maps with a custom preview");
+    findCommand->add_option("--sort", find->sort, "Order (default: name)")
         ->check(CLI::IsMember({"name", "players", "size", "date", "rating"}));
-    find->add_flag("--json", f.json, "Print JSON");
-    addDb(find);
-    find->callback([arguments, &context] { runFind(arguments->find, arguments->db, context); });
+    findCommand->add_flag("--json", find->json, "Print JSON");
+    addDbOption(findCommand, find->db);
 
-    CLI::App* tag = app.add_subcommand("tag", "Add tags to a map (they follow its content)");
-    tag->add_option("MAP", arguments->map, "Map file")->required();
-    tag->add_option("TAG", arguments->tags, "Tags")->required();
-    addDb(tag);
-    tag->callback([arguments, &context] {
-        runTag(arguments->map, arguments->tags, TagChange::Add, arguments->db, context);
-    });
+    const struct {
+        const char* name;
+        const char* description;
+        TagChange change;
+    } tagCommands[] = {{"tag", "Add tags to a map (they follow its content)", TagChange::Add},
+                       {"untag", "Remove tags from a map", TagChange::Remove}};
+    for (const auto& tagCommand : tagCommands) {
+        auto tag = std::make_shared<TagOptions>();
+        tag->change = tagCommand.change;
+        CLI::App* command = addCommand(line, tagCommand.name, tagCommand.description, tag);
+        command->add_option("MAP", tag->map, "Map file")->required();
+        command->add_option("TAG", tag->tags, "Tags")->required();
+        addDbOption(command, tag->db);
+    }
 
-    CLI::App* untag = app.add_subcommand("untag", "Remove tags from a map");
-    untag->add_option("MAP", arguments->map, "Map file")->required();
-    untag->add_option("TAG", arguments->tags, "Tags")->required();
-    addDb(untag);
-    untag->callback([arguments, &context] {
-        runTag(arguments->map, arguments->tags, TagChange::Remove, arguments->db, context);
-    });
-
-    CLI::App* rate = app.add_subcommand("rate", "Rate a map from 1 to 5 (0 removes the rating)");
-    rate->add_option("MAP", arguments->map, "Map file")->required();
-    rate->add_option("RATING", arguments->rating, "1 to 5, or 0")
+    auto rate = std::make_shared<RateOptions>();
+    CLI::App* rateCommand =
+        addCommand(line, "rate", "Rate a map from 1 to 5 (0 removes the rating)", rate);
+    rateCommand->add_option("MAP", rate->map, "Map file")->required();
+    rateCommand->add_option("RATING", rate->rating, "1 to 5, or 0")
         ->required()
         ->check(CLI::Range(0, 5));
-    addDb(rate);
-    rate->callback([arguments, &context] {
-        runRate(arguments->map, arguments->rating, arguments->db, context);
-    });
+    addDbOption(rateCommand, rate->db);
 
-    CLI::App* dupes = app.add_subcommand(
-        "dupes", "List files with the same content, and versions of one map (same name once "
-                 "version numbers and colour codes are set aside)");
-    dupes->add_flag("--json", arguments->json, "Print JSON");
-    addDb(dupes);
-    dupes->callback([arguments, &context] { runDupes(arguments->json, arguments->db, context); });
+    auto dupes = std::make_shared<DupesOptions>();
+    CLI::App* dupesCommand = addCommand(
+        line, "dupes",
+        "List files with the same content, and versions of one map (same name once version "
+        "numbers and colour codes are set aside)",
+        dupes);
+    dupesCommand->add_flag("--json", dupes->json, "Print JSON");
+    addDbOption(dupesCommand, dupes->db);
 }
 
 } // namespace tolvane::cli

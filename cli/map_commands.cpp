@@ -2,14 +2,13 @@
 // the texts, preview and start locations, loadMapComment for the comment, entryMatches for the
 // search, and sortEntries for the order of a folder.
 
-#include "cli/map_commands.h"
-
 #include "app/comments.h"
 #include "app/fact_names.h"
 #include "app/folder_pane.h"
 #include "app/map_search.h"
 #include "app/map_summary.h"
-#include "cli/cli_context.h"
+#include "cli/command_line.h"
+#include "cli/report.h"
 #include "mapinfo/map_text.h"
 #include "mapinfo/search.h"
 #include "mapinfo/summary.h"
@@ -22,11 +21,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <png.h>
 #include <span>
 #include <string>
@@ -37,9 +36,6 @@ namespace tolvane::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The settings file of the directory the tool is started in, as the window uses its own.
-constexpr const char* SettingsFileName = "Tolvane.ini";
 
 // Labels for the texts the window shows without a prefix (its loading-screen box).
 constexpr std::array<const char*, InfoTextCount> PlainLabels = {"",
@@ -64,10 +60,6 @@ std::string folderSection(const fs::path& path) {
     return error ? std::string() : folder.string();
 }
 
-std::string settingsPath() {
-    return (fs::current_path() / SettingsFileName).string();
-}
-
 std::string colourHex(const StartLocation& location) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", location.colour[2], location.colour[1],
@@ -76,17 +68,17 @@ std::string colourHex(const StartLocation& location) {
 }
 
 // Lines after the first are indented under the first.
-void printIndented(const std::string& text) {
+void printIndented(std::ostream& out, const std::string& text) {
     for (const char c : text) {
         if (c == '\r') {
             continue;
         }
-        std::cout << c;
+        out << c;
         if (c == '\n') {
-            std::cout << "    ";
+            out << "    ";
         }
     }
-    std::cout << '\n';
+    out << '\n';
 }
 
 struct MapInfo {
@@ -95,21 +87,21 @@ struct MapInfo {
     std::string comment;
 };
 
-void printPlain(const MapInfo& info) {
-    std::cout << info.path << '\n';
+void printPlain(std::ostream& out, const MapInfo& info) {
+    out << info.path << '\n';
     for (const InfoTextPlace& place : InfoTextPlaces) {
-        std::cout << "  " << PlainLabels[place.text];
-        printIndented(info.summary.shownTexts[place.text]);
+        out << "  " << PlainLabels[place.text];
+        printIndented(out, info.summary.shownTexts[place.text]);
     }
     for (const ShownFact& fact : shownFacts(info.summary)) {
-        std::cout << "  " << fact.label << fact.value << '\n';
+        out << "  " << fact.label << fact.value << '\n';
     }
-    std::cout << "  Commentaires : ";
-    printIndented(toWellFormedUtf8(info.comment));
-    std::cout << "  Emplacements de départ : " << info.summary.startLocations.size() << '\n';
+    out << "  Commentaires : ";
+    printIndented(out, toWellFormedUtf8(info.comment));
+    out << "  Emplacements de départ : " << info.summary.startLocations.size() << '\n';
     for (const StartLocation& location : info.summary.startLocations) {
-        std::cout << "    (" << location.x << ", " << location.y << ") " << colourHex(location)
-                  << (location.drawn ? "" : " (non dessiné : trop près du bord)") << '\n';
+        out << "    (" << location.x << ", " << location.y << ") " << colourHex(location)
+            << (location.drawn ? "" : " (non dessiné : trop près du bord)") << '\n';
     }
 }
 
@@ -161,66 +153,37 @@ nlohmann::json toJson(const MapInfo& info) {
     return json;
 }
 
-// Names the map and each member of problems that the command shows something of (all when
-// members is empty) on standard error, and reports the exit code: 4 for a missing member, 5 for
-// a damaged one.
+// Reports each member of problems that the command shows something of (all when members is
+// empty), naming the map: 4 for a missing member, 5 for a damaged one.
 void reportProblems(const std::string& path, const std::vector<MemberProblem>& problems,
-                    std::span<const std::string_view> members, CliContext& context) {
+                    std::span<const std::string_view> members, Report& report) {
     for (const MemberProblem& problem : problems) {
         if (!members.empty() &&
             std::find(members.begin(), members.end(), problem.member) == members.end()) {
             continue;
         }
         if (problem.missing) {
-            complain("'" + path + "' has no member '" + problem.member + "'");
-            context.report(ExitMemberNotFound);
+            report.fail(ExitMemberNotFound,
+                        "'" + path + "' has no member '" + problem.member + "'");
         } else {
-            complain("'" + path + "': member '" + problem.member +
-                     "' is damaged: " + problem.detail);
-            context.report(ExitReadFailed);
+            report.fail(ExitReadFailed, "'" + path + "': member '" + problem.member +
+                                            "' is damaged: " + problem.detail);
         }
     }
 }
 
-// Reads the map at path into summary; false, with the reason on standard error and in the
-// context, when it is no regular file or no archive.
-bool readMap(const std::string& path, MinimapImage& image, MapSummary& summary,
-             CliContext& context) {
-    if (!isRegularFileOrComplain(path)) {
-        context.report(ExitNotAnArchive);
+// Reads the map at path into summary; false, reported, when it is no regular file or no
+// archive.
+bool readMap(const std::string& path, MinimapImage& image, MapSummary& summary, Report& report) {
+    if (!isRegularFile(path, report)) {
         return false;
     }
     summary = readMapSummary(path.c_str(), image, WindowTextPrefixes);
     if (!summary.opened) {
-        complain("'" + path + "' cannot be read as a map (no MPQ archive)");
-        context.report(ExitNotAnArchive);
+        report.fail(ExitNotAnArchive, "'" + path + "' cannot be read as a map (no MPQ archive)");
         return false;
     }
     return true;
-}
-
-void runInfo(const std::vector<std::string>& maps, bool json, CliContext& context) {
-    nlohmann::json all = nlohmann::json::array();
-    auto image = std::make_unique<MinimapImage>();
-    const std::string settings = settingsPath();
-    for (const std::string& path : maps) {
-        MapInfo info{path, {}, ""};
-        if (!readMap(path, *image, info.summary, context)) {
-            continue;
-        }
-        info.comment =
-            loadMapComment(settings, folderSection(path), fs::path(path).filename().c_str());
-        if (json) {
-            all.push_back(toJson(info));
-        } else {
-            printPlain(info);
-        }
-        std::cout.flush();
-        reportProblems(path, info.summary.problems, {}, context);
-    }
-    if (json) {
-        std::cout << all.dump(2) << '\n';
-    }
 }
 
 // Encodes width x height pixels of the given libpng format (tightly packed rows) as a PNG file.
@@ -254,44 +217,6 @@ bool writeMinimapPng(const MinimapImage& image, const std::string& out) {
     return writePng(MinimapImage::Width, MinimapImage::Height, PNG_FORMAT_BGR, bgr, out);
 }
 
-void reportUnwritable(const std::string& out, CliContext& context) {
-    complain("cannot write '" + out + "'");
-    context.report(ExitCannotWrite);
-}
-
-void runPreview(const std::string& map, const std::string& out, bool custom, CliContext& context) {
-    auto image = std::make_unique<MinimapImage>();
-    MapSummary summary;
-    if (!readMap(map, *image, summary, context)) {
-        return;
-    }
-    if (!custom) {
-        if (!writeMinimapPng(*image, out)) {
-            reportUnwritable(out, context);
-        }
-        reportProblems(map, summary.problems, MinimapMembers, context);
-        return;
-    }
-    if (summary.customPreview) {
-        // Opaque, as the game shows it: many previews carry an alpha of 0 throughout.
-        const PreviewImage& picture = *summary.customPreview;
-        std::vector<uint8_t> rgb;
-        rgb.reserve(picture.pixels.size() / 4 * 3);
-        for (size_t i = 0; i + 4 <= picture.pixels.size(); i += 4) {
-            rgb.insert(rgb.end(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                       picture.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
-        }
-        if (!writePng(picture.width, picture.height, PNG_FORMAT_RGB, rgb, out)) {
-            reportUnwritable(out, context);
-        }
-    } else if (!summary.facts.customPreview) {
-        complain("'" + map + "' has no custom preview (no member '" +
-                 std::string(CustomPreviewMember) + "')");
-        context.report(ExitMemberNotFound);
-    }
-    reportProblems(map, summary.problems, std::span(&CustomPreviewMember, 1), context);
-}
-
 // The entries of folder as the upper pane lists them: every entry but ".", folders first, each
 // kind sorted by name.
 std::vector<FolderEntry> upperPaneEntries(const std::string& folder) {
@@ -302,85 +227,146 @@ std::vector<FolderEntry> upperPaneEntries(const std::string& folder) {
     return entries;
 }
 
-void runSearch(const std::string& directory, const std::string& text, const std::string& field,
-               CliContext& context) {
+} // namespace
+
+int run(const InfoOptions& options, std::ostream& out, std::ostream& err) {
+    Report report(err);
+    nlohmann::json all = nlohmann::json::array();
+    auto image = std::make_unique<MinimapImage>();
+    for (const std::string& path : options.maps) {
+        MapInfo info{path, {}, ""};
+        if (!readMap(path, *image, info.summary, report)) {
+            continue;
+        }
+        info.comment = loadMapComment(options.settingsFile, folderSection(path),
+                                      fs::path(path).filename().c_str());
+        if (options.json) {
+            all.push_back(toJson(info));
+        } else {
+            printPlain(out, info);
+        }
+        out.flush();
+        reportProblems(path, info.summary.problems, {}, report);
+    }
+    if (options.json) {
+        out << all.dump(2) << '\n';
+    }
+    return report.exitCode();
+}
+
+int run(const PreviewOptions& options, std::ostream&, std::ostream& err) {
+    Report report(err);
+    auto image = std::make_unique<MinimapImage>();
+    MapSummary summary;
+    if (!readMap(options.map, *image, summary, report)) {
+        return report.exitCode();
+    }
+    const auto reportUnwritable = [&] {
+        report.fail(ExitCannotWrite, "cannot write '" + options.out + "'");
+    };
+    if (!options.custom) {
+        if (!writeMinimapPng(*image, options.out)) {
+            reportUnwritable();
+        }
+        reportProblems(options.map, summary.problems, MinimapMembers, report);
+        return report.exitCode();
+    }
+    if (summary.customPreview) {
+        // Opaque, as the game shows it: many previews carry an alpha of 0 throughout.
+        const PreviewImage& picture = *summary.customPreview;
+        std::vector<uint8_t> rgb;
+        rgb.reserve(picture.pixels.size() / 4 * 3);
+        for (size_t i = 0; i + 4 <= picture.pixels.size(); i += 4) {
+            rgb.insert(rgb.end(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                       picture.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+        }
+        if (!writePng(picture.width, picture.height, PNG_FORMAT_RGB, rgb, options.out)) {
+            reportUnwritable();
+        }
+    } else if (!summary.facts.customPreview) {
+        report.fail(ExitMemberNotFound, "'" + options.map + "' has no custom preview (no member '" +
+                                            std::string(CustomPreviewMember) + "')");
+    }
+    reportProblems(options.map, summary.problems, std::span(&CustomPreviewMember, 1), report);
+    return report.exitCode();
+}
+
+int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     static const std::map<std::string, SearchField> fields = {
         {"title", SearchField::Title},
         {"author", SearchField::Author},
         {"description", SearchField::Description},
         {"players", SearchField::Players},
         {"comment", SearchField::Comment}};
-    const std::string settings = settingsPath();
-    const std::optional<FolderLocation> location = locateFolder(directory);
+    Report report(err);
+    const auto field = fields.find(options.field);
+    if (field == fields.end()) {
+        report.fail(ExitUsage, "--field takes title, author, description, players or comment, "
+                               "not '" +
+                                   options.field + "'");
+        return report.exitCode();
+    }
+    const std::optional<FolderLocation> location = locateFolder(options.directory);
     if (!location) {
-        complain("cannot enter the folder '" + directory + "'");
-        context.report(ExitFolderUnreadable);
-        return;
+        report.fail(ExitFolderUnreadable, "cannot enter the folder '" + options.directory + "'");
+        return report.exitCode();
     }
     const std::string& folder = location->path;
-    const std::string upperText = upperCaseAscii(std::string_view(text).substr(0, SearchTextLimit));
+    const std::string upperText =
+        upperCaseAscii(std::string_view(options.text).substr(0, SearchTextLimit));
     bool found = false;
     for (const FolderEntry& entry : upperPaneEntries(folder)) {
         // A FIFO or device is never opened as a map: nothing may wait on it.
         std::error_code error;
-        if (fields.at(field) != SearchField::Comment && !entry.directoryFlag &&
+        if (field->second != SearchField::Comment && !entry.directoryFlag &&
             !fs::is_regular_file(pathInFolder(folder, entry.name), error)) {
             continue;
         }
-        if (entryMatches(entry, upperText, fields.at(field), folder, settings)) {
-            std::cout << pathInFolder(folder, entry.name) << '\n';
+        if (entryMatches(entry, upperText, field->second, folder, options.settingsFile)) {
+            out << pathInFolder(folder, entry.name) << '\n';
             found = true;
         }
     }
     if (!found) {
-        complain("Carte non trouvée ! (no map in '" + directory + "' matches)");
-        context.report(ExitNoMatch);
+        report.fail(ExitNoMatch,
+                    "Carte non trouvée ! (no map in '" + options.directory + "' matches)");
     }
+    return report.exitCode();
 }
 
-} // namespace
+void addMapCommands(CommandLine& line) {
+    auto info = std::make_shared<InfoOptions>();
+    info->settingsFile = line.settingsFile;
+    CLI::App* infoCommand = addCommand(
+        line, "info",
+        "Show maps as the window does: the seven texts, the tileset, playable size, maximum of "
+        "players, format and custom preview, the comment from the window's settings file, the "
+        "start locations",
+        info);
+    infoCommand->add_option("MAP", info->maps, "Map files")->required();
+    infoCommand->add_flag("--json", info->json, "Print JSON");
 
-void registerMapCommands(CLI::App& app, CliContext& context) {
-    struct Options {
-        std::vector<std::string> maps;
-        bool json = false;
-        bool custom = false;
-        std::string map;
-        std::string out;
-        std::string directory;
-        std::string text;
-        std::string field = "title";
-    };
-    auto options = std::make_shared<Options>();
+    auto preview = std::make_shared<PreviewOptions>();
+    CLI::App* previewCommand =
+        addCommand(line, "preview",
+                   "Write a map's 256 x 256 minimap with its start markers as a PNG file", preview);
+    previewCommand->add_option("MAP", preview->map, "Map file")->required();
+    previewCommand->add_option("OUT", preview->out, "PNG file to write")->required();
+    previewCommand->add_flag("--custom", preview->custom,
+                             "Write the map's custom preview (war3mapPreview.tga) at its own size "
+                             "instead; exit 4 when the map has none");
 
-    CLI::App* info = app.add_subcommand(
-        "info", "Show maps as the window does: the seven texts, the tileset, playable size, "
-                "maximum of players, format and custom preview, the comment from ./" +
-                    std::string(SettingsFileName) + ", the start locations");
-    info->add_option("MAP", options->maps, "Map files")->required();
-    info->add_flag("--json", options->json, "Print JSON");
-    info->callback([options, &context] { runInfo(options->maps, options->json, context); });
-
-    CLI::App* preview = app.add_subcommand(
-        "preview", "Write a map's 256 x 256 minimap with its start markers as a PNG file");
-    preview->add_option("MAP", options->map, "Map file")->required();
-    preview->add_option("OUT", options->out, "PNG file to write")->required();
-    preview->add_flag("--custom", options->custom,
-                      "Write the map's custom preview (war3mapPreview.tga) at its own size "
-                      "instead; exit 4 when the map has none");
-    preview->callback(
-        [options, &context] { runPreview(options->map, options->out, options->custom, context); });
-
-    CLI::App* search = app.add_subcommand(
-        "search", "List the maps of a folder whose text holds TEXT (ASCII case ignored), in the "
-                  "order the window lists them");
-    search->add_option("DIR", options->directory, "Folder")->required();
-    search->add_option("TEXT", options->text, "Text to find")->required();
-    search->add_option("--field", options->field, "Where to look (default: title)")
+    auto search = std::make_shared<SearchOptions>();
+    search->settingsFile = line.settingsFile;
+    CLI::App* searchCommand = addCommand(
+        line, "search",
+        "List the maps of a folder whose text holds TEXT (ASCII case ignored), in the order the "
+        "window lists them",
+        search);
+    searchCommand->add_option("DIR", search->directory, "Folder")->required();
+    searchCommand->add_option("TEXT", search->text, "Text to find")->required();
+    searchCommand->add_option("--field", search->field, "Where to look (default: title)")
         ->check(CLI::IsMember({"title", "author", "description", "players", "comment"}));
-    search->callback([options, &context] {
-        runSearch(options->directory, options->text, options->field, context);
-    });
 }
 
 } // namespace tolvane::cli

@@ -1,3 +1,4 @@
+#include "cli/commands.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/child_process.h"
@@ -36,6 +37,14 @@ CliRun runCli(const fs::path& folder, const std::vector<std::string>& arguments,
     return runProgram(TOLVANE_CLI_PATH, folder, arguments, memoryLimit);
 }
 
+// Runs one command in this process, as the command line would with these options.
+template <typename Options> CliRun run(const Options& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = cli::run(options, out, err);
+    return {exitCode, out.str(), err.str()};
+}
+
 Bytes text(size_t size) {
     Bytes bytes(size);
     for (size_t i = 0; i < size; ++i) {
@@ -71,11 +80,11 @@ class ArchiveCommandsTest : public ::testing::Test {
 };
 
 TEST_F(ArchiveCommandsTest, LsListsTheListfileAndLongFormDescribesEachName) {
-    const CliRun list = runCli(folder.path(), {"ls", "test.w3x"});
+    const CliRun list = run(cli::LsOptions{archive.string(), false});
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out, "big.txt\nsmall.txt\nabsent.txt\n");
 
-    const CliRun longList = runCli(folder.path(), {"ls", "-l", "test.w3x"});
+    const CliRun longList = run(cli::LsOptions{archive.string(), true});
     EXPECT_EQ(longList.exitCode, 0) << longList.err;
     EXPECT_THAT(longList.out, HasSubstr("size"));
     EXPECT_THAT(longList.out, HasSubstr("150000"));
@@ -84,13 +93,13 @@ TEST_F(ArchiveCommandsTest, LsListsTheListfileAndLongFormDescribesEachName) {
 }
 
 TEST_F(ArchiveCommandsTest, CatWritesTheWholeMemberAcrossPieces) {
-    const CliRun cat = runCli(folder.path(), {"cat", "test.w3x", "big.txt"});
+    const CliRun cat = run(cli::CatOptions{archive.string(), "big.txt"});
     EXPECT_EQ(cat.exitCode, 0) << cat.err;
     EXPECT_EQ(cat.out, std::string(big.begin(), big.end()));
 }
 
 TEST_F(ArchiveCommandsTest, CatOfADamagedMemberStopsAtTheDamagedSector) {
-    const CliRun cat = runCli(folder.path(), {"cat", "test.w3x", "damaged.txt"});
+    const CliRun cat = run(cli::CatOptions{archive.string(), "damaged.txt"});
     EXPECT_EQ(cat.exitCode, 5);
     const Bytes first = text(4096);
     EXPECT_EQ(cat.out, std::string(first.begin(), first.end()));
@@ -146,10 +155,12 @@ TEST_F(ArchiveCommandsTest, VersionIsTheProjects) {
 }
 
 TEST_F(ArchiveCommandsTest, ARefusedArchiveIsExplained) {
-    const CliRun run = runCli(folder.path(), {"ls", "notes.txt"});
-    EXPECT_EQ(run.exitCode, 3);
-    EXPECT_THAT(run.err, HasSubstr("'notes.txt' is not an MPQ archive: no archive header at any "
-                                   "multiple of 512 bytes of its 14 bytes"));
+    const std::string notes = (folder.path() / "notes.txt").string();
+    const CliRun refused = run(cli::LsOptions{notes, false});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_THAT(refused.err, HasSubstr("'" + notes +
+                                       "' is not an MPQ archive: no archive header at any "
+                                       "multiple of 512 bytes of its 14 bytes"));
 }
 
 // A folder of maps as a user keeps them, with the settings file of the folder the tool runs in.
@@ -168,18 +179,25 @@ class MapCommandsTest : public ::testing::Test {
                                                      "]\nbeta.w3x=first line||second\n");
     }
 
+    std::string map(const char* name) const { return (maps / name).string(); }
+    cli::InfoOptions info(std::vector<std::string> files, bool json = false) const {
+        return {std::move(files), json, (folder.path() / "Tolvane.ini").string()};
+    }
+    cli::SearchOptions search(const char* text, const char* field = "title") const {
+        return {maps.string(), text, field, (folder.path() / "Tolvane.ini").string()};
+    }
+
     TempDir folder;
     fs::path maps;
 };
 
 TEST_F(MapCommandsTest, InfoShowsTextsCommentAndStartLocations) {
-    const CliRun plain = runCli(folder.path(), {"info", "maps/alpha.w3x"});
+    const CliRun plain = run(info({map("alpha.w3x")}));
     EXPECT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_THAT(plain.out, HasSubstr("Nom : Alpha Arena"));
     EXPECT_THAT(plain.out, HasSubstr("Emplacements de départ : 1"));
 
-    const CliRun json =
-        runCli(folder.path(), {"info", "--json", "maps/beta.w3x", "maps/alpha.w3x"});
+    const CliRun json = run(info({map("beta.w3x"), map("alpha.w3x")}, true));
     EXPECT_EQ(json.exitCode, 0) << json.err;
     const nlohmann::json all = nlohmann::json::parse(json.out);
     ASSERT_EQ(all.size(), 2u);
@@ -192,25 +210,26 @@ TEST_F(MapCommandsTest, InfoShowsTextsCommentAndStartLocations) {
 }
 
 TEST_F(MapCommandsTest, InfoGoesOnPastAFileThatIsNoMap) {
-    const CliRun run = runCli(folder.path(), {"info", "maps/notes.txt", "maps/beta.w3x"});
-    EXPECT_EQ(run.exitCode, 3);
-    EXPECT_THAT(run.err, HasSubstr("maps/notes.txt"));
-    EXPECT_THAT(run.out, HasSubstr("Beta Bay"));
+    const CliRun shown = run(info({map("notes.txt"), map("beta.w3x")}));
+    EXPECT_EQ(shown.exitCode, 3);
+    EXPECT_THAT(shown.err, HasSubstr("maps/notes.txt"));
+    EXPECT_THAT(shown.out, HasSubstr("Beta Bay"));
 }
 
 TEST_F(MapCommandsTest, InfoOnAFifoAnswersAtOnce) {
     ASSERT_TRUE(makeFifo(maps / "pipe.w3x"));
-    CliRun run;
+    CliRun shown;
     EXPECT_TRUE(returnsWithoutWaitingOn(maps / "pipe.w3x", [&] {
-        run = runCli(folder.path(), {"info", "maps/pipe.w3x", "maps/beta.w3x"});
+        shown = run(info({map("pipe.w3x"), map("beta.w3x")}));
     }));
-    EXPECT_THAT(run.err, HasSubstr("maps/pipe.w3x"));
-    EXPECT_THAT(run.out, HasSubstr("Beta Bay"));
+    EXPECT_THAT(shown.err, HasSubstr("maps/pipe.w3x"));
+    EXPECT_THAT(shown.out, HasSubstr("Beta Bay"));
 }
 
 TEST_F(MapCommandsTest, PreviewWritesTheMinimapAsPng) {
-    const CliRun run = runCli(folder.path(), {"preview", "maps/alpha.w3x", "alpha.png"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const CliRun written =
+        run(cli::PreviewOptions{map("alpha.w3x"), (folder.path() / "alpha.png").string()});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&png, (folder.path() / "alpha.png").c_str()));
@@ -221,7 +240,8 @@ TEST_F(MapCommandsTest, PreviewWritesTheMinimapAsPng) {
     ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr));
     EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint8_t v) { return v > 32; }));
 
-    const CliRun noMap = runCli(folder.path(), {"preview", "maps/notes.txt", "notes.png"});
+    const CliRun noMap =
+        run(cli::PreviewOptions{map("notes.txt"), (folder.path() / "notes.png").string()});
     EXPECT_EQ(noMap.exitCode, 3);
     EXPECT_FALSE(fs::exists(folder.path() / "notes.png"));
 }
@@ -232,7 +252,7 @@ TEST_F(MapCommandsTest, SearchListsMatchesInListOrderAndSaysWhenNoneMatch) {
         writeMap(maps, std::string(name) + ".w3x", sampleMap(std::string(name) + " arena", "Cy"));
     }
     const std::string folderPath = fs::canonical(maps).string();
-    const CliRun byTitle = runCli(folder.path(), {"search", "maps", "a"});
+    const CliRun byTitle = run(search("a"));
     EXPECT_EQ(byTitle.exitCode, 0) << byTitle.err;
     std::string expected;
     for (const char* name : {"alpha", "beta", "delta", "epsilon", "gamma"}) {
@@ -240,14 +260,13 @@ TEST_F(MapCommandsTest, SearchListsMatchesInListOrderAndSaysWhenNoneMatch) {
     }
     EXPECT_EQ(byTitle.out, expected);
 
-    const CliRun byAuthor = runCli(folder.path(), {"search", "maps", "bOB", "--field", "author"});
+    const CliRun byAuthor = run(search("bOB", "author"));
     EXPECT_EQ(byAuthor.out, folderPath + "/beta.w3x\n");
 
-    const CliRun byComment =
-        runCli(folder.path(), {"search", "maps", "LINE||SEC", "--field", "comment"});
+    const CliRun byComment = run(search("LINE||SEC", "comment"));
     EXPECT_EQ(byComment.out, folderPath + "/beta.w3x\n");
 
-    const CliRun none = runCli(folder.path(), {"search", "maps", "zebra"});
+    const CliRun none = run(search("zebra"));
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.out.empty());
     EXPECT_THAT(none.err, HasSubstr("Carte non trouvée !"));
@@ -289,16 +308,16 @@ class MapTruthTest : public MapCommandsTest {
 };
 
 TEST_F(MapTruthTest, JsonCarriesEveryKeyForPrograms) {
-    const CliRun run = runCli(folder.path(), {"info", "--json", "maps/full.w3x"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const nlohmann::json map = nlohmann::json::parse(run.out).at(0);
+    const CliRun shown = run(info({MapCommandsTest::map("full.w3x")}, true));
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const nlohmann::json map = nlohmann::json::parse(shown.out).at(0);
     for (const char* key :
          {"file", "name", "author", "description", "players", "loadingTitle", "loadingSubtitle",
           "loadingText", "comment", "tileset", "tilesetName", "playableWidth", "playableHeight",
           "maxPlayers", "formatVersion", "customPreview", "startLocations", "problems"}) {
         EXPECT_TRUE(map.contains(key)) << key;
     }
-    EXPECT_EQ(map["file"], "maps/full.w3x");
+    EXPECT_EQ(map["file"], MapCommandsTest::map("full.w3x"));
     EXPECT_EQ(map["name"], "Full\r\nArena"); // no prefix, no colour codes, |n a line break
     EXPECT_EQ(map["loadingText"], "Loading text");
     EXPECT_EQ(map["tileset"], "J");
@@ -313,22 +332,23 @@ TEST_F(MapTruthTest, JsonCarriesEveryKeyForPrograms) {
 }
 
 TEST_F(MapTruthTest, PlainInfoSpeaksFrenchThroughout) {
-    const CliRun run = runCli(folder.path(), {"info", "maps/full.w3x"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const CliRun shown = run(info({map("full.w3x")}));
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
     for (const char* line : {"  Nom : Full\n    Arena\n", "  Titre du chargement : Title\n",
                              "  Décor : Ruines de Dalaran\n", "  Taille jouable : 96 x 64\n",
                              "  Joueurs max : 6\n", "  Format : extension\n",
                              "  Aperçu personnalisé : oui\n", "  Emplacements de départ : 1\n"}) {
-        EXPECT_THAT(run.out, HasSubstr(line));
+        EXPECT_THAT(shown.out, HasSubstr(line));
     }
     for (const char* english : {"Loading", "Start", "drawn", "Custom", "Tileset"}) {
-        EXPECT_THAT(run.out, ::testing::Not(HasSubstr(std::string("  ") + english))) << english;
+        EXPECT_THAT(shown.out, ::testing::Not(HasSubstr(std::string("  ") + english))) << english;
     }
 }
 
 TEST_F(MapTruthTest, CustomPreviewIsWrittenAtItsOwnSize) {
-    const CliRun run = runCli(folder.path(), {"preview", "--custom", "maps/full.w3x", "c.png"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const CliRun written =
+        run(cli::PreviewOptions{map("full.w3x"), (folder.path() / "c.png").string(), true});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&png, (folder.path() / "c.png").c_str()));
@@ -343,7 +363,8 @@ TEST_F(MapTruthTest, CustomPreviewIsWrittenAtItsOwnSize) {
     ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr));
     EXPECT_EQ(pixels, opaque);
 
-    const CliRun none = runCli(folder.path(), {"preview", "--custom", "maps/beta.w3x", "b.png"});
+    const CliRun none =
+        run(cli::PreviewOptions{map("beta.w3x"), (folder.path() / "b.png").string(), true});
     EXPECT_EQ(none.exitCode, 4);
     EXPECT_THAT(none.err, HasSubstr("maps/beta.w3x"));
     EXPECT_FALSE(fs::exists(folder.path() / "b.png"));
@@ -359,15 +380,16 @@ void expectOwnMessagesNaming(const std::string& err, const std::string& map) {
 }
 
 TEST_F(MapTruthTest, DamagedMembersAreNamedAfterWhatCanBeShown) {
-    const CliRun info = runCli(folder.path(), {"info", "maps/damaged.w3x"});
-    EXPECT_EQ(info.exitCode, 5);
-    EXPECT_THAT(info.out, HasSubstr("Nom : \n")); // what could be shown is shown
-    EXPECT_THAT(info.err, HasSubstr("'war3map.w3i'"));
-    EXPECT_THAT(info.err, HasSubstr("'war3mapMap.blp'"));
-    EXPECT_THAT(info.err, HasSubstr("'war3mapPreview.tga'"));
-    expectOwnMessagesNaming(info.err, "maps/damaged.w3x");
+    const std::string damaged = map("damaged.w3x");
+    const CliRun shown = run(info({damaged}));
+    EXPECT_EQ(shown.exitCode, 5);
+    EXPECT_THAT(shown.out, HasSubstr("Nom : \n")); // what could be shown is shown
+    EXPECT_THAT(shown.err, HasSubstr("'war3map.w3i'"));
+    EXPECT_THAT(shown.err, HasSubstr("'war3mapMap.blp'"));
+    EXPECT_THAT(shown.err, HasSubstr("'war3mapPreview.tga'"));
+    expectOwnMessagesNaming(shown.err, damaged);
 
-    const CliRun json = runCli(folder.path(), {"info", "--json", "maps/damaged.w3x"});
+    const CliRun json = run(info({damaged}, true));
     EXPECT_EQ(json.exitCode, 5);
     const nlohmann::json problems = nlohmann::json::parse(json.out).at(0)["problems"];
     ASSERT_EQ(problems.size(), 3u);
@@ -376,18 +398,18 @@ TEST_F(MapTruthTest, DamagedMembersAreNamedAfterWhatCanBeShown) {
 
     // The preview is written with what decoded, and the damage is named: only the members the
     // preview uses.
-    const CliRun preview = runCli(folder.path(), {"preview", "maps/damaged.w3x", "d.png"});
+    const CliRun preview = run(cli::PreviewOptions{damaged, (folder.path() / "d.png").string()});
     EXPECT_EQ(preview.exitCode, 5);
     EXPECT_TRUE(fs::exists(folder.path() / "d.png"));
     EXPECT_THAT(preview.err, HasSubstr("'war3mapMap.blp'"));
     EXPECT_THAT(preview.err, ::testing::Not(HasSubstr("war3map.w3i")));
-    expectOwnMessagesNaming(preview.err, "maps/damaged.w3x");
+    expectOwnMessagesNaming(preview.err, damaged);
 
     // A map without "war3map.w3i" is not an empty map.
     MapContents noInfo = sampleMap("No info");
     noInfo.info.reset();
     writeMap(maps, "noinfo.w3x", noInfo);
-    const CliRun missing = runCli(folder.path(), {"info", "maps/noinfo.w3x"});
+    const CliRun missing = run(info({map("noinfo.w3x")}));
     EXPECT_EQ(missing.exitCode, 4);
     EXPECT_THAT(missing.err, HasSubstr("'war3map.w3i'"));
 }
@@ -423,11 +445,11 @@ TEST(RealMapsCli, InfoAndPreviewReadEveryRealMapWhole) {
         GTEST_SKIP() << "no real maps";
     }
     TempDir folder;
-    std::vector<std::string> arguments = {"info", "--json"};
+    cli::InfoOptions options{{}, true, (folder.path() / "Tolvane.ini").string()};
     for (const fs::path& file : files) {
-        arguments.push_back(file.string());
+        options.maps.push_back(file.string());
     }
-    const CliRun info = runCli(folder.path(), arguments);
+    const CliRun info = run(options);
     EXPECT_EQ(info.exitCode, 0) << info.err;
     EXPECT_EQ(info.err, "");
     const nlohmann::json maps = nlohmann::json::parse(info.out);
@@ -442,7 +464,8 @@ TEST(RealMapsCli, InfoAndPreviewReadEveryRealMapWhole) {
         EXPECT_EQ(map["name"].get<std::string>().find('|'), std::string::npos);
     }
     for (const fs::path& file : files) {
-        const CliRun preview = runCli(folder.path(), {"preview", file.string(), "p.png"});
+        const CliRun preview =
+            run(cli::PreviewOptions{file.string(), (folder.path() / "p.png").string()});
         EXPECT_EQ(preview.exitCode, 0) << file << preview.err;
     }
 }

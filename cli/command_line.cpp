@@ -1,0 +1,39 @@
+#include "cli/command_line.h"
+
+#include "app/startup.h"
+#include "platform/filesystem.h"
+#include "version.h"
+
+#include <ostream>
+
+namespace tolvane::cli {
+
+int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal) {
+    CLI::App app{"tolvane-cli: look into Warcraft III map files", "tolvane-cli"};
+    app.set_version_flag("--version", std::string("tolvane-cli ") + tolvane::Version);
+    app.require_subcommand(0, 1);
+    app.footer(ExitCodesHelp);
+
+    CommandLine line{app, out, err, errIsTerminal, settingsFilePath(currentDirectory())};
+    addArchiveCommands(line);
+    addMapCommands(line);
+    addCatalogueCommands(line);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error, out, err) == 0 ? ExitSuccess : ExitUsage;
+    }
+    if (app.get_subcommands().empty()) {
+        out << app.help();
+    }
+    Report report(err);
+    report.raise(line.exitCode);
+    if (!out.flush() && line.exitCode != ExitCannotWrite) {
+        report.fail(ExitCannotWrite, "cannot write to standard output");
+    }
+    return report.exitCode();
+}
+
+} // namespace tolvane::cli

@@ -1,0 +1,114 @@
+#pragma once
+
+// The subcommands of tolvane-cli. Each has its own options, filled from the command line (or by
+// a test), and a run that writes its output to out, its messages to err, and returns the exit
+// code (cli/report.h). Nothing here reads the process's arguments, standard streams or
+// current directory: the command line (cli/command_line.h) hands all of it in.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvane::cli {
+
+// --- The archive commands ---
+
+// ls: the names of an archive's "(listfile)", with size, stored size, flags and the first
+// sector's compression mask when longFormat.
+struct LsOptions {
+    std::string archive;
+    bool longFormat = false;
+};
+int run(const LsOptions& options, std::ostream& out, std::ostream& err);
+
+// cat: one member's bytes.
+struct CatOptions {
+    std::string archive;
+    std::string member;
+};
+int run(const CatOptions& options, std::ostream& out, std::ostream& err);
+
+// --- The map commands, which read maps with the calls the main window makes ---
+
+// info: each map's texts, facts, comment (from settingsFile) and start locations, as the
+// window's French lines or as JSON.
+struct InfoOptions {
+    std::vector<std::string> maps;
+    bool json = false;
+    std::string settingsFile;
+};
+int run(const InfoOptions& options, std::ostream& out, std::ostream& err);
+
+// preview: the minimap with its start markers, or the custom preview, as a PNG file.
+struct PreviewOptions {
+    std::string map;
+    std::string out;
+    bool custom = false;
+};
+int run(const PreviewOptions& options, std::ostream& out, std::ostream& err);
+
+// search: the maps of a folder whose text (of field) or comment holds text, in the order the
+// upper pane lists them.
+struct SearchOptions {
+    std::string directory;
+    std::string text;
+    std::string field = "title"; // title, author, description, players or comment
+    std::string settingsFile;
+};
+int run(const SearchOptions& options, std::ostream& out, std::ostream& err);
+
+// --- The catalogue commands; db "" is the default catalogue ---
+
+// index: bring the catalogue up to date with the maps under root (the window's start folder,
+// from settingsFile, when root is "").
+struct IndexOptions {
+    std::string db;
+    std::string root;
+    std::string settingsFile;
+    bool progressBar = false; // redraw a progress bar on err
+};
+int run(const IndexOptions& options, std::ostream& out, std::ostream& err);
+
+// find: the catalogued maps that hold every word and pass the filters.
+struct FindOptions {
+    std::string db;
+    std::vector<std::string> words;
+    std::string players; // "N" or "N-M"
+    std::string tileset;
+    std::optional<uint32_t> formatVersion;
+    std::string tag;
+    std::optional<int> minRating;
+    bool customPreview = false;
+    std::string sort = "name"; // name, players, size, date or rating
+    bool json = false;
+};
+int run(const FindOptions& options, std::ostream& out, std::ostream& err);
+
+// tag and untag: add tags to a map's content, or remove them.
+enum class TagChange { Add, Remove };
+struct TagOptions {
+    std::string db;
+    TagChange change = TagChange::Add;
+    std::string map;
+    std::vector<std::string> tags;
+};
+int run(const TagOptions& options, std::ostream& out, std::ostream& err);
+
+// rate: a map's rating, 1 to 5, or 0 to remove it.
+struct RateOptions {
+    std::string db;
+    std::string map;
+    int rating = 0;
+};
+int run(const RateOptions& options, std::ostream& out, std::ostream& err);
+
+// dupes: files with one content, and versions of one map.
+struct DupesOptions {
+    std::string db;
+    bool json = false;
+};
+int run(const DupesOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace tolvane::cli

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace tolvane::cli {
+
+// Exit codes of tolvane-cli, one meaning each. A command over several maps exits with the
+// highest code that any of them gave.
+enum ExitCode : int {
+    ExitSuccess = 0,
+    ExitNoMatch = 1,          // a search found no map
+    ExitUsage = 2,            // the command line is wrong
+    ExitNotAnArchive = 3,     // the file is missing, unreadable, not a regular file, or no archive
+    ExitMemberNotFound = 4,   // the archive has no such member (or no "(listfile)")
+    ExitReadFailed = 5,       // a member is there but cannot be read whole, or is damaged
+    ExitCannotWrite = 6,      // the output file (or standard output) cannot be written
+    ExitFolderUnreadable = 7, // the folder cannot be entered or listed
+    ExitCatalogueFailed = 8,  // the catalogue cannot be opened, read or written
+};
+
+// The text of the exit codes for --help.
+inline constexpr const char* ExitCodesHelp =
+    "Exit codes: 0 done, 1 no map found (search, find), 2 usage, 3 not an archive (or the file "
+    "cannot be opened, or is no regular file), 4 no such member, 5 a member is damaged (cannot "
+    "be read whole or decoded), 6 the output cannot be written, 7 the folder cannot be read, 8 "
+    "the catalogue cannot be used. Over several maps, the highest code that any map gave.";
+
+// The one way a command says what went wrong: each failure is a message on the error stream,
+// after the tool's name, and an exit code; the command ends with the highest code reported.
+class Report {
+  public:
+    explicit Report(std::ostream& err) : err_(err) {}
+
+    // Says message and keeps code when it is the highest so far.
+    void fail(int code, const std::string& message);
+    // Keeps code without a message (a search that found nothing says so by its code alone).
+    void raise(int code);
+
+    int exitCode() const { return exitCode_; }
+    std::ostream& err() const { return err_; }
+
+  private:
+    std::ostream& err_;
+    int exitCode_ = ExitSuccess;
+};
+
+// True when path names a regular file (links followed). Otherwise fails with
+// ExitNotAnArchive: a FIFO, a device or a folder is never opened, so that nothing waits on it.
+bool isRegularFile(const std::string& path, Report& report);
+
+} // namespace tolvane::cli
