@@ -4,6 +4,7 @@
 // renamed over it once whole, so OUTPUT is never seen half-written. A thumbnail is only a
 // cache: nothing waits for the disk.
 
+#include "cmdline/help_texts.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "thumbnailer/input_uri.h"
@@ -31,7 +32,7 @@ void complain(const std::string& message) {
 int makeThumbnail(uint32_t size, const std::string& input, const std::string& output) {
     std::optional<std::string> path = tolvane::localPathOf(input);
     if (!path) {
-        complain("'" + input + "' names no local file");
+        complain(tolvane::translateFormat("« %1$s » ne désigne aucun fichier local", input));
         return ExitNoThumbnail;
     }
     // Relative to the current directory, never to wherever else a bare name could be looked up.
@@ -40,13 +41,14 @@ int makeThumbnail(uint32_t size, const std::string& input, const std::string& ou
     const std::optional<std::string> png =
         error ? std::nullopt : tolvane::mapThumbnailPng(absolute.string(), size);
     if (!png) {
-        complain("'" + input +
-                 "' is no readable map (not a regular file, no archive, a damaged map, or a map "
-                 "without a picture)");
+        complain(tolvane::translateFormat(
+            "« %1$s » n'est pas une carte lisible (pas un fichier ordinaire, pas une archive, "
+            "une carte endommagée ou une carte sans image)",
+            input));
         return ExitNoThumbnail;
     }
     if (!tolvane::writeFileAtomically(output, *png, /*flushToDisk=*/false)) {
-        complain("cannot write '" + output + "'");
+        complain(tolvane::translateFormat("impossible d'écrire « %1$s »", output));
         return ExitNoThumbnail;
     }
     return ExitDone;
@@ -56,19 +58,27 @@ int makeThumbnail(uint32_t size, const std::string& input, const std::string& ou
 
 int main(int argc, char** argv) {
     tolvane::startTranslations();
-    CLI::App app{"tolvane-thumbnailer: a PNG thumbnail of a Warcraft III map (its custom preview, "
-                 "else its minimap with the start markers)",
+    CLI::App app{tolvane::translate("tolvane-thumbnailer : la vignette PNG d'une carte Warcraft "
+                                    "III (son aperçu personnalisé, sinon sa minicarte avec les "
+                                    "positions de départ)"),
                  "tolvane-thumbnailer"};
-    app.footer("Exit codes: 0 done, 1 no thumbnail (INPUT is no readable map, or OUTPUT cannot "
-               "be written; OUTPUT is then left as it was), 2 usage.");
+    tolvane::useTranslatedHelpTexts(app);
+    app.footer(tolvane::translate(
+        "Codes de sortie : 0 fait, 1 pas de vignette (INPUT n'est pas une carte lisible, ou "
+        "OUTPUT ne peut pas être écrit ; OUTPUT est alors laissé tel quel), 2 usage."));
     uint32_t size = 0;
     std::string input;
     std::string output;
-    app.add_option("-s,--size", size, "Largest width and height of the thumbnail, in pixels")
-        ->required()
-        ->check(CLI::Range(1u, 65535u));
-    app.add_option("INPUT", input, "Map file: a path or a file:// URI")->required();
-    app.add_option("OUTPUT", output, "PNG file to write")->required();
+    tolvane::acceptWholeNumbers(
+        *app.add_option(
+                "-s,--size", size,
+                tolvane::translate("Largeur et hauteur maximales de la vignette, en pixels"))
+             ->required(),
+        1, 65535);
+    app.add_option("INPUT", input,
+                   tolvane::translate("Fichier de la carte : un chemin ou une URI file://"))
+        ->required();
+    app.add_option("OUTPUT", output, tolvane::translate("Fichier PNG à écrire"))->required();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

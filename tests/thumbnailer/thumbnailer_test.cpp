@@ -438,5 +438,31 @@ TEST(ThumbnailerTest, AFailedRunLeavesAnExistingOutputAsItWas) {
     EXPECT_EQ(readFile(output), "the thumbnail before");
 }
 
+TEST(ThumbnailerTest, ItsMessagesFollowTheLanguage) {
+    TempDir folder;
+    const std::string notes = (folder.path() / "notes.w3x").string();
+    writeFile(notes, "not a map");
+    const fs::path output = folder.path() / "thumbnail.png";
+    struct Case {
+        const char* language;
+        uint32_t size;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"fr", 128, 1, "« " + notes + " » n'est pas une carte lisible (pas un fichier ordinaire"},
+        {"en", 128, 1, "'" + notes + "' is no readable map (not a regular file"},
+        {"fr", 0, 2, "--size: « 0 » n'est pas un entier de 1 à 65535\nPour en savoir plus"},
+        {"en", 0, 2, "--size: '0' is not a whole number from 1 to 65535\nRun with --help"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(setenv("TOLVANE_LANGUAGE", c.language, 1), 0);
+        const ThumbnailerRun run = runAsEntrySays(c.size, notes, output);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.language << ": " << run.err;
+    }
+    setenv("TOLVANE_LANGUAGE", "fr", 1);
+}
+
 } // namespace
 } // namespace tolvane::test
