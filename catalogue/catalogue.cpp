@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <variant>
@@ -83,8 +84,23 @@ constexpr std::string_view RowColumns =
     "m.playableWidth, m.playableHeight, m.maxPlayers, m.formatVersion, m.startLocations, "
     "m.customPreview, m.comment, m.problems, coalesce(r.rating, 0), "
     "(SELECT group_concat(tag, char(10)) FROM "
-    "(SELECT tag FROM tags t WHERE t.hash = m.hash ORDER BY tag)) "
+    "(SELECT tag FROM tags t WHERE t.hash = m.hash ORDER BY tag)), "
+    "CASE WHEN m.hash = '' THEN 1 ELSE (SELECT count(*) FROM maps c WHERE c.hash = m.hash) END "
     "FROM maps m LEFT JOIN ratings r ON r.hash = m.hash";
+
+// How many catalogued files share a map's content (an unreadable map has none to share).
+constexpr std::string_view CopiesOf =
+    "CASE WHEN m.hash = '' THEN 1 ELSE (SELECT count(*) FROM maps c WHERE c.hash = m.hash) END";
+
+// The relevance of a match, best first: bm25 with one weight per column of maps_text, in its
+// order (name, author, description, players, loadingText, loadingTitle, loadingSubtitle,
+// comment, fileName). The name counts most, then the file name, the author, the loading texts,
+// the description and the comment.
+constexpr std::string_view RelevanceOrder =
+    "bm25(maps_text, 10.0, 4.0, 1.5, 1.0, 2.0, 2.0, 2.0, 1.0, 6.0)";
+
+// Rows read at once by a find.
+constexpr size_t RowsPerRead = 500;
 
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
@@ -128,6 +144,7 @@ CatalogueRow readRow(const Statement& s) {
     row.problems = splitLines(s.text(c++));
     row.rating = static_cast<int>(s.integer(c++));
     row.tags = splitLines(s.text(c++));
+    row.copies = s.integer(c++);
     return row;
 }
 
@@ -388,16 +405,29 @@ void Catalogue::removeMap(const std::string& path) {
 }
 
 std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
-    // The matching ids are found and ordered first, on narrow rows, and only the rows kept are
-    // then read whole. When only the first rows in name order are wanted and the words match
-    // many maps, walking the name index until enough are found beats sorting every match.
+    const std::vector<int64_t> ids = findIds(query);
+    std::vector<CatalogueRow> rows;
+    rows.reserve(ids.size());
+    for (size_t first = 0; first < ids.size(); first += RowsPerRead) {
+        const size_t count = std::min(RowsPerRead, ids.size() - first);
+        std::vector<CatalogueRow> read = rowsWithIds(std::span(ids).subspan(first, count));
+        std::move(read.begin(), read.end(), std::back_inserter(rows));
+    }
+    return rows;
+}
+
+std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
+    // The matching ids are found and ordered on narrow rows; the rows are read whole only when
+    // shown. When only the first rows in name order are wanted and the words match many maps,
+    // walking the name index until enough are found beats sorting every match.
     const std::string fts = ftsQueryOf(query.text);
+    const bool ranked = query.sort == CatalogueSort::Relevance && !fts.empty();
+    const CatalogueSort sort =
+        query.sort == CatalogueSort::Relevance && fts.empty() ? CatalogueSort::Name : query.sort;
     const bool walkNameIndex =
-        query.sort == CatalogueSort::Name && query.limit &&
+        sort == CatalogueSort::Name && query.limit &&
         (fts.empty() || textMatchesMoreThan(fts, BroadMatchPerRow * *query.limit));
-    std::string sql = "SELECT m.id FROM maps m";
-    sql += walkNameIndex ? " INDEXED BY maps_name" : "";
-    sql += " LEFT JOIN ratings r ON r.hash = m.hash WHERE 1";
+    std::string sql;
     std::vector<BoundValue> values;
     // Appends " AND " fragment " ?n" close, with value bound as parameter n.
     const auto condition = [&](std::string_view fragment, BoundValue value,
@@ -406,8 +436,18 @@ std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
         sql.append(" AND ").append(fragment).append(" ?" + std::to_string(values.size()));
         sql.append(close);
     };
-    if (!fts.empty()) {
-        condition("m.id IN (SELECT rowid FROM maps_text WHERE maps_text MATCH", fts, ")");
+    if (ranked) {
+        // Ranked by the full-text table itself, which is then read first.
+        sql = "SELECT m.id FROM maps_text JOIN maps m ON m.id = maps_text.rowid LEFT JOIN "
+              "ratings r ON r.hash = m.hash WHERE 1";
+        condition("maps_text MATCH", fts);
+    } else {
+        sql = "SELECT m.id FROM maps m";
+        sql += walkNameIndex ? " INDEXED BY maps_name" : "";
+        sql += " LEFT JOIN ratings r ON r.hash = m.hash WHERE 1";
+        if (!fts.empty()) {
+            condition("m.id IN (SELECT rowid FROM maps_text WHERE maps_text MATCH", fts, ")");
+        }
     }
     if (query.minPlayers) {
         condition("m.maxPlayers >=", int64_t{*query.minPlayers});
@@ -431,11 +471,20 @@ std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
     if (query.customPreviewOnly) {
         sql += " AND m.customPreview = 1";
     }
+    if (query.copiesOnly) {
+        sql += " AND m.hash <> '' AND EXISTS (SELECT 1 FROM maps c WHERE c.hash = m.hash AND "
+               "c.id <> m.id)";
+    }
+    if (query.problemsOnly) {
+        sql += " AND m.problems <> ''";
+    }
     if (!query.folder.empty()) {
         condition("m.folder =", Blob{query.folder});
     }
     static const std::map<CatalogueSort, std::string_view> orders = {
+        {CatalogueSort::Relevance, RelevanceOrder},
         {CatalogueSort::Name, "m.name COLLATE NOCASE"},
+        {CatalogueSort::FileName, "m.fileName COLLATE NOCASE"},
         {CatalogueSort::Author, "m.author COLLATE NOCASE"},
         {CatalogueSort::Players, "m.maxPlayers"},
         {CatalogueSort::PlayableArea, "m.playableWidth * m.playableHeight"},
@@ -447,19 +496,41 @@ std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
         {CatalogueSort::Folder, "m.folder"},
         {CatalogueSort::Size, "m.size"},
         {CatalogueSort::Date, "m.mtime"},
+        {CatalogueSort::Copies, CopiesOf},
+        {CatalogueSort::Problems, "m.problems = '', m.problems"},
     };
-    const std::string direction = query.descending ? " DESC" : "";
-    std::string order = " ORDER BY " + std::string(orders.at(query.sort)) + direction;
-    order += query.sort == CatalogueSort::Name ? ", m.path" + direction
-                                               : ", m.name COLLATE NOCASE, m.path";
-    sql += order;
+    const std::string direction = query.descending && !ranked ? " DESC" : "";
+    sql += " ORDER BY " + std::string(orders.at(sort)) + direction;
+    sql += sort == CatalogueSort::Name ? ", m.path" + direction : ", m.name COLLATE NOCASE, m.path";
     if (query.limit) {
         values.emplace_back(*query.limit);
         sql += " LIMIT ?" + std::to_string(values.size());
     }
-    Statement select(db_, std::string(RowColumns) + " WHERE m.id IN (" + sql + ")" + order);
+    Statement select(db_, sql);
     bindAll(select, values);
-    return readRows(select);
+    std::vector<int64_t> ids;
+    while (select.step()) {
+        ids.push_back(select.integer(0));
+    }
+    return ids;
+}
+
+std::vector<CatalogueRow> Catalogue::rowsWithIds(std::span<const int64_t> ids) {
+    std::string list = "[";
+    std::unordered_map<int64_t, size_t> places;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        list += (i == 0 ? "" : ",") + std::to_string(ids[i]);
+        places.emplace(ids[i], i);
+    }
+    list += "]";
+    Statement select(db_,
+                     std::string(RowColumns) + " WHERE m.id IN (SELECT value FROM json_each(?1))");
+    select.bindText(1, list);
+    std::vector<CatalogueRow> rows = readRows(select);
+    std::sort(rows.begin(), rows.end(), [&](const CatalogueRow& a, const CatalogueRow& b) {
+        return places.at(a.id) < places.at(b.id);
+    });
+    return rows;
 }
 
 bool Catalogue::textMatchesMoreThan(const std::string& fts, int64_t count) {

@@ -55,11 +55,17 @@ struct CatalogueRow {
     std::vector<std::string> problems;
     int rating = 0;                // 1 to 5, 0 when not rated
     std::vector<std::string> tags; // sorted
+    int64_t copies = 1;            // catalogued files with this content, this one included
 };
 
 // Orders of a find: Size is the file's, PlayableArea the map's playable width x height.
+// Relevance ranks the maps that match the words best first (the name weighs most, then the file
+// name, the author, the loading texts, the description and the comment); it is the name order
+// when there are no words.
 enum class CatalogueSort {
+    Relevance,
     Name,
+    FileName,
     Author,
     Players,
     PlayableArea,
@@ -70,6 +76,8 @@ enum class CatalogueSort {
     Folder,
     Size,
     Date,
+    Copies,
+    Problems,
 };
 
 // A find: every field that is set narrows the result; they combine.
@@ -83,7 +91,9 @@ struct CatalogueQuery {
     std::string tag;
     std::optional<int> minRating;
     bool customPreviewOnly = false;
-    std::string folder; // only maps directly in this folder (bytes), when set
+    bool copiesOnly = false;   // only maps whose content has another file
+    bool problemsOnly = false; // only maps read with a missing or damaged part
+    std::string folder;        // only maps directly in this folder (bytes), when set
     CatalogueSort sort = CatalogueSort::Name;
     bool descending = false;
     std::optional<int64_t> limit;
@@ -117,6 +127,10 @@ class Catalogue {
     void removeMap(const std::string& path);
 
     std::vector<CatalogueRow> find(const CatalogueQuery& query);
+    // The ids of the rows find would give, in its order, without reading the rows.
+    std::vector<int64_t> findIds(const CatalogueQuery& query);
+    // The rows with these ids, in the order given; an id no longer catalogued is left out.
+    std::vector<CatalogueRow> rowsWithIds(std::span<const int64_t> ids);
     size_t mapCount();
     std::optional<CatalogueRow> mapAt(const std::string& path);
     std::vector<uint8_t> thumbnail(int64_t id);

@@ -34,7 +34,23 @@ void Database::execute(const char* sql) {
 }
 
 void Database::fail(std::string_view what) const {
-    throw CatalogueError(std::string(what) + ": " + sqlite3_errmsg(db_));
+    CatalogueFailure failure = CatalogueFailure::Other;
+    switch (sqlite3_errcode(db_) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        failure = CatalogueFailure::Busy;
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        failure = CatalogueFailure::ReadOnly;
+        break;
+    case SQLITE_FULL:
+        failure = CatalogueFailure::Full;
+        break;
+    default:
+        break;
+    }
+    throw CatalogueError(std::string(what) + ": " + sqlite3_errmsg(db_), failure);
 }
 
 Statement::Statement(Database& db, std::string_view sql) : db_(db) {

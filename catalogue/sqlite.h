@@ -11,11 +11,23 @@ struct sqlite3_stmt;
 
 namespace tolvane {
 
+// Why the catalogue's database refused: another connection holds the lock past the busy
+// timeout, the file or its folder cannot be written, the disk (or a size limit) is full, or
+// anything else.
+enum class CatalogueFailure { Other, Busy, ReadOnly, Full };
+
 // A failure of the catalogue's database: the message names what was being done and SQLite's
 // own reason.
 class CatalogueError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit CatalogueError(const std::string& what,
+                            CatalogueFailure failure = CatalogueFailure::Other)
+        : std::runtime_error(what), failure_(failure) {}
+
+    CatalogueFailure failure() const { return failure_; }
+
+  private:
+    CatalogueFailure failure_;
 };
 
 // One SQLite connection, closed with the object. Every call that fails throws CatalogueError.

@@ -241,6 +241,116 @@ TEST_F(CatalogueQueryTest, DuplicatesBySameContentAndByVersion) {
     EXPECT_EQ(versions[0].maps.size(), 2u);
 }
 
+TEST_F(CatalogueQueryTest, CopiesAndProblemsAreCountedAndFiltered) {
+    catalogue.putMap(record("/m/c/Copy of Snow.w3x", "Tempête de neige", 4, "W", "h3"));
+    MapRecord damaged = record("/m/c/Broken.w3x", "Cassée", 2, "L", "h8");
+    damaged.facts.problems = {"war3map.w3i: damaged"};
+    catalogue.putMap(damaged);
+    // Unreadable maps have no content to share.
+    catalogue.putMap(record("/m/c/Unreadable1.w3x", "", 0, "", ""));
+    catalogue.putMap(record("/m/c/Unreadable2.w3x", "", 0, "", ""));
+    EXPECT_EQ(catalogue.mapAt("/m/b/Snow.w3x")->copies, 2);
+    EXPECT_EQ(catalogue.mapAt("/m/a/Four Corners.w3m")->copies, 1);
+    EXPECT_EQ(catalogue.mapAt("/m/c/Unreadable1.w3x")->copies, 1);
+
+    CatalogueQuery copies;
+    copies.copiesOnly = true;
+    EXPECT_THAT(names(copies), ElementsAre("Tempête de neige", "Tempête de neige"));
+    CatalogueQuery problems;
+    problems.problemsOnly = true;
+    EXPECT_THAT(names(problems), ElementsAre("Cassée"));
+}
+
+TEST_F(CatalogueQueryTest, RowsAreReadByIdInTheOrderAsked) {
+    CatalogueQuery query;
+    query.sort = CatalogueSort::Players;
+    const std::vector<int64_t> ids = catalogue.findIds(query);
+    ASSERT_EQ(ids.size(), 5u);
+    const std::vector<int64_t> asked = {ids[4], ids[0], 999'999, ids[2]};
+    const std::vector<CatalogueRow> rows = catalogue.rowsWithIds(asked);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].texts[InfoMapName], "Grande guerre");
+    EXPECT_EQ(rows[1].texts[InfoMapName], "Duel à Lordaeron");
+    EXPECT_EQ(rows[2].texts[InfoMapName], "Tempête de neige");
+}
+
+// Each map matches "dark hero" in one column only.
+TEST(CatalogueRankingTest, MatchesComeByTheColumnTheyMatchInThenByName) {
+    TempDir folder;
+    Catalogue catalogue((folder.path() / "c.sqlite").string());
+    const auto add = [&](const std::string& file, const std::string& name,
+                         const std::string& author, int text, const std::string& words) {
+        MapRecord map;
+        map.path = "/m/" + file;
+        map.hash = file;
+        map.facts.texts[InfoMapName] = name;
+        map.facts.texts[InfoAuthor] = author;
+        if (text >= 0) {
+            map.facts.texts[static_cast<size_t>(text)] = words;
+        } else {
+            map.comment = words;
+        }
+        catalogue.putMap(map);
+    };
+    add("a.w3x", "Aab", "Someone", -1, "dark hero");
+    add("b.w3x", "Aaa", "Someone", InfoDescription, "dark hero");
+    add("c.w3x", "Abc", "Darkfox Heroes", InfoDescription, "");
+    add("dark_hero.w3x", "Xenon", "Someone", InfoDescription, "");
+    add("e.w3x", "Dark Hero II", "Someone", InfoDescription, "");
+    add("f.w3x", "Dark Hero Arena", "Someone", InfoDescription, "");
+    add("g.w3x", "Zorn", "Someone", InfoLoadingTitle, "the dark hero");
+    add("h.w3x", "Nothing here", "Someone", InfoDescription, "dark only");
+
+    CatalogueQuery query;
+    query.text = "dark hero";
+    query.sort = CatalogueSort::Relevance;
+    std::vector<std::string> found;
+    for (const CatalogueRow& row : catalogue.find(query)) {
+        found.push_back(row.texts[InfoMapName]);
+    }
+    EXPECT_THAT(found, ElementsAre("Dark Hero Arena", "Dark Hero II", "Xenon", "Abc", "Zorn", "Aaa",
+                                   "Aab"));
+    // Without words, relevance is the name order.
+    query.text.clear();
+    EXPECT_EQ(catalogue.find(query).front().texts[InfoMapName], "Aaa");
+    // A column chosen by the user still orders the matches.
+    query.text = "dark hero";
+    query.sort = CatalogueSort::FileName;
+    EXPECT_EQ(catalogue.find(query).front().fileName, "a.w3x");
+}
+
+TEST(CatalogueFailureTest, AFailedWriteSaysWhy) {
+    TempDir folder;
+    Catalogue catalogue((folder.path() / "c.sqlite").string());
+    const auto failureOf = [&] {
+        try {
+            catalogue.setRating("h", 3);
+        } catch (const CatalogueError& error) {
+            return error.failure();
+        }
+        ADD_FAILURE() << "the write succeeded";
+        return CatalogueFailure::Other;
+    };
+    catalogue.database().execute("PRAGMA query_only = 1");
+    EXPECT_EQ(failureOf(), CatalogueFailure::ReadOnly);
+    catalogue.database().execute("PRAGMA query_only = 0");
+    // The file may grow no more.
+    Statement pages(catalogue.database(), "PRAGMA page_count");
+    ASSERT_TRUE(pages.step());
+    const std::string limit = "PRAGMA max_page_count = " + std::to_string(pages.integer(0));
+    pages.reset();
+    catalogue.database().execute(limit.c_str());
+    for (int i = 0; i < 200; ++i) {
+        try {
+            catalogue.setTags("h" + std::to_string(i), {std::string(2000, 'x')});
+        } catch (const CatalogueError& error) {
+            EXPECT_EQ(error.failure(), CatalogueFailure::Full);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the catalogue never filled";
+}
+
 // A database file's bytes, with its write-ahead log if there is one.
 std::string fileBytes(const fs::path& path) {
     return readFile(path) + "|" + (fs::exists(path.string() + "-wal") ? "wal" : "");
