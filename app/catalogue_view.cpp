@@ -7,26 +7,109 @@
 #include "platform/filesystem.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace tolvane {
+namespace {
 
-const std::array<std::string_view, CatalogueColumnCount> CatalogueColumnTitles = {
-    "Nom", "Auteur", "Joueurs", "Taille", "Tileset", "Version", "Note", "Étiquettes", "Dossier"};
+constexpr std::array<CatalogueColumnInfo, CatalogueColumnCount> Columns = {{
+    {"Nom", CatalogueSort::Name, false},
+    {"Fichier", CatalogueSort::FileName, false},
+    {"Auteur", CatalogueSort::Author, false},
+    {"Joueurs", CatalogueSort::Players, false},
+    {"Taille", CatalogueSort::PlayableArea, false},
+    {"Décor", CatalogueSort::Tileset, false},
+    {"Format", CatalogueSort::FormatVersion, false},
+    {"Copies", CatalogueSort::Copies, false},
+    {"Problèmes", CatalogueSort::Problems, false},
+    {"Note", CatalogueSort::Rating, true},
+    {"Étiquettes", CatalogueSort::Tags, true},
+    {"Dossier", CatalogueSort::Folder, false},
+}};
+
+// The most players a map can have.
+constexpr uint32_t MostPlayers = 24;
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A number of players, digits only, 1 to MostPlayers.
+std::optional<uint32_t> playersNumber(std::string_view text) {
+    text = trimmed(text);
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 ||
+        value > MostPlayers) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// text with each "%1", "%2"... replaced by the argument of that number.
+std::string filled(std::string_view text, std::initializer_list<std::string> arguments) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t n = i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '1') : 0;
+        if (text[i] == '%' && i + 1 < text.size() && n < arguments.size()) {
+            out += *(arguments.begin() + n);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// French takes the singular for 0 and 1.
+std::string counted(int64_t n, std::string_view singular, std::string_view plural) {
+    return filled(n > 1 ? plural : singular, {std::to_string(n)});
+}
+
+} // namespace
+
+const CatalogueColumnInfo& columnInfo(CatalogueColumn column) {
+    return Columns[static_cast<size_t>(column)];
+}
+
+std::optional<PlayersRange> parsePlayersFilter(std::string_view text) {
+    text = trimmed(text);
+    if (text.empty()) {
+        return PlayersRange{};
+    }
+    if (text.ends_with('+')) {
+        const std::optional<uint32_t> min = playersNumber(text.substr(0, text.size() - 1));
+        return min ? std::optional(PlayersRange{min, std::nullopt}) : std::nullopt;
+    }
+    const size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        const std::optional<uint32_t> exactly = playersNumber(text);
+        return exactly ? std::optional(PlayersRange{exactly, exactly}) : std::nullopt;
+    }
+    const std::optional<uint32_t> min = playersNumber(text.substr(0, dash));
+    const std::optional<uint32_t> max = playersNumber(text.substr(dash + 1));
+    if (!min || !max || *max < *min) {
+        return std::nullopt;
+    }
+    return PlayersRange{min, max};
+}
 
 CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters) {
-    static constexpr std::array<CatalogueSort, CatalogueColumnCount> sorts = {
-        CatalogueSort::Name,         CatalogueSort::Author,  CatalogueSort::Players,
-        CatalogueSort::PlayableArea, CatalogueSort::Tileset, CatalogueSort::FormatVersion,
-        CatalogueSort::Rating,       CatalogueSort::Tags,    CatalogueSort::Folder};
     CatalogueQuery query;
     query.text = filters.text;
-    query.minPlayers = filters.players;
-    query.maxPlayers = filters.players;
+    query.minPlayers = filters.players.min;
+    query.maxPlayers = filters.players.max;
     query.tileset = filters.tileset;
     query.tag = filters.tag;
-    query.sort = sorts[static_cast<size_t>(filters.sortColumn)];
+    query.copiesOnly = filters.copiesOnly;
+    query.problemsOnly = filters.problemsOnly;
+    query.sort =
+        filters.sortColumn ? columnInfo(*filters.sortColumn).sort : CatalogueSort::Relevance;
     query.descending = filters.descending;
-    query.limit = CatalogueShownRows;
     return query;
 }
 
@@ -34,6 +117,8 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     switch (column) {
     case CatalogueColumn::Name:
         return row.texts[InfoMapName];
+    case CatalogueColumn::FileName:
+        return row.fileName;
     case CatalogueColumn::Author:
         return row.texts[InfoAuthor];
     case CatalogueColumn::Players:
@@ -48,6 +133,12 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     }
     case CatalogueColumn::Version:
         return row.formatVersion == 0 ? "" : formatVersionName(row.formatVersion);
+    case CatalogueColumn::Copies:
+        return row.copies > 1 ? std::to_string(row.copies) : "";
+    case CatalogueColumn::Problems:
+        return row.problems.empty() ? ""
+                                    : counted(static_cast<int64_t>(row.problems.size()),
+                                              "%1 problème", "%1 problèmes");
     case CatalogueColumn::Rating: {
         std::string stars;
         for (int i = 0; i < row.rating; ++i) {
@@ -74,15 +165,40 @@ std::vector<std::string> parseTags(std::string_view text) {
     std::vector<std::string> tags;
     while (!text.empty()) {
         const size_t comma = std::min(text.find(','), text.size());
-        std::string_view tag = text.substr(0, comma);
-        const size_t first = tag.find_first_not_of(" \t");
-        if (first != std::string_view::npos) {
-            tag = tag.substr(first, tag.find_last_not_of(" \t") - first + 1);
+        const std::string_view tag = trimmed(text.substr(0, comma));
+        if (!tag.empty()) {
             tags.emplace_back(tag);
         }
         text.remove_prefix(std::min(comma + 1, text.size()));
     }
     return tags;
+}
+
+std::string catalogueCountText(int64_t matches, int64_t total) {
+    return filled(matches > 1 ? "%1 cartes sur %2" : "%1 carte sur %2",
+                  {std::to_string(matches), std::to_string(total)});
+}
+
+std::string indexReportText(const IndexReport& report) {
+    const auto n = [](size_t count) { return static_cast<int64_t>(count); };
+    return counted(n(report.read), "%1 carte lue", "%1 cartes lues") + ", " +
+           counted(n(report.unchanged), "%1 inchangée", "%1 inchangées") + ", " +
+           counted(n(report.removed), "%1 retirée", "%1 retirées") + ", " +
+           filled("%1 avec problèmes", {std::to_string(report.withProblems)});
+}
+
+std::string catalogueFailureText(const CatalogueError& error) {
+    switch (error.failure()) {
+    case CatalogueFailure::Busy:
+        return "le catalogue est occupé par une autre opération ; réessayez dans un instant";
+    case CatalogueFailure::ReadOnly:
+        return "le catalogue est en lecture seule";
+    case CatalogueFailure::Full:
+        return "le disque du catalogue est plein";
+    case CatalogueFailure::Other:
+        break;
+    }
+    return filled("le catalogue ne peut pas être utilisé (%1)", {error.what()});
 }
 
 bool revealMapInUpperPane(Shell shell, const std::string& path) {

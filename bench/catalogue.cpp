@@ -14,9 +14,14 @@
 //                          iteration one query of a set; p95_ms is the 95th percentile. Aim:
 //                          under 20 ms
 //   FilterKeystroke        what the catalogue window asks on each keystroke of two words typed
-//                          into its filter box, on the same 100,000 maps: find with the
-//                          growing text, sorted by name, its first 1000 rows;
-//                          p95_ms. Aim: under 50 ms
+//                          into its filter box, on the same 100,000 maps: the ids of every
+//                          match of the growing text, ranked by relevance, then the rows of
+//                          the first page; p95_ms. Aim: under 50 ms
+//   ScrollToEnd            the catalogue window scrolled from its first row to its last over
+//                          the same 100,000 maps, unfiltered: the ids in name order, then
+//                          every page of rows in turn; max_fetch_ms and p95_fetch_ms are the
+//                          slowest and the 95th percentile of one page's read. Aim: every
+//                          fetch under 16 ms (one frame)
 // The generated files live in a temporary folder for the run.
 
 #include "catalogue/catalogue.h"
@@ -36,6 +41,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -51,6 +57,8 @@ constexpr size_t IndexedMapCount = 2000;
 constexpr std::array<size_t, 6> RealLikeSizes = {18'000, 27'000, 60'000, 116'000, 125'000, 227'000};
 constexpr size_t UnchangedMapCount = 10'000;
 constexpr size_t QueryRowCount = 100'000;
+// Rows the catalogue window reads at once (CatalogueModel::PageRows).
+constexpr size_t PageRows = 128;
 
 // A map file of about size bytes, as the editor writes one.
 test::Bytes realLikeMap(size_t size, int number) {
@@ -345,10 +353,41 @@ void FilterKeystroke(benchmark::State& state) {
         }
         CatalogueQuery query;
         query.text = typed.substr(0, length);
-        query.limit = 1000;
+        query.sort = CatalogueSort::Relevance;
         queries.push_back(query);
     }
-    timeQueries(state, queries);
+    Catalogue& catalogue = *queryCatalogue().catalogue;
+    std::vector<double> times;
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const std::vector<int64_t> ids = catalogue.findIds(queries[next++ % queries.size()]);
+        const size_t first = std::min<size_t>(ids.size(), PageRows);
+        benchmark::DoNotOptimize(catalogue.rowsWithIds(std::span(ids).first(first)));
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["p95_ms"] = percentile95(times);
+}
+
+void ScrollToEnd(benchmark::State& state) {
+    Catalogue& catalogue = *queryCatalogue().catalogue;
+    std::vector<double> fetches;
+    for (auto _ : state) {
+        const std::vector<int64_t> ids = catalogue.findIds({});
+        for (size_t first = 0; first < ids.size(); first += PageRows) {
+            const auto start = Clock::now();
+            const std::span<const int64_t> page =
+                std::span(ids).subspan(first, std::min(PageRows, ids.size() - first));
+            if (catalogue.rowsWithIds(page).size() != page.size()) {
+                state.SkipWithError("a row is missing");
+                return;
+            }
+            fetches.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    state.counters["max_fetch_ms"] = *std::max_element(fetches.begin(), fetches.end());
+    state.counters["p95_fetch_ms"] = percentile95(fetches);
 }
 
 BENCHMARK(IndexAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -357,6 +396,7 @@ BENCHMARK(UpdateUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StatWalkFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(QueryTextAndFilters)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(FilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(ScrollToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 } // namespace tolvane

@@ -2,43 +2,109 @@
 
 #include "catalogue/catalogue.h"
 
+#include <span>
+
 namespace tolvane {
 namespace {
 
-QString fromUtf8(const std::string& text) {
+// Pages kept at most; beyond, all but the one being read are dropped.
+constexpr size_t MostPages = 64;
+
+QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QByteArray bytesOf(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 bool editable(int column) {
-    return column == static_cast<int>(CatalogueColumn::Rating) ||
-           column == static_cast<int>(CatalogueColumn::Tags);
+    return column >= 0 && static_cast<size_t>(column) < CatalogueColumnCount &&
+           columnInfo(static_cast<CatalogueColumn>(column)).editable;
 }
 
 } // namespace
 
-CatalogueModel::CatalogueModel(Catalogue& catalogue, QObject* parent)
-    : QAbstractTableModel(parent), catalogue_(catalogue) {
-    refresh();
-}
+CatalogueModel::CatalogueModel(const std::string& databasePath, QObject* parent)
+    : QAbstractTableModel(parent), catalogue_(std::make_unique<Catalogue>(databasePath)) {}
 
-void CatalogueModel::setFilters(const CatalogueFilters& filters) {
-    filters_ = filters;
-    refresh();
-}
+CatalogueModel::~CatalogueModel() = default;
 
-void CatalogueModel::refresh() {
+void CatalogueModel::showMatches(std::vector<int64_t> ids) {
     beginResetModel();
-    rows_ = catalogue_.find(catalogueQueryOf(filters_));
+    ids_ = std::move(ids);
+    pages_.clear();
+    failedToRead_ = false;
     endResetModel();
 }
 
+const CatalogueModel::Page* CatalogueModel::page(size_t number) const {
+    const auto cached = pages_.find(number);
+    if (cached != pages_.end()) {
+        return &cached->second;
+    }
+    const size_t first = number * PageRows;
+    if (first >= ids_.size()) {
+        return nullptr;
+    }
+    const std::span<const int64_t> ids =
+        std::span(ids_).subspan(first, std::min<size_t>(PageRows, ids_.size() - first));
+    std::vector<CatalogueRow> read;
+    try {
+        read = catalogue_->rowsWithIds(ids);
+    } catch (const CatalogueError& error) {
+        if (!failedToRead_) {
+            failedToRead_ = true;
+            emit failed(fromUtf8(
+                "Les cartes ne peuvent pas être lues : " + catalogueFailureText(error) + "."));
+        }
+        return nullptr;
+    }
+    // A row removed since the find stays as a blank line.
+    Page rows(ids.size());
+    size_t next = 0;
+    for (size_t i = 0; i < ids.size() && next < read.size(); ++i) {
+        if (read[next].id == ids[i]) {
+            rows[i] = std::move(read[next++]);
+        }
+    }
+    if (pages_.size() >= MostPages) {
+        pages_.clear();
+    }
+    return &pages_.emplace(number, std::move(rows)).first->second;
+}
+
 const CatalogueRow* CatalogueModel::rowAt(int row) const {
-    return row >= 0 && static_cast<size_t>(row) < rows_.size() ? &rows_[static_cast<size_t>(row)]
-                                                               : nullptr;
+    if (row < 0 || static_cast<size_t>(row) >= ids_.size()) {
+        return nullptr;
+    }
+    const Page* rows = page(static_cast<size_t>(row) / PageRows);
+    const CatalogueRow* found =
+        rows == nullptr ? nullptr : &(*rows)[static_cast<size_t>(row) % PageRows];
+    return found != nullptr && found->id != 0 ? found : nullptr;
+}
+
+bool CatalogueModel::forgetRow(int row) {
+    const CatalogueRow* shown = rowAt(row);
+    if (shown == nullptr) {
+        return false;
+    }
+    try {
+        catalogue_->removeMap(shown->path);
+    } catch (const CatalogueError& error) {
+        emit failed(fromUtf8(
+            "La carte n'a pas été retirée du catalogue : " + catalogueFailureText(error) + "."));
+        return false;
+    }
+    beginRemoveRows({}, row, row);
+    ids_.erase(ids_.begin() + row);
+    pages_.clear();
+    endRemoveRows();
+    return true;
 }
 
 int CatalogueModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(ids_.size());
 }
 
 int CatalogueModel::columnCount(const QModelIndex& parent) const {
@@ -62,6 +128,13 @@ QVariant CatalogueModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
         return column == CatalogueColumn::Name ? QVariant(thumbnail(*row)) : QVariant();
     case Qt::ToolTipRole:
+        if (column == CatalogueColumn::Problems && !row->problems.empty()) {
+            QStringList lines;
+            for (const std::string& problem : row->problems) {
+                lines << fromUtf8(problem);
+            }
+            return lines.join(QLatin1Char('\n'));
+        }
         return QString::fromLocal8Bit(row->path.data(), static_cast<qsizetype>(row->path.size()));
     default:
         return {};
@@ -73,55 +146,106 @@ QVariant CatalogueModel::headerData(int section, Qt::Orientation orientation, in
         static_cast<size_t>(section) >= CatalogueColumnCount) {
         return {};
     }
-    const std::string_view title = CatalogueColumnTitles[static_cast<size_t>(section)];
-    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+    return fromUtf8(columnInfo(static_cast<CatalogueColumn>(section)).title);
 }
 
 Qt::ItemFlags CatalogueModel::flags(const QModelIndex& index) const {
     const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    return editable(index.column()) ? flags | Qt::ItemIsEditable : flags;
+    const CatalogueRow* row = editable(index.column()) ? rowAt(index.row()) : nullptr;
+    // A map that could not be read has no content to keep a tag or a rating with.
+    return row != nullptr && !row->hash.empty() ? flags | Qt::ItemIsEditable : flags;
 }
 
 bool CatalogueModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     const CatalogueRow* row = rowAt(index.row());
-    if (row == nullptr || role != Qt::EditRole || !editable(index.column())) {
+    if (row == nullptr || row->hash.empty() || role != Qt::EditRole || !editable(index.column())) {
         return false;
     }
     const std::string hash = row->hash;
-    if (static_cast<CatalogueColumn>(index.column()) == CatalogueColumn::Rating) {
-        const int rating = value.toInt();
-        if (rating < 0 || rating > 5) {
-            return false;
+    const bool rating = static_cast<CatalogueColumn>(index.column()) == CatalogueColumn::Rating;
+    try {
+        if (rating) {
+            bool number = false;
+            const int stars = value.toInt(&number);
+            if (!number || stars < 0 || stars > 5) {
+                return false;
+            }
+            catalogue_->setRating(hash, stars);
+        } else {
+            catalogue_->setTags(hash, parseTags(value.toString().toStdString()));
         }
-        catalogue_.setRating(hash, rating);
-    } else {
-        catalogue_.setTags(hash, parseTags(value.toString().toStdString()));
+    } catch (const CatalogueError& error) {
+        const std::string reason = catalogueFailureText(error);
+        emit failed(fromUtf8(rating
+                                 ? "La note n'a pas été enregistrée : " + reason + "."
+                                 : "Les étiquettes n'ont pas été enregistrées : " + reason + "."));
+        return false;
     }
-    // Every copy of the content changes with it.
-    refresh();
+    reloadContent(hash);
+    if (!rating) {
+        emit tagsEdited();
+    }
     return true;
 }
 
-void CatalogueModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || static_cast<size_t>(column) >= CatalogueColumnCount) {
-        return;
+void CatalogueModel::reloadContent(const std::string& hash) {
+    // Every shown copy of the content changes with it; the rows stay where they are.
+    std::vector<std::pair<int, int64_t>> changed;
+    for (const auto& [number, rows] : pages_) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].id != 0 && rows[i].hash == hash) {
+                changed.emplace_back(static_cast<int>(number * PageRows + i), rows[i].id);
+            }
+        }
     }
-    filters_.sortColumn = static_cast<CatalogueColumn>(column);
-    filters_.descending = order == Qt::DescendingOrder;
-    refresh();
+    std::vector<int64_t> ids;
+    for (const auto& each : changed) {
+        ids.push_back(each.second);
+    }
+    std::vector<CatalogueRow> read;
+    try {
+        read = catalogue_->rowsWithIds(ids);
+    } catch (const CatalogueError&) {
+        // Shown as they were; they are read again when the pages are.
+        pages_.clear();
+    }
+    for (const auto& [row, id] : changed) {
+        const auto fresh = std::find_if(read.begin(), read.end(),
+                                        [id = id](const CatalogueRow& r) { return r.id == id; });
+        const auto cached = pages_.find(static_cast<size_t>(row) / PageRows);
+        if (fresh != read.end() && cached != pages_.end()) {
+            cached->second[static_cast<size_t>(row) % PageRows] = *fresh;
+        }
+        emit dataChanged(index(row, 0), index(row, static_cast<int>(CatalogueColumnCount) - 1));
+    }
+}
+
+void CatalogueModel::sort(int column, Qt::SortOrder order) {
+    const bool known = column >= 0 && static_cast<size_t>(column) < CatalogueColumnCount;
+    emit sortRequested(known ? column : -1, order == Qt::DescendingOrder);
 }
 
 QPixmap CatalogueModel::thumbnail(const CatalogueRow& row) const {
-    const auto cached = thumbnails_.constFind(row.id);
+    const QByteArray key = row.hash.empty() ? "path:" + bytesOf(row.path) : bytesOf(row.hash);
+    const auto cached = thumbnails_.constFind(key);
     if (cached != thumbnails_.cend()) {
         return *cached;
     }
+    std::vector<uint8_t> encoded;
+    try {
+        encoded = catalogue_->thumbnail(row.id);
+    } catch (const CatalogueError&) {
+        return {};
+    }
     // JPEG, or PNG in a catalogue written by an earlier version: the format is read from the
     // data's signature.
-    const std::vector<uint8_t> encoded = catalogue_.thumbnail(row.id);
     QPixmap pixmap;
     pixmap.loadFromData(encoded.data(), static_cast<uint>(encoded.size()));
-    thumbnails_.insert(row.id, pixmap);
+    if (!pixmap.isNull()) {
+        pixmap = pixmap.scaled(ThumbnailShown, ThumbnailShown, Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation);
+    }
+    thumbnails_.insert(key, pixmap);
     return pixmap;
 }
 

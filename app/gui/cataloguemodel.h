@@ -5,27 +5,46 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPixmap>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tolvane {
 
 class Catalogue;
 
-// The catalogue window's table: the rows of the find that the filters make (catalogueQueryOf),
-// sorted by the catalogue itself when a column header is clicked. The name column carries the
-// map's thumbnail; the rating and the tags can be edited in place, and are kept with the map's
-// content.
+// The catalogue window's table, a window on a find: it holds the ids of every match in order
+// and reads the rows a page at a time, as the view shows them, so that a result of any size is
+// there whole with no wait for rows nobody looks at. The name column carries the map's
+// thumbnail, fitted into the row; the rating and the tags can be edited in place, and are kept
+// with the map's content. A failure of the catalogue never leaves the model: it is told by
+// failed(), and the cell keeps what it showed.
 class CatalogueModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    explicit CatalogueModel(Catalogue& catalogue, QObject* parent = nullptr);
+    // Rows read at once.
+    static constexpr int PageRows = 128;
+    // The side of the square a thumbnail is fitted into.
+    static constexpr int ThumbnailShown = 48;
 
-    const CatalogueFilters& filters() const { return filters_; }
-    void setFilters(const CatalogueFilters& filters);
-    // Runs the find again (after an index run, or an edit).
-    void refresh();
+    // Opens the window's own connection to the catalogue at databasePath (throws
+    // CatalogueError when it cannot be used).
+    explicit CatalogueModel(const std::string& databasePath, QObject* parent = nullptr);
+    ~CatalogueModel() override;
+
+    Catalogue& catalogue() const { return *catalogue_; }
+
+    // Shows the matches of a find, ids in order; the view starts at the top.
+    void showMatches(std::vector<int64_t> ids);
+    // How many maps the shown find matched.
+    int64_t matchCount() const { return static_cast<int64_t>(ids_.size()); }
+    // The row, read when needed; null when it is no longer catalogued or cannot be read. Valid
+    // until the model is next called.
     const CatalogueRow* rowAt(int row) const;
+    // Takes the row out of the catalogue and of the table (its file is gone). False when the
+    // catalogue refused (failed() says why).
+    bool forgetRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,13 +54,26 @@ class CatalogueModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     void sort(int column, Qt::SortOrder order) override;
 
+  signals:
+    // A header was clicked: column, or none (-1) for relevance; the window runs the find again.
+    void sortRequested(int column, bool descending);
+    // The catalogue refused; message says what was not done and why, in French.
+    void failed(const QString& message) const;
+    // The tags of a map were changed.
+    void tagsEdited();
+
   private:
+    using Page = std::vector<CatalogueRow>;
+    const Page* page(size_t number) const;
+    // Reads again the shown rows of the content hash and tells the view.
+    void reloadContent(const std::string& hash);
     QPixmap thumbnail(const CatalogueRow& row) const;
 
-    Catalogue& catalogue_;
-    CatalogueFilters filters_;
-    std::vector<CatalogueRow> rows_;
-    mutable QHash<qint64, QPixmap> thumbnails_; // by row id, loaded when first shown
+    std::unique_ptr<Catalogue> catalogue_;
+    std::vector<int64_t> ids_;
+    mutable std::unordered_map<size_t, Page> pages_; // by page number, read when first shown
+    mutable QHash<QByteArray, QPixmap> thumbnails_;  // by content hash (by path when none)
+    mutable bool failedToRead_ = false;              // told once per find
 };
 
 } // namespace tolvane

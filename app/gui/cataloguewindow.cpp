@@ -4,23 +4,25 @@
 #include "app/gui/cataloguemodel.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
-#include "mapinfo/map_facts.h"
 
+#include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace tolvane {
 namespace {
-
-constexpr int ThumbnailShown = 32;
-constexpr uint32_t MostPlayers = 24;
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -31,44 +33,51 @@ QString fromUtf8(std::string_view text) {
 CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::string& root,
                                  const std::string& settingsPath, QWidget* parent)
     : QWidget(parent, Qt::Window), databasePath_(databasePath), root_(root),
-      settingsPath_(settingsPath), catalogue_(std::make_unique<Catalogue>(databasePath)) {
+      settingsPath_(settingsPath) {
     setWindowTitle(QStringLiteral("Catalogue"));
-    resize(1000, 600);
+    resize(1100, 650);
 
+    model_ = new CatalogueModel(databasePath, this);
     filter_ = new QLineEdit(this);
     filter_->setPlaceholderText(QStringLiteral("Filtrer : nom, auteur, description, fichier..."));
     filter_->setClearButtonEnabled(true);
-    players_ = new QComboBox(this);
-    players_->addItem(QStringLiteral("Joueurs : tous"));
-    for (uint32_t n = 1; n <= MostPlayers; ++n) {
-        players_->addItem(QStringLiteral("%1 joueurs").arg(n), n);
-    }
+    players_ = new QLineEdit(this);
+    players_->setPlaceholderText(QStringLiteral("Joueurs : 4, 2-4, 8+"));
+    players_->setClearButtonEnabled(true);
+    players_->setMaximumWidth(160);
     tileset_ = new QComboBox(this);
     tag_ = new QComboBox(this);
+    copies_ = new QCheckBox(QStringLiteral("copies seulement"), this);
+    problems_ = new QCheckBox(QStringLiteral("avec problèmes seulement"), this);
     update_ = new QPushButton(QStringLiteral("Mettre à jour"), this);
     progress_ = new QProgressBar(this);
     progress_->hide();
     status_ = new QLabel(this);
 
-    model_ = new CatalogueModel(*catalogue_, this);
     table_ = new QTableView(this);
     table_->setModel(model_);
+    // No column chosen: by relevance to the words, by name without words.
+    table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table_->horizontalHeader()->setSortIndicatorClearable(true);
     table_->setSortingEnabled(true);
-    table_->sortByColumn(static_cast<int>(CatalogueColumn::Name), Qt::AscendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    table_->setIconSize(QSize(ThumbnailShown, ThumbnailShown));
-    table_->verticalHeader()->setDefaultSectionSize(ThumbnailShown + 4);
+    table_->setIconSize(QSize(CatalogueModel::ThumbnailShown, CatalogueModel::ThumbnailShown));
+    table_->verticalHeader()->setDefaultSectionSize(CatalogueModel::ThumbnailShown + 4);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(static_cast<int>(CatalogueColumn::Name), 260);
+    table_->setColumnWidth(static_cast<int>(CatalogueColumn::Name), 280);
+    table_->setColumnWidth(static_cast<int>(CatalogueColumn::FileName), 180);
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(filter_, 1);
     filters->addWidget(players_);
     filters->addWidget(tileset_);
     filters->addWidget(tag_);
+    filters->addWidget(copies_);
+    filters->addWidget(problems_);
     filters->addWidget(update_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);
@@ -80,49 +89,136 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
 
     fillFilterLists();
     connect(filter_, &QLineEdit::textChanged, this, &CatalogueWindow::applyFilters);
-    for (QComboBox* box : {players_, tileset_, tag_}) {
+    connect(players_, &QLineEdit::textChanged, this, &CatalogueWindow::applyFilters);
+    for (QComboBox* box : {tileset_, tag_}) {
         connect(box, &QComboBox::currentIndexChanged, this, &CatalogueWindow::applyFilters);
+    }
+    for (QCheckBox* box : {copies_, problems_}) {
+        connect(box, &QCheckBox::toggled, this, &CatalogueWindow::applyFilters);
     }
     connect(table_, &QTableView::activated, this, &CatalogueWindow::activate);
     connect(update_, &QPushButton::clicked, this, &CatalogueWindow::startUpdate);
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        status_->setText(
-            QStringLiteral("%1 cartes sur %2").arg(model_->rowCount()).arg(catalogue_->mapCount()));
-    });
+    connect(model_, &CatalogueModel::sortRequested, this, &CatalogueWindow::sortBy);
+    connect(model_, &CatalogueModel::failed, this, &CatalogueWindow::tell, Qt::QueuedConnection);
+    connect(model_, &CatalogueModel::tagsEdited, this, &CatalogueWindow::fillFilterLists);
+    finder_ = std::jthread([this](std::stop_token stop) { findOnThread(std::move(stop)); });
     applyFilters();
 }
 
 CatalogueWindow::~CatalogueWindow() {
     cancel_ = true;
-    if (indexer_.joinable()) {
-        indexer_.join();
-    }
 }
 
 void CatalogueWindow::applyFilters() {
-    CatalogueFilters filters = model_->filters();
-    filters.text = filter_->text().toStdString();
-    const QVariant players = players_->currentData();
-    filters.players = players.isValid() ? std::optional<uint32_t>(players.toUInt()) : std::nullopt;
-    filters.tileset = tileset_->currentData().toString().toStdString();
-    filters.tag = tag_->currentData().toString().toStdString();
-    model_->setFilters(filters);
+    filters_.text = filter_->text().toStdString();
+    const std::optional<PlayersRange> players = parsePlayersFilter(players_->text().toStdString());
+    players_->setStyleSheet(players ? QString() : QStringLiteral("color: red"));
+    if (!players) {
+        players_->setToolTip(QStringLiteral("Un nombre de joueurs (4), un intervalle (2-4) ou un "
+                                            "minimum (8+), de 1 à 24"));
+        return;
+    }
+    players_->setToolTip({});
+    filters_.players = *players;
+    filters_.tileset = tileset_->currentData().toString().toStdString();
+    filters_.tag = tag_->currentData().toString().toStdString();
+    filters_.copiesOnly = copies_->isChecked();
+    filters_.problemsOnly = problems_->isChecked();
+    search();
+}
+
+void CatalogueWindow::sortBy(int column, bool descending) {
+    filters_.sortColumn =
+        column < 0 ? std::nullopt : std::optional(static_cast<CatalogueColumn>(column));
+    filters_.descending = descending;
+    search();
+}
+
+void CatalogueWindow::search() {
+    {
+        const std::lock_guard lock(findMutex_);
+        pendingFind_.emplace(++askedGeneration_, filters_);
+    }
+    findAsked_.notify_one();
+}
+
+void CatalogueWindow::findOnThread(std::stop_token stop) {
+    // The thread's own connection, opened on its first find.
+    std::unique_ptr<Catalogue> catalogue;
+    for (;;) {
+        std::pair<uint64_t, CatalogueFilters> asked;
+        {
+            std::unique_lock lock(findMutex_);
+            if (!findAsked_.wait(lock, stop, [this] { return pendingFind_.has_value(); })) {
+                return;
+            }
+            asked = std::move(*pendingFind_);
+            pendingFind_.reset();
+        }
+        Found found;
+        found.generation = asked.first;
+        try {
+            if (!catalogue) {
+                catalogue = std::make_unique<Catalogue>(databasePath_);
+            }
+            found.ids = catalogue->findIds(catalogueQueryOf(asked.second));
+            found.total = static_cast<int64_t>(catalogue->mapCount());
+        } catch (const CatalogueError& error) {
+            found.failure = "La recherche a échoué : " + catalogueFailureText(error) + ".";
+        }
+        QMetaObject::invokeMethod(
+            this, [this, found] { showFound(found); }, Qt::QueuedConnection);
+    }
+}
+
+void CatalogueWindow::showFound(const Found& found) {
+    // An older find answered after a newer one was asked: the newer one follows.
+    if (found.generation != askedGeneration_) {
+        return;
+    }
+    shownGeneration_ = found.generation;
+    if (!found.failure.empty()) {
+        tell(fromUtf8(found.failure));
+    } else {
+        model_->showMatches(found.ids);
+        countText_ = fromUtf8(catalogueCountText(model_->matchCount(), found.total));
+        status_->setText(countText_);
+    }
+    emit resultShown();
 }
 
 void CatalogueWindow::fillFilterLists() {
+    std::vector<std::string> tilesets;
+    std::vector<std::string> tags;
+    try {
+        tilesets = model_->catalogue().allTilesets();
+        tags = model_->catalogue().allTags();
+    } catch (const CatalogueError& error) {
+        tell(
+            fromUtf8("Les filtres ne peuvent pas être lus : " + catalogueFailureText(error) + "."));
+        return;
+    }
     const QSignalBlocker blockTileset(tileset_);
     const QSignalBlocker blockTag(tag_);
     const QString tileset = tileset_->currentData().toString();
     const QString tag = tag_->currentData().toString();
-    tileset_->clear();
-    tileset_->addItem(QStringLiteral("Tileset : tous"));
-    for (const std::string& letter : catalogue_->allTilesets()) {
+    // Tilesets by their French names, in alphabetical order.
+    std::vector<std::pair<QString, QString>> named;
+    for (const std::string& letter : tilesets) {
         const std::string_view name = tilesetName(letter[0]);
-        tileset_->addItem(fromUtf8(name.empty() ? letter : name), fromUtf8(letter));
+        named.emplace_back(fromUtf8(name.empty() ? letter : name), fromUtf8(letter));
+    }
+    QCollator collator{QLocale(QLocale::French)};
+    std::sort(named.begin(), named.end(),
+              [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+    tileset_->clear();
+    tileset_->addItem(QStringLiteral("Décor : tous"));
+    for (const auto& [name, letter] : named) {
+        tileset_->addItem(name, letter);
     }
     tag_->clear();
     tag_->addItem(QStringLiteral("Étiquette : toutes"));
-    for (const std::string& each : catalogue_->allTags()) {
+    for (const std::string& each : tags) {
         tag_->addItem(fromUtf8(each), fromUtf8(each));
     }
     tileset_->setCurrentIndex(std::max(0, tileset_->findData(tileset)));
@@ -130,9 +226,23 @@ void CatalogueWindow::fillFilterLists() {
 }
 
 void CatalogueWindow::activate(const QModelIndex& index) {
-    if (const CatalogueRow* row = model_->rowAt(index.row())) {
-        emit mapActivated(QByteArray(row->path.data(), static_cast<qsizetype>(row->path.size())));
+    const CatalogueRow* row = model_->rowAt(index.row());
+    if (row == nullptr) {
+        return;
     }
+    const std::string path = row->path;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        // Gone since the last update: it leaves the catalogue now.
+        const QString name =
+            QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
+        if (model_->forgetRow(index.row())) {
+            tell(QStringLiteral("La carte « %1 » n'existe plus ; elle est retirée du catalogue.")
+                     .arg(name));
+        }
+        return;
+    }
+    emit mapActivated(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 void CatalogueWindow::startUpdate() {
@@ -145,7 +255,7 @@ void CatalogueWindow::startUpdate() {
     status_->setText(QStringLiteral("Mise à jour..."));
     // The run has a database connection of its own; the window's stays on this thread. The
     // window waits for the run before it goes, so the run may post to it.
-    indexer_ = std::thread([this] {
+    indexer_ = std::jthread([this] {
         QString message;
         try {
             Catalogue catalogue(databasePath_);
@@ -156,15 +266,9 @@ void CatalogueWindow::startUpdate() {
                 QMetaObject::invokeMethod(
                     this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
             };
-            const IndexReport report = indexFolder(catalogue, root_, options);
-            message = QStringLiteral("%1 cartes lues, %2 inchangées, %3 retirées, %4 avec "
-                                     "problèmes")
-                          .arg(report.read)
-                          .arg(report.unchanged)
-                          .arg(report.removed)
-                          .arg(report.withProblems);
+            message = fromUtf8(indexReportText(indexFolder(catalogue, root_, options)));
         } catch (const CatalogueError& error) {
-            message = QString::fromUtf8(error.what());
+            message = fromUtf8("La mise à jour a échoué : " + catalogueFailureText(error) + ".");
         }
         QMetaObject::invokeMethod(
             this, [this, message] { finishUpdate(message); }, Qt::QueuedConnection);
@@ -183,9 +287,22 @@ void CatalogueWindow::finishUpdate(const QString& message) {
     progress_->hide();
     update_->setEnabled(true);
     fillFilterLists();
-    model_->refresh();
-    status_->setText(message + QStringLiteral(" — ") + status_->text());
+    // The count follows once the find has run again.
+    countText_.clear();
+    search();
+    connect(
+        this, &CatalogueWindow::resultShown, this,
+        [this, message] { status_->setText(message + QStringLiteral(" — ") + countText_); },
+        Qt::SingleShotConnection);
     emit updated();
+}
+
+void CatalogueWindow::tell(const QString& message) {
+    status_->setText(message);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Catalogue"), message,
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace tolvane

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "app/catalogue_view.h"
+
 #include <QByteArray>
 #include <QWidget>
 #include <atomic>
-#include <memory>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,16 +23,17 @@ class QTableView;
 
 namespace tolvane {
 
-class Catalogue;
 class CatalogueModel;
 struct IndexProgress;
-struct IndexReport;
 
 // The catalogue window (Ctrl+K): every catalogued map in one table, narrowed as the user types
-// in the filter box and by the players, tileset and tag filters, sorted by any column. The
-// rating and the tags are edited in place; a double click or Enter on a map asks the main
-// window to show it. "Mettre à jour" indexes the collection's folder on a thread of its own,
-// with a progress bar, while the window stays usable.
+// in the filter box and by the players, tileset, tag, copies and problems filters, ranked by
+// relevance to the words or sorted by any column. Finds run on a thread of their own, so that
+// typing never waits for one; the table then reads the rows as it shows them. The rating and
+// the tags are edited in place; a double click or Enter on a map asks the main window to show
+// it. "Mettre à jour" indexes the collection's folder on a thread of its own, with a progress
+// bar, while the window stays usable. A failure of the catalogue is told in French and changes
+// nothing.
 class CatalogueWindow : public QWidget {
     Q_OBJECT
 
@@ -39,39 +47,76 @@ class CatalogueWindow : public QWidget {
 
     CatalogueModel& model() const { return *model_; }
     QLineEdit* filterBox() const { return filter_; }
+    QLineEdit* playersBox() const { return players_; }
+    QComboBox* tilesetBox() const { return tileset_; }
+    QComboBox* tagBox() const { return tag_; }
+    QCheckBox* copiesBox() const { return copies_; }
     QTableView* table() const { return table_; }
     QPushButton* updateButton() const { return update_; }
+    QLabel* statusLine() const { return status_; }
     bool updating() const { return indexer_.joinable(); }
+    // Whether a find asked for has not been shown yet.
+    bool searching() const { return shownGeneration_ != askedGeneration_; }
 
   signals:
     // The user asked to see the map at path (bytes as on disk) in the main window.
     void mapActivated(const QByteArray& path);
+    // The result of the latest find is shown.
+    void resultShown();
     // An index run ended; the table shows its result.
     void updated();
 
   private:
+    // What the find thread hands back.
+    struct Found {
+        uint64_t generation = 0;
+        std::vector<int64_t> ids;
+        int64_t total = 0;
+        std::string failure; // why the find failed, in French; empty when it did not
+    };
+
     void applyFilters();
+    void sortBy(int column, bool descending);
+    void search();
+    void findOnThread(std::stop_token stop);
+    void showFound(const Found& found);
     void fillFilterLists();
     void activate(const QModelIndex& index);
     void startUpdate();
     void showProgress(const IndexProgress& progress);
     void finishUpdate(const QString& message);
+    void tell(const QString& message);
 
-    std::string databasePath_;
-    std::string root_;
-    std::string settingsPath_;
-    std::unique_ptr<Catalogue> catalogue_;
+    // Declared before the threads, which read them.
+    const std::string databasePath_;
+    const std::string root_;
+    const std::string settingsPath_;
+
     CatalogueModel* model_ = nullptr;
     QLineEdit* filter_ = nullptr;
-    QComboBox* players_ = nullptr;
+    QLineEdit* players_ = nullptr;
     QComboBox* tileset_ = nullptr;
     QComboBox* tag_ = nullptr;
+    QCheckBox* copies_ = nullptr;
+    QCheckBox* problems_ = nullptr;
     QPushButton* update_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QTableView* table_ = nullptr;
-    std::thread indexer_;             // the index run, while there is one
+
+    CatalogueFilters filters_;
+    QString countText_; // the status line's count of the shown find
+    // The find asked for, waiting for the find thread; the newest replaces an older one.
+    std::mutex findMutex_;
+    std::condition_variable_any findAsked_;
+    std::optional<std::pair<uint64_t, CatalogueFilters>> pendingFind_;
+    uint64_t askedGeneration_ = 0;
+    uint64_t shownGeneration_ = 0;
     std::atomic<bool> cancel_{false}; // asks the index run to stop (the window closes)
+
+    // Last, so that they stop and are joined before anything they use goes.
+    std::jthread indexer_; // the index run, while there is one
+    std::jthread finder_;  // runs the finds
 };
 
 } // namespace tolvane

@@ -8,13 +8,18 @@
 #include "tests/support/test_paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,7 +29,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The catalogue window offscreen over a catalogue of three maps in two folders.
+// Waits until the window shows the result of the latest find.
+bool settled(const CatalogueWindow& window) {
+    QElapsedTimer clock;
+    clock.start();
+    while (window.searching() && clock.elapsed() < 20'000) {
+        QTest::qWait(2);
+    }
+    return !window.searching();
+}
+
+QStringList namesShown(const CatalogueWindow& window) {
+    QStringList shown;
+    const CatalogueModel& model = window.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        shown << model.data(model.index(row, 0), Qt::DisplayRole).toString();
+    }
+    return shown;
+}
+
+QString cell(const CatalogueModel& model, int row, CatalogueColumn column) {
+    return model.index(row, static_cast<int>(column)).data().toString();
+}
+
+// The catalogue window offscreen over a catalogue of four maps in two folders, two of them
+// copies of one content.
 class CatalogueWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { test::ensureApplication(); }
@@ -33,6 +62,7 @@ class CatalogueWindowTest : public ::testing::Test {
         fs::create_directories(maps() / "duels");
         test::writeMap(maps(), "Winter.w3x", test::sampleMap("Tempête d'hiver", "Zoé"));
         test::writeMap(maps() / "duels", "Duel.w3x", test::sampleMap("Duel au soleil", "Ann"));
+        test::writeMap(maps() / "duels", "Duel copy.w3x", test::sampleMap("Duel au soleil", "Ann"));
         test::writeMap(maps() / "duels", "Arena.w3m", test::sampleMap("Arène", "Bob"));
         {
             Catalogue catalogue(database());
@@ -40,63 +70,126 @@ class CatalogueWindowTest : public ::testing::Test {
         }
         window_ = std::make_unique<CatalogueWindow>(database(), maps().string(), settings());
         window_->show();
+        ASSERT_TRUE(settled(*window_));
     }
 
     fs::path maps() const { return temp_.path() / "maps"; }
     std::string database() const { return (temp_.path() / "c.sqlite").string(); }
     std::string settings() const { return (temp_.path() / "Tolvane.ini").string(); }
-
-    QStringList names() const {
-        QStringList shown;
-        const CatalogueModel& model = window_->model();
-        for (int row = 0; row < model.rowCount(); ++row) {
-            shown << model.data(model.index(row, 0), Qt::DisplayRole).toString();
-        }
-        return shown;
-    }
+    QStringList names() const { return namesShown(*window_); }
 
     test::TempDir temp_;
     std::unique_ptr<CatalogueWindow> window_;
 };
 
 TEST_F(CatalogueWindowTest, TheFilterBoxNarrowsAsTheUserTypesAndHeadersSort) {
-    EXPECT_EQ(names(), QStringList({"Arène", "Duel au soleil", "Tempête d'hiver"}));
+    EXPECT_EQ(names(),
+              QStringList({"Arène", "Duel au soleil", "Duel au soleil", "Tempête d'hiver"}));
+    EXPECT_EQ(window_->statusLine()->text(), QStringLiteral("4 cartes sur 4"));
     QTest::keyClicks(window_->filterBox(), "tempe");
+    ASSERT_TRUE(settled(*window_));
     EXPECT_EQ(names(), QStringList({"Tempête d'hiver"}));
+    EXPECT_EQ(window_->statusLine()->text(), QStringLiteral("1 carte sur 4"));
     window_->filterBox()->clear();
     QTest::keyClicks(window_->filterBox(), "ZOE HIV");
+    ASSERT_TRUE(settled(*window_));
     EXPECT_EQ(names(), QStringList({"Tempête d'hiver"}));
     window_->filterBox()->clear();
-    EXPECT_EQ(names().size(), 3);
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_EQ(names().size(), 4);
 
     // The author column, descending.
     QHeaderView* header = window_->table()->horizontalHeader();
     header->setSortIndicator(static_cast<int>(CatalogueColumn::Author), Qt::DescendingOrder);
-    EXPECT_EQ(names(), QStringList({"Tempête d'hiver", "Arène", "Duel au soleil"}));
-    EXPECT_FALSE(window_->model().index(0, 0).data(Qt::DecorationRole).value<QPixmap>().isNull());
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_EQ(names(),
+              QStringList({"Tempête d'hiver", "Arène", "Duel au soleil", "Duel au soleil"}));
+
+    // Copies only, and the file names that tell them apart.
+    window_->copiesBox()->setChecked(true);
+    ASSERT_TRUE(settled(*window_));
+    const CatalogueModel& model = window_->model();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(QStringList({cell(model, 0, CatalogueColumn::FileName),
+                           cell(model, 1, CatalogueColumn::FileName)}),
+              QStringList({"Duel copy.w3x", "Duel.w3x"}));
+    EXPECT_EQ(cell(model, 0, CatalogueColumn::Copies), QStringLiteral("2"));
+
+    // The thumbnail is shown whole, fitted into the row.
+    const QPixmap thumbnail = model.index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_LE(thumbnail.height(), window_->table()->rowHeight(0));
+    EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()), CatalogueModel::ThumbnailShown);
 }
 
-TEST_F(CatalogueWindowTest, RatingAndTagsAreEditedInPlaceAndActivationNamesTheMap) {
+TEST_F(CatalogueWindowTest, AnEditChangesEveryCopyInPlaceAndKeepsTheSelection) {
     CatalogueModel& model = window_->model();
     const int duel = static_cast<int>(names().indexOf("Duel au soleil"));
+    QTableView* table = window_->table();
+    table->setFocus();
+    table->setCurrentIndex(model.index(duel + 1, 0));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
     ASSERT_TRUE(model.setData(model.index(duel, static_cast<int>(CatalogueColumn::Rating)), 4,
                               Qt::EditRole));
     ASSERT_TRUE(model.setData(model.index(duel, static_cast<int>(CatalogueColumn::Tags)),
                               QStringLiteral("duel, soleil"), Qt::EditRole));
-    EXPECT_EQ(model.index(duel, static_cast<int>(CatalogueColumn::Rating)).data().toString(),
-              QStringLiteral("★★★★"));
-    EXPECT_EQ(model.index(duel, static_cast<int>(CatalogueColumn::Tags)).data().toString(),
-              QStringLiteral("duel, soleil"));
+    // Both copies show the change; nothing was reset, so the selection stays.
+    for (const int row : {duel, duel + 1}) {
+        EXPECT_EQ(cell(model, row, CatalogueColumn::Rating), QStringLiteral("★★★★"));
+        EXPECT_EQ(cell(model, row, CatalogueColumn::Tags), QStringLiteral("duel, soleil"));
+    }
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(changed.size(), 4);
+    EXPECT_EQ(table->currentIndex().row(), duel + 1);
+    // The new tag is offered by the tag filter at once.
+    EXPECT_NE(window_->tagBox()->findData(QStringLiteral("soleil")), -1);
     EXPECT_FALSE(model.setData(model.index(duel, static_cast<int>(CatalogueColumn::Name)),
                                QStringLiteral("x"), Qt::EditRole));
 
     QSignalSpy activated(window_.get(), &CatalogueWindow::mapActivated);
-    window_->table()->setFocus();
-    window_->table()->setCurrentIndex(model.index(duel, 0));
-    QTest::keyClick(window_->table(), Qt::Key_Return);
+    table->setCurrentIndex(model.index(duel + 1, 0));
+    QTest::keyClick(table, Qt::Key_Return);
     ASSERT_EQ(activated.size(), 1);
     EXPECT_EQ(activated[0][0].toByteArray().toStdString(),
               (maps() / "duels" / "Duel.w3x").string());
+}
+
+TEST_F(CatalogueWindowTest, AnEditOnALockedCatalogueFailsWithAMessageAndChangesNothing) {
+    CatalogueModel& model = window_->model();
+    const int duel = static_cast<int>(names().indexOf("Duel au soleil"));
+    const QModelIndex rating = model.index(duel, static_cast<int>(CatalogueColumn::Rating));
+    ASSERT_TRUE(model.setData(rating, 2, Qt::EditRole));
+    {
+        // Another program holds the write lock past the busy timeout.
+        Database other(database(), false);
+        other.execute("BEGIN IMMEDIATE");
+        EXPECT_FALSE(model.setData(rating, 5, Qt::EditRole));
+        other.execute("ROLLBACK");
+    }
+    EXPECT_EQ(rating.data().toString(), QStringLiteral("★★"));
+    EXPECT_TRUE(window_->isVisible());
+    QTRY_COMPARE(window_->statusLine()->text(),
+                 QStringLiteral("La note n'a pas été enregistrée : le catalogue est occupé par "
+                                "une autre opération ; réessayez dans un instant."));
+    // The window goes on working once the lock is gone.
+    EXPECT_TRUE(model.setData(rating, 5, Qt::EditRole));
+    EXPECT_EQ(rating.data().toString(), QStringLiteral("★★★★★"));
+}
+
+TEST_F(CatalogueWindowTest, AMapWhoseFileIsGoneLeavesTheCatalogueWhenShown) {
+    const int arena = static_cast<int>(names().indexOf("Arène"));
+    fs::remove(maps() / "duels" / "Arena.w3m");
+    QSignalSpy activated(window_.get(), &CatalogueWindow::mapActivated);
+    QTableView* table = window_->table();
+    table->setFocus();
+    table->setCurrentIndex(window_->model().index(arena, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(activated.size(), 0);
+    EXPECT_FALSE(names().contains("Arène"));
+    EXPECT_FALSE(Catalogue(database()).mapAt((maps() / "duels" / "Arena.w3m").string()));
+    QTRY_VERIFY(window_->statusLine()->text().contains(QStringLiteral("n'existe plus")));
 }
 
 TEST_F(CatalogueWindowTest, UpdateIndexesInTheBackgroundWithoutFreezingTheWindow) {
@@ -111,14 +204,74 @@ TEST_F(CatalogueWindowTest, UpdateIndexesInTheBackgroundWithoutFreezingTheWindow
     EXPECT_FALSE(window_->updateButton()->isEnabled());
     // The window keeps answering while the run goes on.
     QTest::keyClicks(window_->filterBox(), "arene");
+    ASSERT_TRUE(settled(*window_));
     EXPECT_EQ(names(), QStringList({"Arène"}));
     ASSERT_TRUE(updated.wait(60'000));
     EXPECT_FALSE(window_->updating());
     window_->filterBox()->clear();
-    EXPECT_EQ(names().size(), 33);
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_EQ(names().size(), 34);
     // The comment of a map is found with its texts.
     QTest::keyClicks(window_->filterBox(), "rejouer");
+    ASSERT_TRUE(settled(*window_));
     EXPECT_EQ(names(), QStringList({"Nouvelle 0"}));
+}
+
+// More maps than a page, written straight into the catalogue.
+TEST(CatalogueWindowLargeTest, EveryRowIsReachedByScrollingAndFiltersUseFrenchNames) {
+    test::ensureApplication();
+    test::TempDir temp;
+    const std::string database = (temp.path() / "c.sqlite").string();
+    constexpr int Maps = 1500;
+    constexpr std::array<const char*, 3> Tilesets = {"W", "L", "B"};
+    {
+        Catalogue catalogue(database);
+        Transaction transaction(catalogue.database());
+        for (int i = 0; i < Maps; ++i) {
+            MapRecord map;
+            char name[16];
+            std::snprintf(name, sizeof name, "Carte %04d", i);
+            map.path = temp.path().string() + "/maps/" + name + ".w3x";
+            map.hash = std::to_string(i);
+            map.facts.texts[InfoMapName] = name;
+            map.facts.tileset = Tilesets[static_cast<size_t>(i) % Tilesets.size()];
+            map.facts.maxPlayers = static_cast<uint32_t>(1 + i % 12);
+            catalogue.putMap(map);
+        }
+        transaction.commit();
+    }
+    CatalogueWindow window(database, temp.path().string(), "");
+    window.show();
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(window.statusLine()->text(), QStringLiteral("1500 cartes sur 1500"));
+    ASSERT_EQ(window.model().rowCount(), Maps);
+
+    QTableView* table = window.table();
+    table->setFocus();
+    table->setCurrentIndex(window.model().index(0, 0));
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(table->currentIndex().row(), Maps - 1);
+    EXPECT_EQ(table->currentIndex().siblingAtColumn(0).data().toString(),
+              QStringLiteral("Carte 1499"));
+    EXPECT_EQ(table->indexAt(QPoint(2, table->viewport()->height() - 2)).row(), Maps - 1);
+
+    // Tilesets listed by their French names in alphabetical order, accents aside.
+    QStringList tilesets;
+    for (int i = 0; i < window.tilesetBox()->count(); ++i) {
+        tilesets << window.tilesetBox()->itemText(i);
+    }
+    EXPECT_EQ(tilesets,
+              QStringList({"Décor : tous", "Lordaeron (été)", "Lordaeron (hiver)", "Tarides"}));
+
+    // Players by range: 2 to 4 and 11 or more of 1 to 12 in turn.
+    QTest::keyClicks(window.playersBox(), "2-4");
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(window.model().rowCount(), 375);
+    window.playersBox()->clear();
+    QTest::keyClicks(window.playersBox(), "11+");
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(window.model().rowCount(), 250);
+    EXPECT_EQ(window.statusLine()->text(), QStringLiteral("250 cartes sur 1500"));
 }
 
 } // namespace
