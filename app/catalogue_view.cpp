@@ -5,6 +5,7 @@
 #include "mapinfo/map_facts.h"
 #include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,18 +14,18 @@ namespace tolvane {
 namespace {
 
 constexpr std::array<CatalogueColumnInfo, CatalogueColumnCount> Columns = {{
-    {"Nom", CatalogueSort::Name, false},
-    {"Fichier", CatalogueSort::FileName, false},
-    {"Auteur", CatalogueSort::Author, false},
-    {"Joueurs", CatalogueSort::Players, false},
-    {"Taille", CatalogueSort::PlayableArea, false},
-    {"Décor", CatalogueSort::Tileset, false},
-    {"Format", CatalogueSort::FormatVersion, false},
-    {"Copies", CatalogueSort::Copies, false},
-    {"Problèmes", CatalogueSort::Problems, false},
-    {"Note", CatalogueSort::Rating, true},
-    {"Étiquettes", CatalogueSort::Tags, true},
-    {"Dossier", CatalogueSort::Folder, false},
+    {translatableText("Nom"), CatalogueSort::Name, false},
+    {translatableText("Fichier"), CatalogueSort::FileName, false},
+    {translatableText("Auteur"), CatalogueSort::Author, false},
+    {translatableText("Joueurs"), CatalogueSort::Players, false},
+    {translatableText("Taille"), CatalogueSort::PlayableArea, false},
+    {translatableText("Décor"), CatalogueSort::Tileset, false},
+    {translatableText("Format"), CatalogueSort::FormatVersion, false},
+    {translatableText("Copies"), CatalogueSort::Copies, false},
+    {translatableText("Problèmes"), CatalogueSort::Problems, false},
+    {translatableText("Note"), CatalogueSort::Rating, true},
+    {translatableText("Étiquettes"), CatalogueSort::Tags, true},
+    {translatableText("Dossier"), CatalogueSort::Folder, false},
 }};
 
 // The most players a map can have.
@@ -48,26 +49,6 @@ std::optional<uint32_t> playersNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-// text with each "%1", "%2"... replaced by the argument of that number.
-std::string filled(std::string_view text, std::initializer_list<std::string> arguments) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const size_t n = i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '1') : 0;
-        if (text[i] == '%' && i + 1 < text.size() && n < arguments.size()) {
-            out += *(arguments.begin() + n);
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// French takes the singular for 0 and 1.
-std::string counted(int64_t n, std::string_view singular, std::string_view plural) {
-    return filled(n > 1 ? plural : singular, {std::to_string(n)});
 }
 
 } // namespace
@@ -129,16 +110,17 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
                    : std::to_string(row.playableWidth) + " x " + std::to_string(row.playableHeight);
     case CatalogueColumn::Tileset: {
         const std::string_view name = row.tileset.empty() ? "" : tilesetName(row.tileset[0]);
-        return name.empty() ? row.tileset : std::string(name);
+        return name.empty() ? row.tileset : std::string(translate(name.data()));
     }
     case CatalogueColumn::Version:
         return row.formatVersion == 0 ? "" : formatVersionName(row.formatVersion);
     case CatalogueColumn::Copies:
         return row.copies > 1 ? std::to_string(row.copies) : "";
     case CatalogueColumn::Problems:
-        return row.problems.empty() ? ""
-                                    : counted(static_cast<int64_t>(row.problems.size()),
-                                              "%1 problème", "%1 problèmes");
+        return row.problems.empty()
+                   ? ""
+                   : translatePluralFormat("%1$s problème", "%1$s problèmes", row.problems.size(),
+                                           row.problems.size());
     case CatalogueColumn::Rating: {
         std::string stars;
         for (int i = 0; i < row.rating; ++i) {
@@ -175,30 +157,35 @@ std::vector<std::string> parseTags(std::string_view text) {
 }
 
 std::string catalogueCountText(int64_t matches, int64_t total) {
-    return filled(matches > 1 ? "%1 cartes sur %2" : "%1 carte sur %2",
-                  {std::to_string(matches), std::to_string(total)});
+    return translatePluralFormat("%1$s carte sur %2$s", "%1$s cartes sur %2$s",
+                                 static_cast<uint64_t>(matches), matches, total);
 }
 
 std::string indexReportText(const IndexReport& report) {
-    const auto n = [](size_t count) { return static_cast<int64_t>(count); };
-    return counted(n(report.read), "%1 carte lue", "%1 cartes lues") + ", " +
-           counted(n(report.unchanged), "%1 inchangée", "%1 inchangées") + ", " +
-           counted(n(report.removed), "%1 retirée", "%1 retirées") + ", " +
-           filled("%1 avec problèmes", {std::to_string(report.withProblems)});
+    std::string text =
+        translatePluralFormat("%1$s carte lue", "%1$s cartes lues", report.read, report.read) +
+        ", " +
+        translatePluralFormat("%1$s inchangée", "%1$s inchangées", report.unchanged,
+                              report.unchanged) +
+        ", " +
+        translatePluralFormat("%1$s retirée", "%1$s retirées", report.removed, report.removed) +
+        ", " + translateFormat("%1$s avec problèmes", report.withProblems);
+    return text;
 }
 
 std::string catalogueFailureText(const CatalogueError& error) {
     switch (error.failure()) {
     case CatalogueFailure::Busy:
-        return "le catalogue est occupé par une autre opération ; réessayez dans un instant";
+        return translate("le catalogue est occupé par une autre opération ; réessayez dans un "
+                         "instant");
     case CatalogueFailure::ReadOnly:
-        return "le catalogue est en lecture seule";
+        return translate("le catalogue est en lecture seule");
     case CatalogueFailure::Full:
-        return "le disque du catalogue est plein";
+        return translate("le disque du catalogue est plein");
     case CatalogueFailure::Other:
         break;
     }
-    return filled("le catalogue ne peut pas être utilisé (%1)", {error.what()});
+    return translateFormat("le catalogue ne peut pas être utilisé (%1$s)", error.what());
 }
 
 bool revealMapInUpperPane(Shell shell, const std::string& path) {

@@ -1,5 +1,6 @@
 #include "app/gui/cataloguemodel.h"
 
+#include "app/gui/uitext.h"
 #include "catalogue/catalogue.h"
 
 #include <span>
@@ -55,8 +56,8 @@ const CatalogueModel::Page* CatalogueModel::page(size_t number) const {
     } catch (const CatalogueError& error) {
         if (!failedToRead_) {
             failedToRead_ = true;
-            emit failed(fromUtf8(
-                "Les cartes ne peuvent pas être lues : " + catalogueFailureText(error) + "."));
+            emit failed(uiFormat("Les cartes ne peuvent pas être lues : %1$s.",
+                                 catalogueFailureText(error)));
         }
         return nullptr;
     }
@@ -92,8 +93,8 @@ bool CatalogueModel::forgetRow(int row) {
     try {
         catalogue_->removeMap(shown->path);
     } catch (const CatalogueError& error) {
-        emit failed(fromUtf8(
-            "La carte n'a pas été retirée du catalogue : " + catalogueFailureText(error) + "."));
+        emit failed(uiFormat("La carte n'a pas été retirée du catalogue : %1$s.",
+                             catalogueFailureText(error)));
         return false;
     }
     beginRemoveRows({}, row, row);
@@ -146,7 +147,7 @@ QVariant CatalogueModel::headerData(int section, Qt::Orientation orientation, in
         static_cast<size_t>(section) >= CatalogueColumnCount) {
         return {};
     }
-    return fromUtf8(columnInfo(static_cast<CatalogueColumn>(section)).title);
+    return uiText(columnInfo(static_cast<CatalogueColumn>(section)).title.data());
 }
 
 Qt::ItemFlags CatalogueModel::flags(const QModelIndex& index) const {
@@ -176,9 +177,8 @@ bool CatalogueModel::setData(const QModelIndex& index, const QVariant& value, in
         }
     } catch (const CatalogueError& error) {
         const std::string reason = catalogueFailureText(error);
-        emit failed(fromUtf8(rating
-                                 ? "La note n'a pas été enregistrée : " + reason + "."
-                                 : "Les étiquettes n'ont pas été enregistrées : " + reason + "."));
+        emit failed(rating ? uiFormat("La note n'a pas été enregistrée : %1$s.", reason)
+                           : uiFormat("Les étiquettes n'ont pas été enregistrées : %1$s.", reason));
         return false;
     }
     reloadContent(hash);

@@ -2,6 +2,7 @@
 
 #include "app/fact_names.h"
 #include "app/gui/cataloguemodel.h"
+#include "app/gui/uitext.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 
@@ -34,22 +35,22 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
                                  const std::string& settingsPath, QWidget* parent)
     : QWidget(parent, Qt::Window), databasePath_(databasePath), root_(root),
       settingsPath_(settingsPath) {
-    setWindowTitle(QStringLiteral("Catalogue"));
+    setWindowTitle(uiText("Catalogue"));
     resize(1100, 650);
 
     model_ = new CatalogueModel(databasePath, this);
     filter_ = new QLineEdit(this);
-    filter_->setPlaceholderText(QStringLiteral("Filtrer : nom, auteur, description, fichier..."));
+    filter_->setPlaceholderText(uiText("Filtrer : nom, auteur, description, fichier..."));
     filter_->setClearButtonEnabled(true);
     players_ = new QLineEdit(this);
-    players_->setPlaceholderText(QStringLiteral("Joueurs : 4, 2-4, 8+"));
+    players_->setPlaceholderText(uiText("Joueurs : 4, 2-4, 8+"));
     players_->setClearButtonEnabled(true);
     players_->setMaximumWidth(160);
     tileset_ = new QComboBox(this);
     tag_ = new QComboBox(this);
-    copies_ = new QCheckBox(QStringLiteral("copies seulement"), this);
-    problems_ = new QCheckBox(QStringLiteral("avec problèmes seulement"), this);
-    update_ = new QPushButton(QStringLiteral("Mettre à jour"), this);
+    copies_ = new QCheckBox(uiText("copies seulement"), this);
+    problems_ = new QCheckBox(uiText("avec problèmes seulement"), this);
+    update_ = new QPushButton(uiText("Mettre à jour"), this);
     progress_ = new QProgressBar(this);
     progress_->hide();
     status_ = new QLabel(this);
@@ -114,8 +115,8 @@ void CatalogueWindow::applyFilters() {
     const std::optional<PlayersRange> players = parsePlayersFilter(players_->text().toStdString());
     players_->setStyleSheet(players ? QString() : QStringLiteral("color: red"));
     if (!players) {
-        players_->setToolTip(QStringLiteral("Un nombre de joueurs (4), un intervalle (2-4) ou un "
-                                            "minimum (8+), de 1 à 24"));
+        players_->setToolTip(uiText("Un nombre de joueurs (4), un intervalle (2-4) ou un "
+                                    "minimum (8+), de 1 à 24"));
         return;
     }
     players_->setToolTip({});
@@ -164,7 +165,8 @@ void CatalogueWindow::findOnThread(std::stop_token stop) {
             found.ids = catalogue->findIds(catalogueQueryOf(asked.second));
             found.total = static_cast<int64_t>(catalogue->mapCount());
         } catch (const CatalogueError& error) {
-            found.failure = "La recherche a échoué : " + catalogueFailureText(error) + ".";
+            found.failure =
+                translateFormat("La recherche a échoué : %1$s.", catalogueFailureText(error));
         }
         QMetaObject::invokeMethod(
             this, [this, found] { showFound(found); }, Qt::QueuedConnection);
@@ -194,30 +196,30 @@ void CatalogueWindow::fillFilterLists() {
         tilesets = model_->catalogue().allTilesets();
         tags = model_->catalogue().allTags();
     } catch (const CatalogueError& error) {
-        tell(
-            fromUtf8("Les filtres ne peuvent pas être lus : " + catalogueFailureText(error) + "."));
+        tell(uiFormat("Les filtres ne peuvent pas être lus : %1$s.", catalogueFailureText(error)));
         return;
     }
     const QSignalBlocker blockTileset(tileset_);
     const QSignalBlocker blockTag(tag_);
     const QString tileset = tileset_->currentData().toString();
     const QString tag = tag_->currentData().toString();
-    // Tilesets by their French names, in alphabetical order.
+    // Tilesets by their names, in alphabetical order.
     std::vector<std::pair<QString, QString>> named;
     for (const std::string& letter : tilesets) {
         const std::string_view name = tilesetName(letter[0]);
-        named.emplace_back(fromUtf8(name.empty() ? letter : name), fromUtf8(letter));
+        named.emplace_back(name.empty() ? fromUtf8(letter) : uiText(name.data()), fromUtf8(letter));
     }
-    QCollator collator{QLocale(QLocale::French)};
+    // In the alphabetical order of the language shown, whatever the process's locale.
+    const QCollator collator{QLocale(QString::fromStdString(currentLanguage()))};
     std::sort(named.begin(), named.end(),
               [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
     tileset_->clear();
-    tileset_->addItem(QStringLiteral("Décor : tous"));
+    tileset_->addItem(uiText("Décor : tous"));
     for (const auto& [name, letter] : named) {
         tileset_->addItem(name, letter);
     }
     tag_->clear();
-    tag_->addItem(QStringLiteral("Étiquette : toutes"));
+    tag_->addItem(uiText("Étiquette : toutes"));
     for (const std::string& each : tags) {
         tag_->addItem(fromUtf8(each), fromUtf8(each));
     }
@@ -237,8 +239,8 @@ void CatalogueWindow::activate(const QModelIndex& index) {
         const QString name =
             QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
         if (model_->forgetRow(index.row())) {
-            tell(QStringLiteral("La carte « %1 » n'existe plus ; elle est retirée du catalogue.")
-                     .arg(name));
+            tell(
+                uiFormat("La carte « %1$s » n'existe plus ; elle est retirée du catalogue.", name));
         }
         return;
     }
@@ -252,7 +254,7 @@ void CatalogueWindow::startUpdate() {
     update_->setEnabled(false);
     progress_->setRange(0, 0);
     progress_->show();
-    status_->setText(QStringLiteral("Mise à jour..."));
+    status_->setText(uiText("Mise à jour..."));
     // The run has a database connection of its own; the window's stays on this thread. The
     // window waits for the run before it goes, so the run may post to it.
     indexer_ = std::jthread([this] {
@@ -268,7 +270,7 @@ void CatalogueWindow::startUpdate() {
             };
             message = fromUtf8(indexReportText(indexFolder(catalogue, root_, options)));
         } catch (const CatalogueError& error) {
-            message = fromUtf8("La mise à jour a échoué : " + catalogueFailureText(error) + ".");
+            message = uiFormat("La mise à jour a échoué : %1$s.", catalogueFailureText(error));
         }
         QMetaObject::invokeMethod(
             this, [this, message] { finishUpdate(message); }, Qt::QueuedConnection);
@@ -299,8 +301,8 @@ void CatalogueWindow::finishUpdate(const QString& message) {
 
 void CatalogueWindow::tell(const QString& message) {
     status_->setText(message);
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Catalogue"), message,
-                                QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, uiText("Catalogue"), message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
