@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace tolvane {
 
@@ -43,6 +44,15 @@ void shutdownArchiveLibrary();
 bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** archive);
 bool closeArchive(Archive* archive);
 
+// Reads up to length bytes at offset of the file an open archive was opened from (offset 0 is
+// the file's first byte, ahead of the archive header: the map header, for one) through the
+// descriptor the archive holds, so that they come from the same file as its members even when
+// the path names another file by now. Stores in *bytesRead how many came, fewer than asked
+// only at the end of the file. False with 87 when archive is not open or an argument is
+// missing; false when the system reports a failure.
+bool readArchiveFileAt(Archive* archive, uint64_t offset, void* buffer, uint32_t length,
+                       uint32_t* bytesRead);
+
 // Why the calling thread's last openArchive failed, in words that name the value that was
 // wrong ("sector size shift 30 is out of range (0 to 22)"), for messages; empty after one that
 // succeeded. The error code, where one is set, stays the only result a caller acts on.
@@ -57,5 +67,45 @@ uint32_t getFileSize(ArchiveFile* file, uint32_t* high);
 bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* bytesRead,
               Overlapped* overlapped);
 bool closeFile(ArchiveFile* file);
+
+// The one owner of an open archive: closeArchive runs when the owner is destroyed or another
+// archive is moved into it. Empty when the open failed, with the reason where openArchive
+// leaves it (the last-error value, lastOpenRefusal). Close the archive's files before the
+// owner goes. Move-only.
+class OpenedArchive {
+  public:
+    OpenedArchive() = default;
+    // Opens path as openArchive(path, priority, flags, ...) does.
+    explicit OpenedArchive(const char* path, uint32_t priority = 0, uint32_t flags = 0) {
+        if (!openArchive(path, priority, flags, &archive_)) {
+            archive_ = nullptr;
+        }
+    }
+    ~OpenedArchive() { close(); }
+    OpenedArchive(OpenedArchive&& other) noexcept
+        : archive_(std::exchange(other.archive_, nullptr)) {}
+    OpenedArchive& operator=(OpenedArchive&& other) noexcept {
+        if (this != &other) {
+            close();
+            archive_ = std::exchange(other.archive_, nullptr);
+        }
+        return *this;
+    }
+    OpenedArchive(const OpenedArchive&) = delete;
+    OpenedArchive& operator=(const OpenedArchive&) = delete;
+
+    explicit operator bool() const { return archive_ != nullptr; }
+    Archive& operator*() const { return *archive_; }
+    Archive* get() const { return archive_; }
+
+  private:
+    void close() {
+        if (archive_ != nullptr) {
+            closeArchive(std::exchange(archive_, nullptr));
+        }
+    }
+
+    Archive* archive_ = nullptr;
+};
 
 } // namespace tolvane

@@ -170,6 +170,20 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
     return true;
 }
 
+bool readArchiveFileAt(Archive* archive, uint64_t offset, void* buffer, uint32_t length,
+                       uint32_t* bytesRead) {
+    {
+        LibraryState& state = libraryState();
+        const std::lock_guard<std::mutex> hold(state.lock);
+        if (archive == nullptr || buffer == nullptr || bytesRead == nullptr ||
+            !state.openArchives.contains(archive)) {
+            setLastError(ErrorInvalidParameter);
+            return false;
+        }
+    }
+    return archive->fileHandle.readAt(offset, buffer, length, bytesRead);
+}
+
 std::string lastOpenRefusal() {
     return lastRefusal;
 }

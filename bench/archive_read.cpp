@@ -60,8 +60,8 @@ const BenchArchive& zlibArchive() {
 }
 
 void ReadWholeZlibMember(benchmark::State& state) {
-    Archive* archive = nullptr;
-    if (!openArchive(zlibArchive().path.c_str(), 0, 0, &archive)) {
+    const OpenedArchive archive(zlibArchive().path.c_str());
+    if (!archive) {
         state.SkipWithError("cannot open the archive");
         return;
     }
@@ -81,7 +81,6 @@ void ReadWholeZlibMember(benchmark::State& state) {
     if (buffer != memberContent()) {
         state.SkipWithError("the member read wrong");
     }
-    closeArchive(archive);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * MemberLength);
 }
 BENCHMARK(ReadWholeZlibMember)->Unit(benchmark::kMillisecond);

@@ -154,23 +154,24 @@ struct FloorInput {
 
 std::optional<FloorInput> floorInputOf(const fs::path& map, bool withPreview,
                                        bool withCustom = false) {
-    Archive* archive = nullptr;
-    if (!openArchive(map.c_str(), 0, 0, &archive)) {
-        return std::nullopt;
-    }
     FloorInput input;
-    std::vector<const char*> members = {"war3map.w3i", "war3map.wts"};
-    if (withCustom) {
-        members.push_back("war3mapPreview.tga");
+    {
+        const OpenedArchive archive(map.c_str());
+        if (!archive) {
+            return std::nullopt;
+        }
+        std::vector<const char*> members = {"war3map.w3i", "war3map.wts"};
+        if (withCustom) {
+            members.push_back("war3mapPreview.tga");
+        }
+        for (const char* member : members) {
+            std::vector<ZlibSector> sectors = zlibSectorsOf(member);
+            input.sectors.insert(input.sectors.end(), sectors.begin(), sectors.end());
+        }
+        if (withPreview) {
+            input.jpeg = previewStream();
+        }
     }
-    for (const char* member : members) {
-        std::vector<ZlibSector> sectors = zlibSectorsOf(member);
-        input.sectors.insert(input.sectors.end(), sectors.begin(), sectors.end());
-    }
-    if (withPreview) {
-        input.jpeg = previewStream();
-    }
-    closeArchive(archive);
     if (withCustom) {
         input.tga = test::readWholeMember(map, "war3mapPreview.tga").value_or(Bytes{});
     }

@@ -50,11 +50,9 @@ struct PictureMembers {
 
 PictureMembers readPictureMembers(const fs::path& map) {
     PictureMembers members;
-    Archive* archive = nullptr;
-    if (openArchive(map.c_str(), 0, 0, &archive)) {
+    if (const OpenedArchive archive(map.c_str()); archive) {
         members.preview = readMember(*archive, "war3mapMap.blp", 0);
         members.mmp = readMember(*archive, "war3map.mmp", 1);
-        closeArchive(archive);
     }
     return members;
 }

@@ -17,16 +17,10 @@ constexpr size_t MapHeaderSize = 512;
 constexpr std::string_view MapHeaderMagic = "HM3W";
 constexpr size_t MapNamePos = 8; // after the magic and one 32-bit word
 
-} // namespace
-
-std::optional<uint32_t> readMaxPlayers(const char* mapPath) {
-    FileReader file;
-    if (mapPath == nullptr || !file.open(mapPath, false)) {
-        return std::nullopt;
-    }
-    std::array<uint8_t, MapHeaderSize> header{};
-    uint32_t count = 0;
-    if (!file.readAt(0, header.data(), MapHeaderSize, &count) || count < MapNamePos ||
+// The maximum of players in the first count bytes of a map file.
+std::optional<uint32_t> maxPlayersInHeader(const std::array<uint8_t, MapHeaderSize>& header,
+                                           uint32_t count) {
+    if (count < MapNamePos ||
         std::memcmp(header.data(), MapHeaderMagic.data(), MapHeaderMagic.size()) != 0) {
         return std::nullopt;
     }
@@ -40,22 +34,47 @@ std::optional<uint32_t> readMaxPlayers(const char* mapPath) {
     return readLE32(header.data() + maxPlayersPos);
 }
 
+} // namespace
+
+std::optional<uint32_t> readMaxPlayers(const char* mapPath) {
+    FileReader file;
+    if (mapPath == nullptr || !file.open(mapPath, false)) {
+        return std::nullopt;
+    }
+    std::array<uint8_t, MapHeaderSize> header{};
+    uint32_t count = 0;
+    if (!file.readAt(0, header.data(), MapHeaderSize, &count)) {
+        return std::nullopt;
+    }
+    return maxPlayersInHeader(header, count);
+}
+
+std::optional<uint32_t> readMaxPlayers(Archive& archive) {
+    std::array<uint8_t, MapHeaderSize> header{};
+    uint32_t count = 0;
+    if (!readArchiveFileAt(&archive, 0, header.data(), MapHeaderSize, &count)) {
+        return std::nullopt;
+    }
+    return maxPlayersInHeader(header, count);
+}
+
 MapFacts readMapFacts(const char* mapPath) {
     MapFacts facts;
-    facts.maxPlayers = readMaxPlayers(mapPath);
-    Archive* archive = nullptr;
-    if (mapPath == nullptr || !openArchive(mapPath, 0, 0, &archive)) {
+    const OpenedArchive archive(mapPath);
+    if (!archive) {
+        // No archive to read through: the header alone may still say it.
+        facts.maxPlayers = readMaxPlayers(mapPath);
         return facts;
     }
+    facts.maxPlayers = readMaxPlayers(*archive);
     if (const std::optional<MemberBlock> w3i = readMember(*archive, "war3map.w3i", 0)) {
         facts.info = walkInfoTexts(w3i->bytes).facts;
     }
     ArchiveFile* preview = nullptr;
-    if (openFileInArchive(archive, "war3mapPreview.tga", &preview)) {
+    if (openFileInArchive(archive.get(), "war3mapPreview.tga", &preview)) {
         facts.customPreview = true;
         closeFile(preview);
     }
-    closeArchive(archive);
     return facts;
 }
 

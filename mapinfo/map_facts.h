@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/archive.h"
 #include "mapinfo/info_texts.h"
 
 #include <cstdint>
@@ -27,11 +28,14 @@ struct MapFacts {
 // directory). None when the file cannot be read, does not start with "HM3W", or the name's
 // terminator and the two words after it are not within those bytes.
 std::optional<uint32_t> readMaxPlayers(const char* mapPath);
+// The same, read through the file the open archive holds, so that it comes from the same file
+// as the archive's members.
+std::optional<uint32_t> readMaxPlayers(Archive& archive);
 
 // The facts of the map file at mapPath, read on their own: the archive is opened for
-// "war3map.w3i" and to look for "war3mapPreview.tga" (which is not decoded), then closed, and
-// the header is read for the maximum of players. Every fact is none when the file is no
-// archive, except the header's.
+// "war3map.w3i", to look for "war3mapPreview.tga" (which is not decoded) and for the header's
+// maximum of players, then closed. Every fact is none when the file is no archive, except the
+// header's, then read from the file alone.
 MapFacts readMapFacts(const char* mapPath);
 
 } // namespace tolvane

@@ -11,13 +11,11 @@ namespace {
 
 // Runs read over the archive at mapPath, open for the call; none when it does not open.
 template <typename Read> std::optional<PreviewImage> withArchive(const char* mapPath, Read read) {
-    Archive* archive = nullptr;
-    if (mapPath == nullptr || !openArchive(mapPath, 0, 0, &archive)) {
+    const OpenedArchive archive(mapPath);
+    if (!archive) {
         return std::nullopt;
     }
-    std::optional<PreviewImage> image = read(*archive);
-    closeArchive(archive);
-    return image;
+    return read(*archive);
 }
 
 } // namespace

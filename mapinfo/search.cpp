@@ -15,8 +15,8 @@ bool textHolds(std::string_view upperText, const std::string& text) {
 }
 
 bool mapTextContains(const char* mapPath, std::string_view upperText, SearchField field) {
-    Archive* archive = nullptr;
-    if (!openArchive(mapPath, 0, 0, &archive)) {
+    const OpenedArchive archive(mapPath);
+    if (!archive) {
         return false;
     }
     std::optional<MemberBlock> wts = readMember(*archive, "war3map.wts", 1);
@@ -32,7 +32,6 @@ bool mapTextContains(const char* mapPath, std::string_view upperText, SearchFiel
                                  SearchBufferCapacity);
         found = textHolds(upperText, resolved);
     }
-    closeArchive(archive);
     return found;
 }
 

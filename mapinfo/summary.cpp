@@ -83,12 +83,10 @@ MapSummary readMapSummary(const char* mapPath, MinimapImage& image,
                           const InfoTextPrefixes& prefixes) {
     image.clear();
     MapSummary summary;
-    Archive* archive = nullptr;
-    if (mapPath != nullptr && openArchive(mapPath, 0, 0, &archive)) {
+    if (const OpenedArchive archive(mapPath); archive) {
         summary.opened = true;
         readMembers(*archive, summary, image, prefixes);
-        closeArchive(archive);
-        summary.facts.maxPlayers = readMaxPlayers(mapPath);
+        summary.facts.maxPlayers = readMaxPlayers(*archive);
     } else {
         showTexts(summary, InfoTexts::unknown(), nullptr, prefixes);
     }

@@ -89,13 +89,11 @@ std::optional<PreviewImage> readMapPicture(const std::string& path) {
     if (!file.valid()) {
         return std::nullopt;
     }
-    Archive* archive = nullptr;
-    if (!openArchive(reopenName(file, path).c_str(), 0, 0, &archive)) {
+    const OpenedArchive archive(reopenName(file, path).c_str());
+    if (!archive) {
         return std::nullopt;
     }
-    std::optional<PreviewImage> picture = readPicture(*archive);
-    closeArchive(archive);
-    return picture;
+    return readPicture(*archive);
 }
 
 } // namespace tolvane

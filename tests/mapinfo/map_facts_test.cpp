@@ -41,6 +41,28 @@ TEST(MapHeader, MaxPlayersFollowTheNameAndFlags) {
     EXPECT_FALSE(readMaxPlayers(folder.path().c_str())) << "a folder";
 }
 
+// The header comes through the archive's own descriptor: a map replaced under its path after
+// the open still gives the opened file's count, as its members do, and a non-archive file the
+// header alone.
+TEST(MapHeader, MaxPlayersComeFromTheFileTheArchiveWasOpenedFrom) {
+    test::TempDir folder;
+    test::MapContents map = test::sampleMap("Opened");
+    map.mapHeader = test::buildMapHeader("Opened", 0, 6);
+    const std::filesystem::path path = test::writeMap(folder.path(), "m.w3x", map);
+    map.mapHeader = test::buildMapHeader("Replaced", 0, 9);
+    const std::filesystem::path replacement = test::writeMap(folder.path(), "r.w3x", map);
+
+    const OpenedArchive archive(path.c_str());
+    ASSERT_TRUE(archive);
+    std::filesystem::rename(replacement, path);
+    EXPECT_EQ(readMaxPlayers(*archive), 6u);
+    EXPECT_EQ(readMaxPlayers(path.c_str()), 9u);
+
+    const std::string headerOnly =
+        test::writeArchiveFile(folder.path(), "h.w3x", test::buildMapHeader("H", 0, 4)).string();
+    EXPECT_EQ(readMapFacts(headerOnly.c_str()).maxPlayers, 4u);
+}
+
 TEST(MapFacts, ReadOnTheirOwn) {
     test::TempDir folder;
     test::MapContents map = test::sampleMap("Facts");

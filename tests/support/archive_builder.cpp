@@ -221,8 +221,8 @@ std::filesystem::path writeArchiveFile(const std::filesystem::path& folder, cons
 }
 
 std::optional<Bytes> readWholeMember(const std::filesystem::path& path, const std::string& member) {
-    Archive* archive = nullptr;
-    if (!openArchive(path.c_str(), 0, 0, &archive)) {
+    const OpenedArchive archive(path.c_str());
+    if (!archive) {
         return std::nullopt;
     }
     std::optional<Bytes> content;
@@ -237,7 +237,6 @@ std::optional<Bytes> readWholeMember(const std::filesystem::path& path, const st
         }
         closeFile(file);
     }
-    closeArchive(archive);
     return content;
 }
 
