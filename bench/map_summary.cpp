@@ -23,6 +23,7 @@
 #include "archive/file_read.h"
 #include "archive/records.h"
 #include "mapinfo/search.h"
+#include "mapinfo/stb_image_tga.h"
 #include "mapinfo/summary.h"
 #include "platform/ascii_case.h"
 #include "platform/folder_entry.h"
@@ -41,20 +42,6 @@
 #include <string>
 #include <vector>
 #include <zlib.h>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_TGA
-#define STBI_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace tolvane {
 namespace {

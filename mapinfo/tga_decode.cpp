@@ -1,25 +1,10 @@
-// The one user of stb_image in the program, built here with its TGA reader only.
+// The one user of stb_image in the program.
 #include "mapinfo/tga_decode.h"
+
+#include "mapinfo/stb_image_tga.h"
 
 #include <climits>
 #include <cstring>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_TGA
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#define STBI_MAX_DIMENSIONS 1024 // MaxTgaSide, as a literal for the preprocessor
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace tolvane {
 
