@@ -11,14 +11,9 @@ namespace {
 constexpr size_t MaxInput = 1u << 16;
 constexpr uint32_t MaxOutput = 1u << 17; // two bytes per code byte
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One input, once the entry has taken it.
+void fuzzOne(tolvane::fuzz::InputReader& input) {
     using tolvane::fuzz::require;
-    if (size > MaxInput) {
-        return 0;
-    }
-    tolvane::fuzz::InputReader input(data, size);
     const bool stereo = (input.byte() & 1) != 0;
     const uint32_t capacity = input.le32() % (MaxOutput + 1);
     const std::span<const uint8_t> sector = input.rest();
@@ -30,5 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(produced <= capacity, "the output stays within the capacity");
     require(produced % 2 == 0, "the output is whole samples");
     require(produced <= 2 * sector.size(), "no more samples than the sector codes");
-    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return tolvane::fuzz::runTarget(data, size, MaxInput, fuzzOne);
 }

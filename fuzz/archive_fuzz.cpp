@@ -96,17 +96,13 @@ void readTwice(const char* name) {
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One input, once the entry has taken it.
+void fuzzOne(tolvane::fuzz::InputReader& input) {
     static const tolvane::fuzz::ScratchFolder folder;
-    if (size > MaxInput) {
-        return 0;
-    }
-    const std::string path = folder.write("input.w3x", {data, size});
+    const std::string path = folder.write("input.w3x", input.rest());
     Archive* archive = nullptr;
     if (!openArchive(path.c_str(), 0, 0, &archive)) {
-        return 0;
+        return;
     }
     std::vector<std::string> names(Dictionary.begin(), Dictionary.end());
     if (const std::optional<std::vector<uint8_t>> listfile = readMember("(listfile)", 0xFFFFFFFF)) {
@@ -118,5 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         readTwice(name.c_str());
     }
     require(closeArchive(archive), "an open archive closes");
-    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return tolvane::fuzz::runTarget(data, size, MaxInput, fuzzOne);
 }

@@ -16,14 +16,9 @@ constexpr uint32_t MaxExtraCapacity = 1u << 16;
 constexpr uint8_t InPlace = 0x01;
 constexpr uint8_t ShortCapacity = 0x02;
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One input, once the entry has taken it.
+void fuzzOne(tolvane::fuzz::InputReader& input) {
     using tolvane::fuzz::require;
-    if (size > MaxInput) {
-        return 0;
-    }
-    tolvane::fuzz::InputReader input(data, size);
     const uint8_t mode = input.byte();
     const uint32_t capacityField = input.le32();
     const std::span<const uint8_t> sector = input.rest();
@@ -46,5 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool decoded = tolvane::decompressSector(out.get(), &produced, in, inLength);
     require(!decoded || produced <= capacity, "the output stays within the capacity");
     require(!decoded || inLength != 0, "an empty sector is refused");
-    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return tolvane::fuzz::runTarget(data, size, MaxInput, fuzzOne);
 }

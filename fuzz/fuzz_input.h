@@ -1,8 +1,9 @@
 #pragma once
 
 // What the fuzz targets and the seed maker share: the reader that splits a fuzz input into the
-// fields a target needs, the writer that lays out seeds the same way, the check that stops a
-// run on a broken property, and a private scratch folder for targets that need files.
+// fields a target needs, the common entry of every target, the writer that lays out seeds the
+// same way, the check that stops a run on a broken property, and a private scratch folder for
+// targets that need files.
 
 #include <algorithm>
 #include <cstddef>
@@ -56,6 +57,24 @@ class InputReader {
     size_t size_;
     size_t position_ = 0; // next byte to take, at most size_
 };
+
+// The whole of a target's libFuzzer entry around its one hook:
+//
+//   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+//       return tolvane::fuzz::runTarget(data, size, MaxInput, fuzzOne);
+//   }
+//
+// An input longer than maxInput is passed over (past its target's cap, length only slows the
+// search); any other is handed to fuzzOne as a reader from its first byte. Answers 0, as
+// libFuzzer asks of every entry.
+template <typename Hook>
+int runTarget(const uint8_t* data, size_t size, size_t maxInput, Hook fuzzOne) {
+    if (size <= maxInput) {
+        InputReader input(data, size);
+        fuzzOne(input);
+    }
+    return 0;
+}
 
 // Lays out a seed field by field, in the order an InputReader takes them back.
 class InputWriter {

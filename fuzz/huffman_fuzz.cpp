@@ -40,13 +40,8 @@ void roundTrip(uint8_t mode, std::span<const uint8_t> data) {
             "decoding gives back what was coded");
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > MaxInput) {
-        return 0;
-    }
-    fuzz::InputReader input(data, size);
+// One input, once the entry has taken it.
+void fuzzOne(tolvane::fuzz::InputReader& input) {
     const uint8_t mode = input.byte();
     const uint32_t capacityField = input.le32();
     if ((mode & RoundTrip) != 0) {
@@ -54,5 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         decodeHostile(capacityField, input.rest());
     }
-    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return tolvane::fuzz::runTarget(data, size, MaxInput, fuzzOne);
 }

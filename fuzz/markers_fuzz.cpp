@@ -14,19 +14,16 @@ constexpr size_t MaxInput = 1u << 16;
 constexpr size_t FirstIconPos = 8;
 constexpr size_t IconSize = 16;
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One input, once the entry has taken it.
+void fuzzOne(tolvane::fuzz::InputReader& input) {
     using tolvane::fuzz::require;
-    if (size > MaxInput) {
-        return 0;
-    }
     // On the heap and exactly sized, so that the sanitizer sees any access past it.
     static const std::unique_ptr<tolvane::MinimapImage> image =
         std::make_unique<tolvane::MinimapImage>();
-    const std::vector<tolvane::StartLocation> locations =
-        tolvane::drawStartMarkers(std::span<const uint8_t>(data, size), *image);
-    const size_t recordsHeld = size < FirstIconPos ? 0 : (size - FirstIconPos) / IconSize;
+    const std::span<const uint8_t> member = input.rest();
+    const std::vector<tolvane::StartLocation> locations = tolvane::drawStartMarkers(member, *image);
+    const size_t recordsHeld =
+        member.size() < FirstIconPos ? 0 : (member.size() - FirstIconPos) / IconSize;
     require(locations.size() <= recordsHeld, "only records within the member are read");
     // The last marker drawn is drawn over everything before it: its centre shows its colour.
     for (auto location = locations.rbegin(); location != locations.rend(); ++location) {
@@ -38,5 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
-    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return tolvane::fuzz::runTarget(data, size, MaxInput, fuzzOne);
 }

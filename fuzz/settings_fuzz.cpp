@@ -14,17 +14,12 @@ constexpr size_t MaxInput = 1u << 16;
 constexpr size_t WholeValue = size_t{1} << 20; // a capacity no value of the input reaches
 constexpr std::string_view Absent = "\x01 absent \x01";
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One input, once the entry has taken it.
+void fuzzOne(tolvane::fuzz::InputReader& input) {
     using tolvane::getProfileString;
     using tolvane::writeProfileString;
     using tolvane::fuzz::require;
     static const tolvane::fuzz::ScratchFolder folder;
-    if (size > MaxInput) {
-        return 0;
-    }
-    tolvane::fuzz::InputReader input(data, size);
     const size_t capacity = input.byte();
     const uint16_t sectionLength = input.le16();
     const uint16_t keyLength = input.le16();
@@ -47,5 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "a removed key reads as absent");
     }
     folder.empty();
-    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return tolvane::fuzz::runTarget(data, size, MaxInput, fuzzOne);
 }

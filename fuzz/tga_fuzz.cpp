@@ -10,20 +10,22 @@ namespace {
 
 constexpr size_t MaxInput = 1u << 20;
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One input, once the entry has taken it.
+void fuzzOne(tolvane::fuzz::InputReader& input) {
     using tolvane::fuzz::require;
-    if (size > MaxInput) {
-        return 0;
-    }
     // Exactly sized on the heap, so that the sanitizer sees any read past it.
-    const std::vector<uint8_t> file(data, data + size);
+    const std::span<const uint8_t> bytes = input.rest();
+    const std::vector<uint8_t> file(bytes.begin(), bytes.end());
     if (const std::optional<tolvane::PreviewImage> image = tolvane::decodeTga(file)) {
         require(image->width > 0 && image->width <= tolvane::MaxTgaSide, "width within the cap");
         require(image->height > 0 && image->height <= tolvane::MaxTgaSide, "height within the cap");
         require(image->pixels.size() == size_t{image->width} * image->height * 4,
                 "four bytes a pixel");
     }
-    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return tolvane::fuzz::runTarget(data, size, MaxInput, fuzzOne);
 }

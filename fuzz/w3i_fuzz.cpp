@@ -40,13 +40,8 @@ void showAll(const InfoTexts& texts, const TriggerStrings* strings) {
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > MaxInput) {
-        return 0;
-    }
-    fuzz::InputReader input(data, size);
+// One input, once the entry has taken it.
+void fuzzOne(tolvane::fuzz::InputReader& input) {
     const uint32_t lengthField = input.le32();
     const std::span<const uint8_t> rest = input.rest();
     const std::span<const uint8_t> w3i = rest.first(lengthField % (rest.size() + 1));
@@ -61,5 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TriggerStrings strings{wtsMember.substr(0, wtsMember.find('\0'))};
     showAll(texts, &strings);
     showAll(texts, nullptr);
-    return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return tolvane::fuzz::runTarget(data, size, MaxInput, fuzzOne);
 }
