@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree into a temporary folder, as
+# `cmake --build BUILD_DIR --target package` does, and checks it without installing it: every
+# file it must hold and nothing outside /usr; entries that name the programs under /usr/bin;
+# control data whose dependencies name the package of every shared library the programs load;
+# no maintainer scripts, the databases being updated by the triggers of the packages that own
+# them; and lintian's verdict, without errors. Exits 77 (skipped) when dpkg-deb or lintian is
+# missing.
+#
+#   package_test.sh BUILD_DIR PROGRAM...
+set -uo pipefail
+
+build=$1
+shift
+programs=("$@")
+
+for tool in dpkg-deb dpkg-shlibdeps lintian; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (./dev installs it)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    echo "FAIL: cpack did not make the package" >&2
+    exit 1
+fi
+packages=("$work"/out/*.deb)
+if [ ${#packages[@]} -ne 1 ] || [ ! -f "${packages[0]}" ]; then
+    echo "FAIL: cpack made ${#packages[@]} packages: ${packages[*]}" >&2
+    exit 1
+fi
+deb=${packages[0]}
+echo "package: ${deb##*/}"
+
+# The file list: every file the desktop needs, and nothing outside /usr.
+dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|; s|/$||' >"$work/files"
+expected=(/usr/share/applications/tolvane.desktop /usr/share/mime/packages/tolvane.xml
+    /usr/share/thumbnailers/tolvane.thumbnailer /usr/share/doc/tolvane/copyright
+    /usr/share/doc/tolvane/changelog.gz
+    /usr/share/icons/hicolor/scalable/apps/tolvane.svg
+    /usr/share/icons/hicolor/scalable/mimetypes/application-x-warcraft3-map.svg)
+for program in "${programs[@]}"; do
+    expected+=("/usr/bin/$program")
+done
+for size in 16 22 24 32 48 64 128 256; do
+    expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/tolvane.png"
+        "/usr/share/icons/hicolor/${size}x${size}/mimetypes/application-x-warcraft3-map.png")
+done
+for file in "${expected[@]}"; do
+    grep -qxF "$file" "$work/files" || fail "the package lacks $file"
+done
+outside=$(grep -v '^/usr\(/\|$\)' "$work/files" | grep -vx '/\?')
+[ -z "$outside" ] || fail "the package puts files outside /usr: $outside"
+
+# The entries name the programs where the package puts them.
+mkdir "$work/tree"
+dpkg-deb --extract "$deb" "$work/tree"
+grep -qx 'Exec=/usr/bin/tolvane %f' "$work/tree/usr/share/applications/tolvane.desktop" ||
+    fail "the desktop entry does not run /usr/bin/tolvane"
+grep -qx 'Exec=/usr/bin/tolvane-thumbnailer -s %s %i %o' \
+    "$work/tree/usr/share/thumbnailers/tolvane.thumbnailer" ||
+    fail "the thumbnailer entry does not run /usr/bin/tolvane-thumbnailer"
+
+# The control data: name, version, architecture, and a dependency on the package of every
+# shared library that a program loads.
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = tolvane ] || fail "the package is named '$(field Package)'"
+version=$(sed -n 's/^project(Tolvane VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[ "$(field Version)" = "$version" ] || fail "version '$(field Version)', not '$version'"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
+    fail "architecture '$(field Architecture)'"
+depends=$(field Depends)
+echo "Depends: $depends"
+for program in "${programs[@]}"; do
+    for library in $(objdump -p "$work/tree/usr/bin/$program" | awk '$1 == "NEEDED" { print $2 }'); do
+        path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+        owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null)
+        owner=${owner%%:*}
+        if [ -z "$owner" ]; then
+            fail "no package owns $library, which $program loads"
+        elif [[ ", $depends," != *", $owner "* && ", $depends," != *", $owner,"* ]]; then
+            fail "$program loads $library of $owner, which the package does not depend on"
+        fi
+    done
+done
+
+# No maintainer scripts: the folders that hold the desktop's databases each have a trigger.
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -E '^(pre|post)(inst|rm)$' &&
+    fail "the package has maintainer scripts"
+for folder in /usr/share/mime/packages /usr/share/applications /usr/share/icons/hicolor; do
+    grep -qsE "^interest(-noawait)? $folder\$" /var/lib/dpkg/info/*.triggers ||
+        echo "note: no installed package watches $folder with a trigger"
+done
+
+# lintian's verdict: no error (its warnings and notes are printed for the reader).
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+verdict=$?
+cat "$work/lintian.log"
+[ "$verdict" -eq 0 ] || fail "lintian finds errors in the package"
+
+[ "$failures" -eq 0 ] && echo "package: every check passed"
+exit $((failures > 0))
