@@ -97,30 +97,31 @@ CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters) {
 std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     switch (column) {
     case CatalogueColumn::Name:
-        return row.texts[InfoMapName];
+        return row.facts.texts[InfoMapName];
     case CatalogueColumn::FileName:
         return row.fileName;
     case CatalogueColumn::Author:
-        return row.texts[InfoAuthor];
+        return row.facts.texts[InfoAuthor];
     case CatalogueColumn::Players:
-        return row.maxPlayers == 0 ? "" : std::to_string(row.maxPlayers);
+        return row.facts.maxPlayers == 0 ? "" : std::to_string(row.facts.maxPlayers);
     case CatalogueColumn::Size:
-        return row.playableWidth == 0
-                   ? ""
-                   : std::to_string(row.playableWidth) + " x " + std::to_string(row.playableHeight);
+        return row.facts.playableWidth == 0 ? ""
+                                            : std::to_string(row.facts.playableWidth) + " x " +
+                                                  std::to_string(row.facts.playableHeight);
     case CatalogueColumn::Tileset: {
-        const std::string_view name = row.tileset.empty() ? "" : tilesetName(row.tileset[0]);
-        return name.empty() ? row.tileset : std::string(translate(name.data()));
+        const std::string_view name =
+            row.facts.tileset.empty() ? "" : tilesetName(row.facts.tileset[0]);
+        return name.empty() ? row.facts.tileset : std::string(translate(name.data()));
     }
     case CatalogueColumn::Version:
-        return row.formatVersion == 0 ? "" : formatVersionName(row.formatVersion);
+        return row.facts.formatVersion == 0 ? "" : formatVersionName(row.facts.formatVersion);
     case CatalogueColumn::Copies:
         return row.copies > 1 ? std::to_string(row.copies) : "";
     case CatalogueColumn::Problems:
-        return row.problems.empty()
+        return row.facts.problems.empty()
                    ? ""
-                   : translatePluralFormat("%1$s problème", "%1$s problèmes", row.problems.size(),
-                                           row.problems.size());
+                   : translatePluralFormat("%1$s problème", "%1$s problèmes",
+                                           row.facts.problems.size(), row.facts.problems.size());
     case CatalogueColumn::Rating: {
         std::string stars;
         for (int i = 0; i < row.rating; ++i) {

@@ -171,7 +171,7 @@ struct UnchangedTree {
 
     UnchangedTree() {
         catalogue = std::make_unique<Catalogue>((db.path() / "c.sqlite").string());
-        Transaction transaction(catalogue->database());
+        Transaction transaction = catalogue->batch();
         for (size_t i = 0; i < UnchangedMapCount; ++i) {
             const fs::path sub = folder.path() / ("f" + std::to_string(i % 100));
             fs::create_directories(sub);
@@ -265,7 +265,7 @@ struct QueryCatalogue {
             return text;
         };
         catalogue = std::make_unique<Catalogue>((db.path() / "c.sqlite").string());
-        Transaction transaction(catalogue->database());
+        Transaction transaction = catalogue->batch();
         for (size_t i = 0; i < QueryRowCount; ++i) {
             MapRecord record;
             record.path =

@@ -1,6 +1,8 @@
 #include "catalogue/catalogue.h"
 
+#include "catalogue/map_columns.h"
 #include "mapinfo/map_text.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,17 +78,31 @@ constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
     DROP INDEX maps_name;
     CREATE INDEX maps_name ON maps(name COLLATE NOCASE, path);
     )sql",
+    // 4: whether the file opened as an archive is kept; the full-text index is written by the
+    // program beside each row instead of by triggers, which cost a subprogram on every insert.
+    R"sql(
+    ALTER TABLE maps ADD COLUMN opened INTEGER NOT NULL DEFAULT 1;
+    UPDATE maps SET opened = 0 WHERE problems LIKE 'not a readable MPQ archive%';
+    DROP TRIGGER maps_added;
+    DROP TRIGGER maps_removed;
+    )sql",
 };
 
-constexpr std::string_view RowColumns =
-    "SELECT m.id, m.path, m.folder, m.fileName, m.size, m.mtime, m.hash, m.name, m.author, "
-    "m.description, m.players, m.loadingText, m.loadingTitle, m.loadingSubtitle, m.tileset, "
-    "m.playableWidth, m.playableHeight, m.maxPlayers, m.formatVersion, m.startLocations, "
-    "m.customPreview, m.comment, m.problems, coalesce(r.rating, 0), "
-    "(SELECT group_concat(tag, char(10)) FROM "
-    "(SELECT tag FROM tags t WHERE t.hash = m.hash ORDER BY tag)), "
-    "CASE WHEN m.hash = '' THEN 1 ELSE (SELECT count(*) FROM maps c WHERE c.hash = m.hash) END "
-    "FROM maps m LEFT JOIN ratings r ON r.hash = m.hash";
+// The row columns before the facts, in this order.
+enum RowColumn : int {
+    RowId,
+    RowPath,
+    RowFolder,
+    RowFileName,
+    RowSize,
+    RowMtime,
+    RowHash,
+    RowComment,
+    RowRating,
+    RowTags,
+    RowCopies,
+    RowFirstFact
+};
 
 // How many catalogued files share a map's content (an unreadable map has none to share).
 constexpr std::string_view CopiesOf =
@@ -101,6 +117,34 @@ constexpr std::string_view RelevanceOrder =
 
 // Rows read at once by a find.
 constexpr size_t RowsPerRead = 500;
+
+// "m.name, m.author, ...": the facts' columns read into rows, prefix before each.
+std::string factColumnList(std::string_view prefix, bool searchedOnly, bool rowsOnly) {
+    std::string list;
+    for (const FactColumn& column : FactColumns) {
+        if ((searchedOnly && !column.searched) || (rowsOnly && !column.inRows)) {
+            continue;
+        }
+        list.append(list.empty() ? "" : ", ").append(prefix).append(column.column);
+    }
+    return list;
+}
+
+const std::string& rowSelect() {
+    static const std::string sql =
+        "SELECT m.id, m.path, m.folder, m.fileName, m.size, m.mtime, m.hash, m.comment, "
+        "coalesce(r.rating, 0), (SELECT group_concat(tag, char(10)) FROM "
+        "(SELECT tag FROM tags t WHERE t.hash = m.hash ORDER BY tag)), " +
+        std::string(CopiesOf) + ", " + factColumnList("m.", false, true) +
+        " FROM maps m LEFT JOIN ratings r ON r.hash = m.hash";
+    return sql;
+}
+
+// The columns of the full-text index, in the order it declares them.
+const std::string& textIndexColumns() {
+    static const std::string columns = factColumnList("", true, false) + ", comment, fileName";
+    return columns;
+}
 
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
@@ -120,31 +164,72 @@ std::string joinLines(const std::vector<std::string>& lines) {
     return joined;
 }
 
+std::string parameterOf(const FactColumn& column) {
+    return ":" + std::string(column.column);
+}
+
+// Binds each fact of facts to its column's parameter; searchedOnly binds the texts alone.
+void bindFacts(Statement& statement, const CatalogueFacts& facts, bool searchedOnly) {
+    CatalogueFacts& fields = const_cast<CatalogueFacts&>(facts); // only read below
+    for (const FactColumn& column : FactColumns) {
+        if (searchedOnly && !column.searched) {
+            continue;
+        }
+        const std::string name = parameterOf(column);
+        std::visit(
+            [&](auto* value) {
+                using Value = std::remove_pointer_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, std::string>) {
+                    statement.bindText(name, toWellFormedUtf8(*value));
+                } else if constexpr (std::is_same_v<Value, std::vector<std::string>>) {
+                    statement.bindText(name, toWellFormedUtf8(joinLines(*value)));
+                } else if constexpr (std::is_same_v<Value, std::vector<uint8_t>>) {
+                    statement.bindBlob(name, std::span<const uint8_t>(*value));
+                } else {
+                    statement.bind(name, static_cast<int64_t>(*value));
+                }
+            },
+            column.field(fields));
+    }
+}
+
 CatalogueRow readRow(const Statement& s) {
     CatalogueRow row;
-    int c = 0;
-    row.id = s.integer(c++);
-    row.path = s.text(c++);
-    row.folder = s.text(c++);
-    row.fileName = s.text(c++);
-    row.size = s.integer(c++);
-    row.mtimeNs = s.integer(c++);
-    row.hash = s.text(c++);
-    for (std::string& text : row.texts) {
-        text = s.text(c++);
+    row.id = s.integer(RowId);
+    row.path = s.text(RowPath);
+    row.folder = s.text(RowFolder);
+    row.fileName = s.text(RowFileName);
+    row.size = s.integer(RowSize);
+    row.mtimeNs = s.integer(RowMtime);
+    row.hash = s.text(RowHash);
+    row.comment = s.text(RowComment);
+    row.rating = static_cast<int>(s.integer(RowRating));
+    row.tags = splitLines(s.text(RowTags));
+    row.copies = s.integer(RowCopies);
+    int c = RowFirstFact;
+    for (const FactColumn& column : FactColumns) {
+        if (!column.inRows) {
+            continue;
+        }
+        std::visit(
+            [&](auto* value) {
+                using Value = std::remove_pointer_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, std::string>) {
+                    *value = s.text(c);
+                } else if constexpr (std::is_same_v<Value, std::vector<std::string>>) {
+                    *value = splitLines(s.text(c));
+                } else if constexpr (std::is_same_v<Value, std::vector<uint8_t>>) {
+                    const std::string_view bytes = s.blob(c);
+                    value->assign(bytes.begin(), bytes.end());
+                } else if constexpr (std::is_same_v<Value, bool>) {
+                    *value = s.integer(c) != 0;
+                } else {
+                    *value = static_cast<Value>(s.integer(c));
+                }
+            },
+            column.field(row.facts));
+        ++c;
     }
-    row.tileset = s.text(c++);
-    row.playableWidth = static_cast<uint32_t>(s.integer(c++));
-    row.playableHeight = static_cast<uint32_t>(s.integer(c++));
-    row.maxPlayers = static_cast<uint32_t>(s.integer(c++));
-    row.formatVersion = static_cast<uint32_t>(s.integer(c++));
-    row.startLocations = static_cast<uint32_t>(s.integer(c++));
-    row.customPreview = s.integer(c++) != 0;
-    row.comment = s.text(c++);
-    row.problems = splitLines(s.text(c++));
-    row.rating = static_cast<int>(s.integer(c++));
-    row.tags = splitLines(s.text(c++));
-    row.copies = s.integer(c++);
     return row;
 }
 
@@ -161,17 +246,29 @@ int64_t schemaVersion(Database& db) {
     return version.step() ? version.integer(0) : 0;
 }
 
-void migrate(Database& db, const std::string& path) {
+// Brings the schema up to date. Reading the version takes no lock that a writer holds, so a
+// catalogue that needs nothing is opened without waiting for anyone and without writing.
+void migrate(Database& db, const std::string& path, DatabaseAccess access) {
     // Read before anything is written: a newer catalogue must stay exactly as it is.
-    if (schemaVersion(db) > CatalogueSchemaVersion) {
-        throw CatalogueError(
-            "the catalogue '" + path + "' has schema version " + std::to_string(schemaVersion(db)) +
-            ", newer than this Tolvane knows (" + std::to_string(CatalogueSchemaVersion) +
-            "); it is left untouched: use a newer Tolvane or another --db file");
+    const int64_t found = schemaVersion(db);
+    if (found > CatalogueSchemaVersion) {
+        throw CatalogueError("the catalogue '" + path + "' has schema version " +
+                             std::to_string(found) + ", newer than this Tolvane knows (" +
+                             std::to_string(CatalogueSchemaVersion) +
+                             "); it is left untouched: use a newer Tolvane or another --db file");
+    }
+    if (found == CatalogueSchemaVersion) {
+        return;
+    }
+    if (found == 0 && access == DatabaseAccess::Read) {
+        throw CatalogueMissing("il n'y a pas de catalogue à « " + path + " »");
+    }
+    if (db.readOnly()) {
+        throw CatalogueError("the catalogue '" + path + "' has schema version " +
+                             std::to_string(found) + " and must be brought up to version " +
+                             std::to_string(CatalogueSchemaVersion) + ", but it cannot be written");
     }
     db.execute("PRAGMA journal_mode = WAL");
-    db.execute("PRAGMA synchronous = NORMAL");
-    db.execute("PRAGMA foreign_keys = ON");
     Transaction transaction(db);
     // Read again under the write lock: another process may have migrated meanwhile.
     const int64_t version = schemaVersion(db);
@@ -244,56 +341,21 @@ bool isVersionWord(std::string_view word) {
                                                     word[digits] >= 'a' && word[digits] <= 'z'));
 }
 
-std::string withoutColourCodes(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '|' && i + 1 < text.size()) {
-            const char code = static_cast<char>(text[i + 1] | 0x20);
-            if (code == 'c') {
-                i += 9;
-                continue;
-            }
-            if (code == 'r') {
-                ++i;
-                continue;
-            }
+Database openDatabase(const std::string& path, DatabaseAccess access) {
+    std::error_code error;
+    if (access == DatabaseAccess::Read) {
+        if (!fs::exists(path, error)) {
+            throw CatalogueMissing("il n'y a pas de catalogue à « " + path + " »");
         }
-        out += text[i];
+    } else if (const fs::path folder = fs::path(path).parent_path(); !folder.empty()) {
+        fs::create_directories(folder, error);
     }
-    return out;
-}
-
-Database openCreatingFolder(const std::string& path) {
-    const fs::path folder = fs::path(path).parent_path();
-    std::error_code ignored;
-    if (!folder.empty()) {
-        fs::create_directories(folder, ignored);
-    }
-    return Database(path, true);
+    return Database(path, access);
 }
 
 // A find that keeps its first n rows in name order walks the name index when the words match
 // more than this many maps per row kept.
 constexpr int64_t BroadMatchPerRow = 4;
-
-// A value bound to a query: a number, a text, or bytes (paths).
-struct Blob {
-    std::string bytes;
-};
-using BoundValue = std::variant<int64_t, std::string, Blob>;
-
-void bindAll(Statement& statement, const std::vector<BoundValue>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        const int index = static_cast<int>(i + 1);
-        if (const auto* number = std::get_if<int64_t>(&values[i])) {
-            statement.bind(index, *number);
-        } else if (const auto* text = std::get_if<std::string>(&values[i])) {
-            statement.bindText(index, *text);
-        } else {
-            statement.bindBlob(index, std::get<Blob>(values[i]).bytes);
-        }
-    }
-}
 
 } // namespace
 
@@ -323,11 +385,9 @@ std::string ftsQueryOf(std::string_view text) {
 }
 
 std::string nameWithoutVersion(std::string_view name) {
-    std::string lower = withoutColourCodes(name);
+    std::string lower(name);
     for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + ('a' - 'A'));
-        }
+        c = lowerAscii(c);
     }
     std::string kept;
     for (const std::string& word : wordsOf(lower)) {
@@ -338,8 +398,11 @@ std::string nameWithoutVersion(std::string_view name) {
     return kept;
 }
 
-Catalogue::Catalogue(const std::string& path) : db_(openCreatingFolder(path)) {
-    migrate(db_, path);
+Catalogue::Catalogue(const std::string& path, DatabaseAccess access)
+    : db_(openDatabase(path, access)) {
+    db_.execute("PRAGMA synchronous = NORMAL");
+    db_.execute("PRAGMA foreign_keys = ON");
+    migrate(db_, path, access);
 }
 
 std::unordered_map<std::string, Catalogue::FileStamp>
@@ -350,8 +413,8 @@ Catalogue::filesUnder(const std::string& root) {
     }
     std::string end = prefix;
     end.back() = '/' + 1;
-    Statement select(db_, "SELECT path, size, mtime FROM maps WHERE path >= ?1 AND path < ?2");
-    select.bindBlob(1, prefix).bindBlob(2, end);
+    Statement select(db_, "SELECT path, size, mtime FROM maps WHERE path >= :from AND path < :to");
+    select.bindBlob(":from", prefix).bindBlob(":to", end);
     std::unordered_map<std::string, FileStamp> files;
     while (select.step()) {
         files.emplace(select.text(0), FileStamp{select.integer(1), select.integer(2)});
@@ -360,48 +423,51 @@ Catalogue::filesUnder(const std::string& root) {
 }
 
 void Catalogue::putMap(const MapRecord& record) {
+    static const std::string insertSql =
+        "INSERT INTO maps(path, folder, fileName, size, mtime, hash, comment, " +
+        factColumnList("", false, false) +
+        ") VALUES (:path, :folder, :fileName, :size, :mtime, :hash, :comment, " +
+        factColumnList(":", false, false) + ") RETURNING id";
+    static const std::string indexSql = "INSERT INTO maps_text(rowid, " + textIndexColumns() +
+                                        ") VALUES (:id, " + factColumnList(":", true, false) +
+                                        ", :comment, :fileName)";
+    Transaction transaction(db_);
     removeMap(record.path);
-    if (!insertMap_) {
-        insertMap_ = std::make_unique<Statement>(
-            db_, "INSERT INTO maps(path, folder, fileName, size, mtime, hash, name, "
-                 "author, description, players, loadingText, loadingTitle, "
-                 "loadingSubtitle, tileset, playableWidth, playableHeight, maxPlayers, "
-                 "formatVersion, startLocations, customPreview, thumbnail, problems, "
-                 "comment) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-                 "?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
+    const std::string fileName = toWellFormedUtf8(fs::path(record.path).filename().string());
+    const std::string comment = toWellFormedUtf8(record.comment);
+    int64_t id = 0;
+    {
+        Statement insert(db_, insertSql);
+        insert.bindBlob(":path", record.path)
+            .bindBlob(":folder", parentFolder(record.path))
+            .bindText(":fileName", fileName)
+            .bind(":size", record.size)
+            .bind(":mtime", record.mtimeNs)
+            .bindText(":hash", record.hash)
+            .bindText(":comment", comment);
+        bindFacts(insert, record.facts, false);
+        if (!insert.step()) {
+            db_.fail("a map was not inserted");
+        }
+        id = insert.integer(0);
+        insert.run();
     }
-    Statement& insert = *insertMap_;
-    insert.reset();
-    const CatalogueFacts& facts = record.facts;
-    insert.bindBlob(1, record.path);
-    insert.bindBlob(2, parentFolder(record.path));
-    insert.bindText(3, toWellFormedUtf8(fs::path(record.path).filename().string()));
-    insert.bind(4, record.size);
-    insert.bind(5, record.mtimeNs);
-    insert.bindText(6, record.hash);
-    int p = 7;
-    for (const std::string& text : facts.texts) {
-        insert.bindText(p++, toWellFormedUtf8(text));
-    }
-    insert.bindText(14, toWellFormedUtf8(facts.tileset));
-    insert.bind(15, facts.playableWidth);
-    insert.bind(16, facts.playableHeight);
-    insert.bind(17, facts.maxPlayers);
-    insert.bind(18, facts.formatVersion);
-    insert.bind(19, facts.startLocations);
-    insert.bind(20, facts.customPreview ? 1 : 0);
-    insert.bindBlob(21, facts.thumbnail);
-    insert.bindText(22, toWellFormedUtf8(joinLines(facts.problems)));
-    insert.bindText(23, toWellFormedUtf8(record.comment));
-    insert.run();
+    Statement index(db_, indexSql);
+    index.bind(":id", id).bindText(":comment", comment).bindText(":fileName", fileName);
+    bindFacts(index, record.facts, true);
+    index.run();
+    transaction.commit();
 }
 
 void Catalogue::removeMap(const std::string& path) {
-    if (!removeMap_) {
-        removeMap_ = std::make_unique<Statement>(db_, "DELETE FROM maps WHERE path = ?1");
-    }
-    removeMap_->reset();
-    removeMap_->bindBlob(1, path).run();
+    // The full-text index keeps no copy of the texts: it is told the words it indexed.
+    static const std::string unindexSql = "INSERT INTO maps_text(maps_text, rowid, " +
+                                          textIndexColumns() + ") SELECT 'delete', id, " +
+                                          textIndexColumns() + " FROM maps WHERE path = :path";
+    Transaction transaction(db_);
+    Statement(db_, unindexSql).bindBlob(":path", path).run();
+    Statement(db_, "DELETE FROM maps WHERE path = :path").bindBlob(":path", path).run();
+    transaction.commit();
 }
 
 std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
@@ -428,59 +494,36 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
         sort == CatalogueSort::Name && query.limit &&
         (fts.empty() || textMatchesMoreThan(fts, BroadMatchPerRow * *query.limit));
     std::string sql;
-    std::vector<BoundValue> values;
-    // Appends " AND " fragment " ?n" close, with value bound as parameter n.
-    const auto condition = [&](std::string_view fragment, BoundValue value,
-                               std::string_view close = "") {
-        values.push_back(std::move(value));
-        sql.append(" AND ").append(fragment).append(" ?" + std::to_string(values.size()));
-        sql.append(close);
-    };
     if (ranked) {
         // Ranked by the full-text table itself, which is then read first.
         sql = "SELECT m.id FROM maps_text JOIN maps m ON m.id = maps_text.rowid LEFT JOIN "
-              "ratings r ON r.hash = m.hash WHERE 1";
-        condition("maps_text MATCH", fts);
+              "ratings r ON r.hash = m.hash WHERE maps_text MATCH :fts";
     } else {
         sql = "SELECT m.id FROM maps m";
         sql += walkNameIndex ? " INDEXED BY maps_name" : "";
         sql += " LEFT JOIN ratings r ON r.hash = m.hash WHERE 1";
         if (!fts.empty()) {
-            condition("m.id IN (SELECT rowid FROM maps_text WHERE maps_text MATCH", fts, ")");
+            sql += " AND m.id IN (SELECT rowid FROM maps_text WHERE maps_text MATCH :fts)";
         }
     }
-    if (query.minPlayers) {
-        condition("m.maxPlayers >=", int64_t{*query.minPlayers});
-    }
-    if (query.maxPlayers) {
-        condition("m.maxPlayers <=", int64_t{*query.maxPlayers});
-    }
-    if (!query.tileset.empty()) {
-        condition("m.tileset =", query.tileset);
-    }
-    if (query.formatVersion) {
-        condition("m.formatVersion =", int64_t{*query.formatVersion});
-    }
-    if (!query.tag.empty()) {
-        condition("EXISTS (SELECT 1 FROM tags t WHERE t.hash = m.hash AND t.tag =",
-                  cleanTag(query.tag), ")");
-    }
-    if (query.minRating) {
-        condition("r.rating >=", int64_t{*query.minRating});
-    }
-    if (query.customPreviewOnly) {
-        sql += " AND m.customPreview = 1";
-    }
-    if (query.copiesOnly) {
-        sql += " AND m.hash <> '' AND EXISTS (SELECT 1 FROM maps c WHERE c.hash = m.hash AND "
-               "c.id <> m.id)";
-    }
-    if (query.problemsOnly) {
-        sql += " AND m.problems <> ''";
-    }
-    if (!query.folder.empty()) {
-        condition("m.folder =", Blob{query.folder});
-    }
+    // The conditions that apply, each with its parameter's name in it; bound below.
+    const auto condition = [&](bool applies, std::string_view text) {
+        if (applies) {
+            sql.append(" AND ").append(text);
+        }
+    };
+    condition(query.minPlayers.has_value(), "m.maxPlayers >= :minPlayers");
+    condition(query.maxPlayers.has_value(), "m.maxPlayers <= :maxPlayers");
+    condition(!query.tileset.empty(), "m.tileset = :tileset");
+    condition(query.formatVersion.has_value(), "m.formatVersion = :formatVersion");
+    condition(!query.tag.empty(),
+              "EXISTS (SELECT 1 FROM tags t WHERE t.hash = m.hash AND t.tag = :tag)");
+    condition(query.minRating.has_value(), "r.rating >= :minRating");
+    condition(query.customPreviewOnly, "m.customPreview = 1");
+    condition(query.copiesOnly, "m.hash <> '' AND EXISTS (SELECT 1 FROM maps c WHERE "
+                                "c.hash = m.hash AND c.id <> m.id)");
+    condition(query.problemsOnly, "m.problems <> ''");
+    condition(!query.folder.empty(), "m.folder = :folder");
     static const std::map<CatalogueSort, std::string_view> orders = {
         {CatalogueSort::Relevance, RelevanceOrder},
         {CatalogueSort::Name, "m.name COLLATE NOCASE"},
@@ -502,12 +545,35 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
     const std::string direction = query.descending && !ranked ? " DESC" : "";
     sql += " ORDER BY " + std::string(orders.at(sort)) + direction;
     sql += sort == CatalogueSort::Name ? ", m.path" + direction : ", m.name COLLATE NOCASE, m.path";
-    if (query.limit) {
-        values.emplace_back(*query.limit);
-        sql += " LIMIT ?" + std::to_string(values.size());
-    }
+    sql += query.limit ? " LIMIT :limit" : "";
     Statement select(db_, sql);
-    bindAll(select, values);
+    if (!fts.empty()) {
+        select.bindText(":fts", fts);
+    }
+    if (query.minPlayers) {
+        select.bind(":minPlayers", *query.minPlayers);
+    }
+    if (query.maxPlayers) {
+        select.bind(":maxPlayers", *query.maxPlayers);
+    }
+    if (!query.tileset.empty()) {
+        select.bindText(":tileset", query.tileset);
+    }
+    if (query.formatVersion) {
+        select.bind(":formatVersion", *query.formatVersion);
+    }
+    if (!query.tag.empty()) {
+        select.bindText(":tag", cleanTag(query.tag));
+    }
+    if (query.minRating) {
+        select.bind(":minRating", *query.minRating);
+    }
+    if (!query.folder.empty()) {
+        select.bindBlob(":folder", query.folder);
+    }
+    if (query.limit) {
+        select.bind(":limit", *query.limit);
+    }
     std::vector<int64_t> ids;
     while (select.step()) {
         ids.push_back(select.integer(0));
@@ -523,9 +589,8 @@ std::vector<CatalogueRow> Catalogue::rowsWithIds(std::span<const int64_t> ids) {
         places.emplace(ids[i], i);
     }
     list += "]";
-    Statement select(db_,
-                     std::string(RowColumns) + " WHERE m.id IN (SELECT value FROM json_each(?1))");
-    select.bindText(1, list);
+    Statement select(db_, rowSelect() + " WHERE m.id IN (SELECT value FROM json_each(:ids))");
+    select.bindText(":ids", list);
     std::vector<CatalogueRow> rows = readRows(select);
     std::sort(rows.begin(), rows.end(), [&](const CatalogueRow& a, const CatalogueRow& b) {
         return places.at(a.id) < places.at(b.id);
@@ -535,8 +600,8 @@ std::vector<CatalogueRow> Catalogue::rowsWithIds(std::span<const int64_t> ids) {
 
 bool Catalogue::textMatchesMoreThan(const std::string& fts, int64_t count) {
     Statement select(db_, "SELECT count(*) FROM (SELECT rowid FROM maps_text WHERE maps_text "
-                          "MATCH ?1 LIMIT ?2)");
-    select.bindText(1, fts).bind(2, count + 1);
+                          "MATCH :fts LIMIT :count)");
+    select.bindText(":fts", fts).bind(":count", count + 1);
     return select.step() && select.integer(0) > count;
 }
 
@@ -546,8 +611,8 @@ size_t Catalogue::mapCount() {
 }
 
 std::optional<CatalogueRow> Catalogue::mapAt(const std::string& path) {
-    Statement select(db_, std::string(RowColumns) + " WHERE m.path = ?1");
-    select.bindBlob(1, path);
+    Statement select(db_, rowSelect() + " WHERE m.path = :path");
+    select.bindBlob(":path", path);
     if (!select.step()) {
         return std::nullopt;
     }
@@ -555,8 +620,8 @@ std::optional<CatalogueRow> Catalogue::mapAt(const std::string& path) {
 }
 
 std::vector<uint8_t> Catalogue::thumbnail(int64_t id) {
-    Statement select(db_, "SELECT thumbnail FROM maps WHERE id = ?1");
-    select.bind(1, id);
+    Statement select(db_, "SELECT thumbnail FROM maps WHERE id = :id");
+    select.bind(":id", id);
     if (!select.step()) {
         return {};
     }
@@ -565,42 +630,48 @@ std::vector<uint8_t> Catalogue::thumbnail(int64_t id) {
 }
 
 void Catalogue::addTags(const std::string& hash, const std::vector<std::string>& tags) {
-    Statement insert(db_, "INSERT OR IGNORE INTO tags(hash, tag) VALUES (?1, ?2)");
+    Transaction transaction(db_);
     for (const std::string& tag : tags) {
         if (const std::string clean = cleanTag(tag); !clean.empty()) {
-            insert.bindText(1, hash).bindText(2, clean).run();
-            insert.reset();
+            Statement(db_, "INSERT OR IGNORE INTO tags(hash, tag) VALUES (:hash, :tag)")
+                .bindText(":hash", hash)
+                .bindText(":tag", clean)
+                .run();
         }
     }
+    transaction.commit();
 }
 
 void Catalogue::removeTags(const std::string& hash, const std::vector<std::string>& tags) {
-    Statement remove(db_, "DELETE FROM tags WHERE hash = ?1 AND tag = ?2");
+    Transaction transaction(db_);
     for (const std::string& tag : tags) {
-        remove.bindText(1, hash).bindText(2, cleanTag(tag)).run();
-        remove.reset();
+        Statement(db_, "DELETE FROM tags WHERE hash = :hash AND tag = :tag")
+            .bindText(":hash", hash)
+            .bindText(":tag", cleanTag(tag))
+            .run();
     }
+    transaction.commit();
 }
 
 void Catalogue::setTags(const std::string& hash, const std::vector<std::string>& tags) {
     Transaction transaction(db_);
-    Statement(db_, "DELETE FROM tags WHERE hash = ?1").bindText(1, hash).run();
+    Statement(db_, "DELETE FROM tags WHERE hash = :hash").bindText(":hash", hash).run();
     addTags(hash, tags);
     transaction.commit();
 }
 
 void Catalogue::setRating(const std::string& hash, int rating) {
     if (rating == 0) {
-        Statement(db_, "DELETE FROM ratings WHERE hash = ?1").bindText(1, hash).run();
+        Statement(db_, "DELETE FROM ratings WHERE hash = :hash").bindText(":hash", hash).run();
         return;
     }
     if (rating < 1 || rating > 5) {
         throw CatalogueError("a rating is 1 to 5 (0 removes it), not " + std::to_string(rating));
     }
-    Statement(db_, "INSERT INTO ratings(hash, rating) VALUES (?1, ?2) "
+    Statement(db_, "INSERT INTO ratings(hash, rating) VALUES (:hash, :rating) "
                    "ON CONFLICT(hash) DO UPDATE SET rating = excluded.rating")
-        .bindText(1, hash)
-        .bind(2, rating)
+        .bindText(":hash", hash)
+        .bind(":rating", rating)
         .run();
 }
 
@@ -624,9 +695,8 @@ std::vector<std::string> Catalogue::allTilesets() {
 }
 
 std::vector<DuplicateGroup> Catalogue::sameContent() {
-    Statement select(db_, std::string(RowColumns) +
-                              " WHERE m.hash IN (SELECT hash FROM maps GROUP BY hash "
-                              "HAVING count(*) > 1) ORDER BY m.hash, m.path");
+    Statement select(db_, rowSelect() + " WHERE m.hash IN (SELECT hash FROM maps GROUP BY hash "
+                                        "HAVING count(*) > 1) ORDER BY m.hash, m.path");
     std::vector<DuplicateGroup> groups;
     for (CatalogueRow& row : readRows(select)) {
         if (groups.empty() || groups.back().key != row.hash) {
@@ -638,10 +708,10 @@ std::vector<DuplicateGroup> Catalogue::sameContent() {
 }
 
 std::vector<DuplicateGroup> Catalogue::versionsOfOneMap() {
-    Statement select(db_, std::string(RowColumns) + " ORDER BY m.path");
+    Statement select(db_, rowSelect() + " ORDER BY m.path");
     std::map<std::string, std::vector<CatalogueRow>> byName;
     for (CatalogueRow& row : readRows(select)) {
-        std::string key = nameWithoutVersion(row.texts[InfoMapName]);
+        std::string key = nameWithoutVersion(row.facts.texts[InfoMapName]);
         if (!key.empty()) {
             byName[std::move(key)].push_back(std::move(row));
         }

@@ -4,7 +4,6 @@
 #include "catalogue/sqlite.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,7 +13,7 @@
 namespace tolvane {
 
 // The newest schema this program knows; a catalogue with a newer one is refused untouched.
-inline constexpr int CatalogueSchemaVersion = 3;
+inline constexpr int CatalogueSchemaVersion = 4;
 
 // The schema's steps: step i brings a catalogue of version i to version i + 1.
 std::span<const char* const> catalogueMigrations();
@@ -42,17 +41,9 @@ struct CatalogueRow {
     std::string fileName; // as UTF-8, for display
     int64_t size = 0;
     int64_t mtimeNs = 0;
-    std::string hash;
-    std::array<std::string, InfoTextCount> texts;
-    std::string tileset;
-    uint32_t playableWidth = 0;
-    uint32_t playableHeight = 0;
-    uint32_t maxPlayers = 0;
-    uint32_t formatVersion = 0;
-    uint32_t startLocations = 0;
-    bool customPreview = false;
+    std::string hash; // empty when the file could not be read: it has no content identity
     std::string comment;
-    std::vector<std::string> problems;
+    CatalogueFacts facts;          // without the thumbnail, which Catalogue::thumbnail reads
     int rating = 0;                // 1 to 5, 0 when not rated
     std::vector<std::string> tags; // sorted
     int64_t copies = 1;            // catalogued files with this content, this one included
@@ -105,15 +96,26 @@ struct DuplicateGroup {
     std::vector<CatalogueRow> maps;
 };
 
-// The catalogue database. Opening creates it when missing, brings an older schema up to date
-// and refuses a newer one (CatalogueError, the file left as it was). Write-ahead logging and a
-// busy timeout let the window and the tool use one file at once. Throws CatalogueError on any
-// database failure.
+// There is no catalogue at the path that a Catalogue opened for reading was given.
+class CatalogueMissing : public CatalogueError {
+  public:
+    using CatalogueError::CatalogueError;
+};
+
+// The catalogue database. Opening for writing creates it (and its folder) when missing;
+// opening for reading never creates anything and throws CatalogueMissing when there is no
+// catalogue. Either brings an older schema up to date, the only time opening takes the write
+// lock, and refuses a newer one (CatalogueError, the file left as it was). Write-ahead logging
+// lets readers go on while a writer writes, and a busy timeout lets the window and the tool
+// write one file in turn. A catalogue that cannot be written (its permissions, a read-only
+// mount) can still be read. Throws CatalogueError on any database failure.
 class Catalogue {
   public:
-    explicit Catalogue(const std::string& path);
+    explicit Catalogue(const std::string& path, DatabaseAccess access = DatabaseAccess::Write);
 
-    Database& database() { return db_; }
+    // A write transaction that gathers changes into one commit: every change made while it
+    // is open is committed with it, or rolled back when it goes uncommitted. Batches nest.
+    Transaction batch() { return Transaction(db_); }
 
     struct FileStamp {
         int64_t size = 0;
@@ -122,7 +124,7 @@ class Catalogue {
     // The catalogued files under the folder root (a full path without trailing "/"), by path.
     std::unordered_map<std::string, FileStamp> filesUnder(const std::string& root);
 
-    // Adds or replaces the record of record.path. Call inside a Transaction for speed.
+    // Adds or replaces the record of record.path. Call inside a batch for speed.
     void putMap(const MapRecord& record);
     void removeMap(const std::string& path);
 
@@ -136,7 +138,7 @@ class Catalogue {
     std::vector<uint8_t> thumbnail(int64_t id);
 
     // Tags and ratings belong to a content hash. A tag is one or more words; empty tags are
-    // ignored. A rating is 1 to 5, 0 removes it.
+    // ignored. A rating is 1 to 5, 0 removes it. Each call is one commit.
     void addTags(const std::string& hash, const std::vector<std::string>& tags);
     void removeTags(const std::string& hash, const std::vector<std::string>& tags);
     void setTags(const std::string& hash, const std::vector<std::string>& tags);
@@ -152,9 +154,6 @@ class Catalogue {
     bool textMatchesMoreThan(const std::string& fts, int64_t count);
 
     Database db_;
-    // The statements of an index run, prepared once; declared after db_, so finalised first.
-    std::unique_ptr<Statement> insertMap_;
-    std::unique_ptr<Statement> removeMap_;
 };
 
 // The FTS5 query that matches every word of text as a prefix, in any order: each run of
@@ -162,7 +161,8 @@ class Catalogue {
 // Empty when text holds no word.
 std::string ftsQueryOf(std::string_view text);
 
-// A map name with its colour codes, version numbers and punctuation set aside, lower-cased:
+// A map name (as the catalogue keeps it, colour codes already removed) with its version
+// numbers and punctuation set aside, lower-cased:
 // "Capture the Flag v1.3b" and "capture the flag 2.0" give "capture the flag".
 std::string nameWithoutVersion(std::string_view name);
 

@@ -174,12 +174,29 @@ class ReadQueue {
     unsigned readersDone_ = 0;
 };
 
-bool cancelled(const IndexOptions& options) {
-    return options.cancel != nullptr && options.cancel->load();
-}
+// Hands the progress on at most ten times a second, and always the last.
+class ProgressThrottle {
+  public:
+    explicit ProgressThrottle(const IndexOptions& options) : progress_(options.progress) {}
+
+    void report(size_t done, size_t total) {
+        const Clock::time_point now = Clock::now();
+        if (!progress_ || (done != total && now - lastReported_ < MinInterval)) {
+            return;
+        }
+        lastReported_ = now;
+        progress_({done, total, std::chrono::duration<double>(now - start_).count()});
+    }
+
+  private:
+    static constexpr std::chrono::milliseconds MinInterval{100};
+    const std::function<void(const IndexProgress&)>& progress_;
+    const Clock::time_point start_ = Clock::now();
+    Clock::time_point lastReported_{};
+};
 
 void removeVanished(Catalogue& catalogue, const std::vector<std::string>& vanished) {
-    Transaction transaction(catalogue.database());
+    Transaction transaction = catalogue.batch();
     for (const std::string& path : vanished) {
         catalogue.removeMap(path);
     }
@@ -197,40 +214,38 @@ void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
     }
     std::atomic<size_t> next{0};
     ReadQueue queue;
+    // The readers stop when the run is asked to stop, and when this thread leaves early (a
+    // write failed): the threads' destructors ask them to stop before joining them.
     std::vector<std::jthread> threads;
     for (unsigned t = 0; t < readers; ++t) {
-        threads.emplace_back([&] {
-            for (size_t i = next++; i < todo.size() && !cancelled(options); i = next++) {
+        threads.emplace_back([&](std::stop_token ownStop) {
+            for (size_t i = next++;
+                 i < todo.size() && !ownStop.stop_requested() && !options.stop.stop_requested();
+                 i = next++) {
+                if (options.beforeRead) {
+                    options.beforeRead(todo[i].path);
+                }
                 queue.push(readRecord(todo[i], options.settingsPath));
             }
             queue.readerDone();
         });
     }
-    const Clock::time_point start = Clock::now();
-    std::optional<Transaction> batch;
-    size_t inBatch = 0;
+    ProgressThrottle progress(options);
+    // Each transaction holds only maps already read: the writer never waits for a reader, or
+    // for the disk, while it holds the write lock.
     for (std::vector<MapRecord> records = queue.popAll(readers); !records.empty();
          records = queue.popAll(readers)) {
-        for (const MapRecord& record : records) {
-            if (!batch) {
-                batch.emplace(catalogue.database());
+        for (size_t first = 0; first < records.size(); first += options.batchSize) {
+            const size_t end = std::min(records.size(), first + options.batchSize);
+            Transaction batch = catalogue.batch();
+            for (size_t i = first; i < end; ++i) {
+                catalogue.putMap(records[i]);
+                report.withProblems += records[i].facts.problems.empty() ? 0 : 1;
             }
-            catalogue.putMap(record);
-            ++report.read;
-            report.withProblems += record.facts.problems.empty() ? 0 : 1;
-            if (++inBatch == options.batchSize) {
-                batch->commit();
-                batch.reset();
-                inBatch = 0;
-            }
-            if (options.progress) {
-                options.progress({report.read, todo.size(),
-                                  std::chrono::duration<double>(Clock::now() - start).count()});
-            }
+            batch.commit();
+            report.read += end - first;
+            progress.report(report.read, todo.size());
         }
-    }
-    if (batch) {
-        batch->commit();
     }
 }
 
@@ -296,7 +311,7 @@ IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
     removeVanished(catalogue, vanished);
     report.removed = vanished.size();
     readAndWrite(catalogue, todo, options, report);
-    report.cancelled = cancelled(options);
+    report.cancelled = options.stop.stop_requested();
     return report;
 }
 

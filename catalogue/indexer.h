@@ -2,14 +2,15 @@
 
 #include "catalogue/catalogue.h"
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <stop_token>
 #include <string>
 
 namespace tolvane {
 
-// Where an index run stands, handed to the progress callback after each map read.
+// Where an index run stands, handed to the progress callback as maps are written: at most ten
+// times a second, and once more when the last map is written.
 struct IndexProgress {
     size_t done = 0;  // maps read so far
     size_t total = 0; // maps to read (new or changed)
@@ -28,9 +29,11 @@ struct IndexReport {
 struct IndexOptions {
     std::string settingsPath; // where map comments are read; none when empty
     unsigned threads = 0;     // readers; 0 means one per core
-    size_t batchSize = 64;    // maps per committed transaction
+    size_t batchSize = 64;    // most maps per committed transaction
     std::function<void(const IndexProgress&)> progress;
-    const std::atomic<bool>* cancel = nullptr; // stops the run between maps when set
+    std::stop_token stop; // a stop requested ends the run between maps
+    // Called on a reading thread before each map file is read (tests slow reading down here).
+    std::function<void(const std::string& path)> beforeRead;
 };
 
 // Files whose name ends in ".w3m" or ".w3x", in any case.
@@ -45,8 +48,10 @@ std::string catalogueFolderPath(const std::string& folder);
 // changed files (size or modification time differ) are read, unchanged ones are not opened,
 // catalogued files no longer there are removed (except under a subfolder that could not be
 // read). A damaged map is recorded with its problems. Maps are read on several threads while
-// this thread writes them in transactions of batchSize maps, so the catalogue is consistent
-// whenever the run stops. Throws CatalogueError when root is no readable folder.
+// this thread writes those already read in transactions of at most batchSize maps, so the
+// catalogue is consistent whenever the run stops and no other writer waits longer than one
+// short transaction. Throws CatalogueError when root is no readable folder, or when the
+// catalogue cannot be written; the reading threads then stop too.
 IndexReport indexFolder(Catalogue& catalogue, const std::string& root, const IndexOptions& options);
 
 } // namespace tolvane

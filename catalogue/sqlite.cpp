@@ -8,11 +8,30 @@ namespace {
 // How long a writer waits for another connection's lock before giving up.
 constexpr int BusyTimeoutMs = 10'000;
 
+// The savepoint of a transaction opened inside another; savepoints of one name stack.
+constexpr const char* SavepointName = "nested";
+
+// The reason a result code gives for a refusal.
+CatalogueFailure failureOf(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return CatalogueFailure::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return CatalogueFailure::ReadOnly;
+    case SQLITE_FULL:
+        return CatalogueFailure::Full;
+    default:
+        return CatalogueFailure::Other;
+    }
+}
+
 } // namespace
 
-Database::Database(const std::string& path, bool create) {
-    const int flags =
-        SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+Database::Database(const std::string& path, DatabaseAccess access) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
+                      (access == DatabaseAccess::Write ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -24,78 +43,114 @@ Database::Database(const std::string& path, bool create) {
 }
 
 Database::~Database() {
+    for (auto& entry : cache_) {
+        sqlite3_finalize(entry.second.statement);
+    }
     sqlite3_close(db_);
 }
 
 void Database::execute(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail("catalogue statement failed");
+        throw CatalogueError(std::string("catalogue statement failed: ") + sqlite3_errmsg(db_) +
+                                 " (extended code " +
+                                 std::to_string(sqlite3_extended_errcode(db_)) + ") in: " + sql,
+                             failureOf(sqlite3_extended_errcode(db_)));
     }
 }
 
-void Database::fail(std::string_view what) const {
-    CatalogueFailure failure = CatalogueFailure::Other;
-    switch (sqlite3_errcode(db_) & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        failure = CatalogueFailure::Busy;
-        break;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        failure = CatalogueFailure::ReadOnly;
-        break;
-    case SQLITE_FULL:
-        failure = CatalogueFailure::Full;
-        break;
-    default:
-        break;
+bool Database::readOnly() const {
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
+
+void Database::fail(std::string_view what, sqlite3_stmt* statement) const {
+    std::string message = std::string(what) + ": " + sqlite3_errmsg(db_) + " (extended code " +
+                          std::to_string(sqlite3_extended_errcode(db_)) + ")";
+    if (statement != nullptr) {
+        message += std::string(" in: ") + sqlite3_sql(statement);
     }
-    throw CatalogueError(std::string(what) + ": " + sqlite3_errmsg(db_), failure);
+    throw CatalogueError(message, failureOf(sqlite3_extended_errcode(db_)));
+}
+
+Database::Cached& Database::cached(std::string_view sql) {
+    const auto found = cache_.find(std::string(sql));
+    if (found != cache_.end()) {
+        return found->second;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK) {
+        fail("cannot prepare a catalogue query (" + std::string(sql) + ")");
+    }
+    return cache_.emplace(std::string(sql), Cached{statement, false}).first->second;
 }
 
 Statement::Statement(Database& db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &statement_,
+    Database::Cached& cached = db.cached(sql);
+    if (!cached.inUse) {
+        cached.inUse = true;
+        cached_ = &cached;
+        statement_ = cached.statement;
+        return;
+    }
+    // The cached statement is running (a query made while reading another's rows): this use
+    // gets one of its own.
+    if (sqlite3_prepare_v2(db.db_, sql.data(), static_cast<int>(sql.size()), &statement_,
                            nullptr) != SQLITE_OK) {
-        db.fail("cannot prepare a catalogue query");
+        db.fail("cannot prepare a catalogue query (" + std::string(sql) + ")");
     }
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(statement_);
+    if (cached_ != nullptr) {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+        cached_->inUse = false;
+    } else {
+        sqlite3_finalize(statement_);
+    }
 }
 
-Statement& Statement::bind(int index, int64_t value) {
-    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) {
-        db_.fail("cannot bind a value");
+int Statement::parameter(std::string_view name) const {
+    const int index = sqlite3_bind_parameter_index(statement_, std::string(name).c_str());
+    if (index == 0) {
+        throw CatalogueError("the catalogue query has no parameter '" + std::string(name) +
+                             "': " + sqlite3_sql(statement_));
+    }
+    return index;
+}
+
+Statement& Statement::bind(std::string_view name, int64_t value) {
+    if (sqlite3_bind_int64(statement_, parameter(name), value) != SQLITE_OK) {
+        db_.fail("cannot bind a value", statement_);
     }
     return *this;
 }
 
-Statement& Statement::bindText(int index, std::string_view text) {
-    if (sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+Statement& Statement::bindText(std::string_view name, std::string_view text) {
+    if (sqlite3_bind_text64(statement_, parameter(name), text.data(), text.size(), SQLITE_TRANSIENT,
                             SQLITE_UTF8) != SQLITE_OK) {
-        db_.fail("cannot bind a text");
+        db_.fail("cannot bind a text", statement_);
     }
     return *this;
 }
 
-Statement& Statement::bindBlob(int index, std::span<const uint8_t> bytes) {
+Statement& Statement::bindBlob(std::string_view name, std::span<const uint8_t> bytes) {
     // A zero-length blob is still a blob, not NULL: SQLite needs a non-null pointer for that.
     static const uint8_t empty = 0;
-    if (sqlite3_bind_blob64(statement_, index, bytes.empty() ? &empty : bytes.data(), bytes.size(),
-                            SQLITE_TRANSIENT) != SQLITE_OK) {
-        db_.fail("cannot bind a blob");
+    if (sqlite3_bind_blob64(statement_, parameter(name), bytes.empty() ? &empty : bytes.data(),
+                            bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK) {
+        db_.fail("cannot bind a blob", statement_);
     }
     return *this;
 }
 
-Statement& Statement::bindBlob(int index, std::string_view bytes) {
-    return bindBlob(index, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+Statement& Statement::bindBlob(std::string_view name, std::string_view bytes) {
+    return bindBlob(name, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-Statement& Statement::bindNull(int index) {
-    if (sqlite3_bind_null(statement_, index) != SQLITE_OK) {
-        db_.fail("cannot bind a value");
+Statement& Statement::bindNull(std::string_view name) {
+    if (sqlite3_bind_null(statement_, parameter(name)) != SQLITE_OK) {
+        db_.fail("cannot bind a value", statement_);
     }
     return *this;
 }
@@ -106,7 +161,7 @@ bool Statement::step() {
         return true;
     }
     if (result != SQLITE_DONE) {
-        db_.fail("catalogue query failed");
+        db_.fail("catalogue query failed", statement_);
     }
     return false;
 }
@@ -140,19 +195,32 @@ std::string_view Statement::blob(int column) const {
                            : std::string_view(static_cast<const char*>(data), size_t(size));
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-    db_.execute("BEGIN IMMEDIATE");
+Transaction::Transaction(Database& db) : db_(db), outermost_(db.transactionDepth_ == 0) {
+    Statement(db_, outermost_ ? "BEGIN IMMEDIATE" : std::string("SAVEPOINT ") + SavepointName)
+        .run();
+    ++db_.transactionDepth_;
 }
 
 Transaction::~Transaction() {
-    if (open_) {
-        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!open_) {
+        return;
     }
+    --db_.transactionDepth_;
+    // A failed statement may have ended the whole transaction already (a full disk, an
+    // interrupted write): there is then nothing left to roll back.
+    if (sqlite3_get_autocommit(db_.db_) != 0) {
+        return;
+    }
+    const std::string rollback =
+        outermost_ ? "ROLLBACK"
+                   : std::string("ROLLBACK TO ") + SavepointName + "; RELEASE " + SavepointName;
+    sqlite3_exec(db_.db_, rollback.c_str(), nullptr, nullptr, nullptr);
 }
 
 void Transaction::commit() {
-    db_.execute("COMMIT");
+    Statement(db_, outermost_ ? "COMMIT" : std::string("RELEASE ") + SavepointName).run();
     open_ = false;
+    --db_.transactionDepth_;
 }
 
 } // namespace tolvane

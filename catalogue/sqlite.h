@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,8 +18,8 @@ namespace tolvane {
 // anything else.
 enum class CatalogueFailure { Other, Busy, ReadOnly, Full };
 
-// A failure of the catalogue's database: the message names what was being done and SQLite's
-// own reason.
+// A failure of the catalogue's database: the message names what was being done, SQLite's own
+// reason with its extended result code, and the statement that failed.
 class CatalogueError : public std::runtime_error {
   public:
     explicit CatalogueError(const std::string& what,
@@ -30,29 +32,55 @@ class CatalogueError : public std::runtime_error {
     CatalogueFailure failure_;
 };
 
-// One SQLite connection, closed with the object. Every call that fails throws CatalogueError.
+// How a connection opens its file.
+enum class DatabaseAccess {
+    Read,  // an existing file only, never created; written only where the caller writes
+    Write, // the file is created when missing
+};
+
+// One SQLite connection, closed with the object, and the statements prepared on it. Every call
+// that fails throws CatalogueError.
 class Database {
   public:
-    // Opens (and creates when create is set) the database file at path.
-    Database(const std::string& path, bool create);
+    // Opens the database file at path. A file that cannot be written (its permissions, a
+    // read-only mount) is opened for reading either way.
+    Database(const std::string& path, DatabaseAccess access);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    sqlite3* handle() const { return db_; }
-
-    // Runs statements that take no parameters (schema, pragmas, transactions).
+    // Runs statements that take no parameters (schema, pragmas).
     void execute(const char* sql);
 
-    // Throws CatalogueError with what and the connection's last message.
-    [[noreturn]] void fail(std::string_view what) const;
+    // Whether the connection can write its file.
+    bool readOnly() const;
+
+    // Throws CatalogueError with what, the connection's last message and extended result code,
+    // and the statement's SQL when there is one.
+    [[noreturn]] void fail(std::string_view what, sqlite3_stmt* statement = nullptr) const;
 
   private:
+    friend class Statement;
+    friend class Transaction;
+
+    // A statement of the cache, prepared on first use and kept until the connection closes.
+    struct Cached {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+    Cached& cached(std::string_view sql);
+
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Cached> cache_;
+    int transactionDepth_ = 0; // Transactions open on this connection, nested ones included
 };
 
-// One prepared statement. Parameters are numbered from 1; columns from 0. Values are always
-// bound, never spliced into the SQL text.
+// One use of a statement. The connection prepares each SQL text once and keeps it: a statement
+// run again (a thumbnail for each painted cell, a map for each map indexed) is not parsed
+// again. The statement is rewound and its bindings cleared when the object goes, so that no
+// read stays open. Parameters are bound by name (":hash"); a name the statement does not have
+// throws instead of binding nothing. Columns are numbered from 0. Values are always bound,
+// never spliced into the SQL text.
 class Statement {
   public:
     Statement(Database& db, std::string_view sql);
@@ -60,11 +88,11 @@ class Statement {
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    Statement& bind(int index, int64_t value);
-    Statement& bindText(int index, std::string_view text);
-    Statement& bindBlob(int index, std::span<const uint8_t> bytes);
-    Statement& bindBlob(int index, std::string_view bytes);
-    Statement& bindNull(int index);
+    Statement& bind(std::string_view name, int64_t value);
+    Statement& bindText(std::string_view name, std::string_view text);
+    Statement& bindBlob(std::string_view name, std::span<const uint8_t> bytes);
+    Statement& bindBlob(std::string_view name, std::string_view bytes);
+    Statement& bindNull(std::string_view name);
 
     // Steps once: true while a row is there to read, false when the statement is done.
     bool step();
@@ -79,11 +107,17 @@ class Statement {
     std::string_view blob(int column) const;
 
   private:
+    int parameter(std::string_view name) const;
+
     Database& db_;
     sqlite3_stmt* statement_ = nullptr;
+    Database::Cached* cached_ = nullptr; // null for a statement prepared for this use alone
 };
 
-// A write transaction, rolled back unless commit() is called.
+// A write transaction, rolled back unless commit() is called. Transactions nest: the outermost
+// one takes the write lock (BEGIN IMMEDIATE) and commits; one opened inside another is a
+// savepoint, whose commit keeps its changes for the outer one and whose rollback undoes only
+// them. Destroy them in the reverse order of their making, as scopes do.
 class Transaction {
   public:
     explicit Transaction(Database& db);
@@ -96,6 +130,7 @@ class Transaction {
   private:
     Database& db_;
     bool open_ = true;
+    bool outermost_ = true;
 };
 
 } // namespace tolvane

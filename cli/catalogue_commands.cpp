@@ -6,6 +6,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/content_hash.h"
 #include "catalogue/indexer.h"
+#include "catalogue/map_columns.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
 #include "mapinfo/map_text.h"
@@ -39,11 +40,11 @@ std::string catalogueFile(const std::string& db) {
 }
 
 // Runs a command on the opened catalogue; a catalogue failure is reported with its own exit
-// code.
+// code. Only the commands that write create a catalogue; the others say there is none.
 template <typename Command>
-void withCatalogue(const std::string& db, Report& report, Command command) {
+void withCatalogue(const std::string& db, DatabaseAccess access, Report& report, Command command) {
     try {
-        Catalogue catalogue(catalogueFile(db));
+        Catalogue catalogue(catalogueFile(db), access);
         command(catalogue);
     } catch (const CatalogueError& error) {
         report.fail(ExitCatalogueFailed, error.what());
@@ -57,18 +58,13 @@ std::string clock(double seconds) {
     return text;
 }
 
-// The progress bar on the error stream: count, rate and time left, redrawn at most ten times a
-// second.
+// The progress bar on the error stream: count, rate and time left, redrawn as often as the
+// indexer reports.
 class ProgressBar {
   public:
     explicit ProgressBar(std::ostream& err) : err_(err) {}
 
     void update(const IndexProgress& progress) {
-        const auto now = std::chrono::steady_clock::now();
-        if (progress.done != progress.total && now - lastDrawn_ < std::chrono::milliseconds(100)) {
-            return;
-        }
-        lastDrawn_ = now;
         constexpr size_t Width = 30;
         const size_t filled = progress.total == 0 ? Width : Width * progress.done / progress.total;
         const double rate =
@@ -89,7 +85,6 @@ class ProgressBar {
 
   private:
     std::ostream& err_;
-    std::chrono::steady_clock::time_point lastDrawn_{};
     bool drawn_ = false;
 };
 
@@ -112,22 +107,15 @@ bool parsePlayers(const std::string& text, CatalogueQuery& query) {
 }
 
 nlohmann::json jsonOf(const CatalogueRow& row) {
-    static constexpr std::array<const char*, InfoTextCount> keys = {
-        "name",        "author",       "description",    "players",
-        "loadingText", "loadingTitle", "loadingSubtitle"};
     nlohmann::json map = {{"path", toWellFormedUtf8(row.path)}};
-    for (size_t i = 0; i < InfoTextCount; ++i) {
-        map[keys[i]] = row.texts[i];
+    for (const FactColumn& column : FactColumns) {
+        if (!column.jsonKey.empty()) {
+            map[std::string(column.jsonKey)] =
+                std::visit([](const auto& value) { return nlohmann::json(value); },
+                           factValue(column, row.facts));
+        }
     }
     map["comment"] = row.comment;
-    map["tileset"] = row.tileset;
-    map["playableWidth"] = row.playableWidth;
-    map["playableHeight"] = row.playableHeight;
-    map["maxPlayers"] = row.maxPlayers;
-    map["formatVersion"] = row.formatVersion;
-    map["customPreview"] = row.customPreview;
-    map["startLocationCount"] = row.startLocations;
-    map["problems"] = row.problems;
     map["size"] = row.size;
     map["modified"] = row.mtimeNs / 1'000'000'000;
     map["hash"] = row.hash;
@@ -137,13 +125,14 @@ nlohmann::json jsonOf(const CatalogueRow& row) {
 }
 
 void printRow(std::ostream& out, const CatalogueRow& row) {
-    out << toWellFormedUtf8(row.path) << "\n    " << row.texts[InfoMapName];
-    if (!row.texts[InfoAuthor].empty()) {
-        out << " · " << row.texts[InfoAuthor];
+    out << toWellFormedUtf8(row.path) << "\n    " << row.facts.texts[InfoMapName];
+    if (!row.facts.texts[InfoAuthor].empty()) {
+        out << " · " << row.facts.texts[InfoAuthor];
     }
-    out << " · " << row.maxPlayers << " joueurs";
-    if (!row.tileset.empty()) {
-        out << " · " << row.tileset << " " << row.playableWidth << "x" << row.playableHeight;
+    out << " · " << row.facts.maxPlayers << " joueurs";
+    if (!row.facts.tileset.empty()) {
+        out << " · " << row.facts.tileset << " " << row.facts.playableWidth << "x"
+            << row.facts.playableHeight;
     }
     if (row.rating != 0) {
         out << " · note " << row.rating << "/5";
@@ -151,8 +140,8 @@ void printRow(std::ostream& out, const CatalogueRow& row) {
     for (size_t i = 0; i < row.tags.size(); ++i) {
         out << (i == 0 ? " · " : ", ") << row.tags[i];
     }
-    if (!row.problems.empty()) {
-        out << " · " << row.problems.size() << " problème(s)";
+    if (!row.facts.problems.empty()) {
+        out << " · " << row.facts.problems.size() << " problème(s)";
     }
     out << '\n';
 }
@@ -163,7 +152,7 @@ nlohmann::json jsonOf(const std::vector<DuplicateGroup>& groups, const char* key
         nlohmann::json maps = nlohmann::json::array();
         for (const CatalogueRow& row : group.maps) {
             maps.push_back({{"path", toWellFormedUtf8(row.path)},
-                            {"name", row.texts[InfoMapName]},
+                            {"name", row.facts.texts[InfoMapName]},
                             {"hash", row.hash}});
         }
         all.push_back({{keyName, group.key}, {"maps", maps}});
@@ -175,7 +164,8 @@ void printGroups(std::ostream& out, const std::vector<DuplicateGroup>& groups, c
     for (const DuplicateGroup& group : groups) {
         out << title << group.key << '\n';
         for (const CatalogueRow& row : group.maps) {
-            out << "    " << toWellFormedUtf8(row.path) << "  (" << row.texts[InfoMapName] << ")\n";
+            out << "    " << toWellFormedUtf8(row.path) << "  (" << row.facts.texts[InfoMapName]
+                << ")\n";
         }
     }
 }
@@ -207,7 +197,7 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
         report.fail(ExitFolderUnreadable, "cannot read the folder '" + root + "'");
         return report.exitCode();
     }
-    withCatalogue(options.db, report, [&](Catalogue& catalogue) {
+    withCatalogue(options.db, DatabaseAccess::Write, report, [&](Catalogue& catalogue) {
         ProgressBar bar(err);
         tolvane::IndexOptions indexing;
         indexing.settingsPath = options.settingsFile;
@@ -260,7 +250,7 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
     query.sort = sort->second;
     // The newest and the best rated come first.
     query.descending = query.sort == CatalogueSort::Date || query.sort == CatalogueSort::Rating;
-    withCatalogue(options.db, report, [&](Catalogue& catalogue) {
+    withCatalogue(options.db, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
         const std::vector<CatalogueRow> rows = catalogue.find(query);
         if (options.json) {
             nlohmann::json all = nlohmann::json::array();
@@ -286,7 +276,7 @@ int run(const TagOptions& options, std::ostream&, std::ostream& err) {
     if (!hash) {
         return report.exitCode();
     }
-    withCatalogue(options.db, report, [&](Catalogue& catalogue) {
+    withCatalogue(options.db, DatabaseAccess::Write, report, [&](Catalogue& catalogue) {
         if (options.change == TagChange::Add) {
             catalogue.addTags(*hash, options.tags);
         } else {
@@ -306,14 +296,14 @@ int run(const RateOptions& options, std::ostream&, std::ostream& err) {
     if (!hash) {
         return report.exitCode();
     }
-    withCatalogue(options.db, report,
+    withCatalogue(options.db, DatabaseAccess::Write, report,
                   [&](Catalogue& catalogue) { catalogue.setRating(*hash, options.rating); });
     return report.exitCode();
 }
 
 int run(const DupesOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
-    withCatalogue(options.db, report, [&](Catalogue& catalogue) {
+    withCatalogue(options.db, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
         const std::vector<DuplicateGroup> same = catalogue.sameContent();
         const std::vector<DuplicateGroup> versions = catalogue.versionsOfOneMap();
         if (options.json) {

@@ -7,6 +7,7 @@
 #include "app/folder_pane.h"
 #include "app/map_search.h"
 #include "app/map_summary.h"
+#include "catalogue/map_columns.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
 #include "mapinfo/map_text.h"
@@ -45,8 +46,6 @@ constexpr std::array<const char*, InfoTextCount> PlainLabels = {"",
                                                                 "Écran de chargement : ",
                                                                 "Titre du chargement : ",
                                                                 "Sous-titre du chargement : "};
-constexpr std::array<const char*, InfoTextCount> JsonKeys = {
-    "name", "author", "description", "players", "loadingText", "loadingTitle", "loadingSubtitle"};
 
 // The members each command shows something of; a problem with another member is not its own.
 constexpr std::array<std::string_view, 2> MinimapMembers = {"war3mapMap.blp", "war3map.mmp"};
@@ -131,7 +130,7 @@ nlohmann::json factsJson(const MapFacts& facts) {
 nlohmann::json toJson(const MapInfo& info) {
     nlohmann::json json = {{"file", toWellFormedUtf8(info.path)}};
     for (const InfoTextPlace& place : InfoTextPlaces) {
-        json[JsonKeys[place.text]] = info.summary.texts[place.text];
+        json[std::string(textColumn(place.text).jsonKey)] = info.summary.texts[place.text];
     }
     json["comment"] = toWellFormedUtf8(info.comment);
     json.update(factsJson(info.summary.facts));

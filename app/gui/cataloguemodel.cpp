@@ -129,9 +129,9 @@ QVariant CatalogueModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
         return column == CatalogueColumn::Name ? QVariant(thumbnail(*row)) : QVariant();
     case Qt::ToolTipRole:
-        if (column == CatalogueColumn::Problems && !row->problems.empty()) {
+        if (column == CatalogueColumn::Problems && !row->facts.problems.empty()) {
             QStringList lines;
-            for (const std::string& problem : row->problems) {
+            for (const std::string& problem : row->facts.problems) {
                 lines << fromUtf8(problem);
             }
             return lines.join(QLatin1Char('\n'));

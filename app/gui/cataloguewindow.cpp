@@ -107,7 +107,7 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
 }
 
 CatalogueWindow::~CatalogueWindow() {
-    cancel_ = true;
+    indexer_.request_stop();
 }
 
 void CatalogueWindow::applyFilters() {
@@ -257,12 +257,12 @@ void CatalogueWindow::startUpdate() {
     status_->setText(uiText("Mise à jour..."));
     // The run has a database connection of its own; the window's stays on this thread. The
     // window waits for the run before it goes, so the run may post to it.
-    indexer_ = std::jthread([this] {
+    indexer_ = std::jthread([this](std::stop_token stop) {
         QString message;
         try {
             Catalogue catalogue(databasePath_);
             IndexOptions options;
-            options.cancel = &cancel_;
+            options.stop = std::move(stop);
             options.settingsPath = settingsPath_;
             options.progress = [this](const IndexProgress& progress) {
                 QMetaObject::invokeMethod(

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QWidget>
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -112,10 +111,9 @@ class CatalogueWindow : public QWidget {
     std::optional<std::pair<uint64_t, CatalogueFilters>> pendingFind_;
     uint64_t askedGeneration_ = 0;
     uint64_t shownGeneration_ = 0;
-    std::atomic<bool> cancel_{false}; // asks the index run to stop (the window closes)
 
     // Last, so that they stop and are joined before anything they use goes.
-    std::jthread indexer_; // the index run, while there is one
+    std::jthread indexer_; // the index run, while there is one; asked to stop when the window goes
     std::jthread finder_;  // runs the finds
 };
 

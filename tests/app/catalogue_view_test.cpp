@@ -14,15 +14,15 @@ CatalogueRow sampleRow() {
     CatalogueRow row;
     row.folder = "/maps/caf\xE9"; // not UTF-8 on disk
     row.fileName = "duel.w3x";
-    row.texts[InfoMapName] = "Duel";
-    row.texts[InfoAuthor] = "Zoé";
-    row.tileset = "W";
-    row.playableWidth = 96;
-    row.playableHeight = 64;
-    row.maxPlayers = 4;
-    row.formatVersion = 25;
+    row.facts.texts[InfoMapName] = "Duel";
+    row.facts.texts[InfoAuthor] = "Zoé";
+    row.facts.tileset = "W";
+    row.facts.playableWidth = 96;
+    row.facts.playableHeight = 64;
+    row.facts.maxPlayers = 4;
+    row.facts.formatVersion = 25;
     row.copies = 3;
-    row.problems = {"war3map.wts: damaged", "war3map.mmp: missing"};
+    row.facts.problems = {"war3map.wts: damaged", "war3map.mmp: missing"};
     row.rating = 3;
     row.tags = {"duel", "hiver"};
     return row;
@@ -53,7 +53,7 @@ TEST(CatalogueViewTest, EachCellShowsItsFactAsTheWindowNamesIt) {
         EXPECT_EQ(catalogueCell(unknown, static_cast<CatalogueColumn>(column)), "") << column;
     }
     CatalogueRow oneProblem;
-    oneProblem.problems = {"war3map.w3i: missing"};
+    oneProblem.facts.problems = {"war3map.w3i: missing"};
     EXPECT_EQ(catalogueCell(oneProblem, CatalogueColumn::Problems), "1 problème");
     EXPECT_EQ(columnInfo(CatalogueColumn::Tileset).title, "Décor");
     EXPECT_EQ(columnInfo(CatalogueColumn::Version).title, "Format");

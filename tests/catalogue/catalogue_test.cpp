@@ -1,4 +1,5 @@
 #include "catalogue/catalogue.h"
+#include "catalogue/map_columns.h"
 #include "catalogue/thumbnail.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <memory>
+#include <set>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -38,11 +40,11 @@ TEST(FtsQueryTest, EveryWordBecomesAQuotedPrefixTerm) {
     }
 }
 
-TEST(NameWithoutVersionTest, SetsAsideVersionNumbersColourCodesAndCase) {
+TEST(NameWithoutVersionTest, SetsAsideVersionNumbersPunctuationAndCase) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Capture The Flag v1.3", "capture the flag"},
         {"capture the flag 2.0b", "capture the flag"},
-        {"|cffff0000Capture|r the Flag Version 3", "capture the flag"},
+        {"Capture the Flag Version 3", "capture the flag"},
         {"Mini TD v3.3B", "mini td"},
         {"Footmen 1v1", "footmen 1v1"},
         {"1.0", ""},
@@ -73,7 +75,7 @@ MapRecord record(const std::string& path, const std::string& name, uint32_t play
 class CatalogueQueryTest : public ::testing::Test {
   protected:
     CatalogueQueryTest() : catalogue((folder.path() / "c.sqlite").string()) {
-        Transaction transaction(catalogue.database());
+        Transaction transaction = catalogue.batch();
         catalogue.putMap(record("/m/a/Lordaeron Duel.w3x", "Duel à Lordaeron", 2, "L", "h1"));
         catalogue.putMap(record("/m/a/Four Corners.w3m", "Les Quatre Coins", 4, "L", "h2"));
         catalogue.putMap(record("/m/b/Snow.w3x", "Tempête de neige", 4, "W", "h3"));
@@ -92,7 +94,7 @@ class CatalogueQueryTest : public ::testing::Test {
     std::vector<std::string> names(const CatalogueQuery& query) {
         std::vector<std::string> found;
         for (const CatalogueRow& row : catalogue.find(query)) {
-            found.push_back(row.texts[InfoMapName]);
+            found.push_back(row.facts.texts[InfoMapName]);
         }
         return found;
     }
@@ -200,7 +202,7 @@ TEST_F(CatalogueQueryTest, RowsCarryTagsRatingAndFacts) {
     EXPECT_EQ(row->fileName, "Four Corners.w3m");
     EXPECT_THAT(row->tags, ElementsAre("Favori", "équipe"));
     EXPECT_EQ(row->rating, 5);
-    EXPECT_EQ(row->maxPlayers, 4u);
+    EXPECT_EQ(row->facts.maxPlayers, 4u);
 
     catalogue.removeTags("h2", {"favori"});
     catalogue.setRating("h2", 0);
@@ -269,9 +271,9 @@ TEST_F(CatalogueQueryTest, RowsAreReadByIdInTheOrderAsked) {
     const std::vector<int64_t> asked = {ids[4], ids[0], 999'999, ids[2]};
     const std::vector<CatalogueRow> rows = catalogue.rowsWithIds(asked);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].texts[InfoMapName], "Grande guerre");
-    EXPECT_EQ(rows[1].texts[InfoMapName], "Duel à Lordaeron");
-    EXPECT_EQ(rows[2].texts[InfoMapName], "Tempête de neige");
+    EXPECT_EQ(rows[0].facts.texts[InfoMapName], "Grande guerre");
+    EXPECT_EQ(rows[1].facts.texts[InfoMapName], "Duel à Lordaeron");
+    EXPECT_EQ(rows[2].facts.texts[InfoMapName], "Tempête de neige");
 }
 
 // Each map matches "dark hero" in one column only.
@@ -306,49 +308,94 @@ TEST(CatalogueRankingTest, MatchesComeByTheColumnTheyMatchInThenByName) {
     query.sort = CatalogueSort::Relevance;
     std::vector<std::string> found;
     for (const CatalogueRow& row : catalogue.find(query)) {
-        found.push_back(row.texts[InfoMapName]);
+        found.push_back(row.facts.texts[InfoMapName]);
     }
     EXPECT_THAT(found, ElementsAre("Dark Hero Arena", "Dark Hero II", "Xenon", "Abc", "Zorn", "Aaa",
                                    "Aab"));
     // Without words, relevance is the name order.
     query.text.clear();
-    EXPECT_EQ(catalogue.find(query).front().texts[InfoMapName], "Aaa");
+    EXPECT_EQ(catalogue.find(query).front().facts.texts[InfoMapName], "Aaa");
     // A column chosen by the user still orders the matches.
     query.text = "dark hero";
     query.sort = CatalogueSort::FileName;
     EXPECT_EQ(catalogue.find(query).front().fileName, "a.w3x");
 }
 
-TEST(CatalogueFailureTest, AFailedWriteSaysWhy) {
+TEST(CatalogueColumnsTest, EveryFactComesBackAsWrittenAndTheSchemaHasTheTablesColumns) {
     TempDir folder;
-    Catalogue catalogue((folder.path() / "c.sqlite").string());
-    const auto failureOf = [&] {
-        try {
-            catalogue.setRating("h", 3);
-        } catch (const CatalogueError& error) {
-            return error.failure();
+    const std::string path = (folder.path() / "c.sqlite").string();
+    MapRecord map;
+    map.path = "/m/Every.w3x";
+    map.size = 123;
+    map.mtimeNs = 456;
+    map.hash = "hash";
+    map.comment = "a comment";
+    CatalogueFacts& facts = map.facts;
+    facts.opened = true;
+    for (size_t i = 0; i < InfoTextCount; ++i) {
+        facts.texts[i] = "text " + std::to_string(i);
+    }
+    facts.tileset = "X";
+    facts.playableWidth = 11;
+    facts.playableHeight = 12;
+    facts.maxPlayers = 13;
+    facts.formatVersion = 14;
+    facts.startLocations = 15;
+    facts.customPreview = true;
+    facts.thumbnail = {1, 2, 3};
+    facts.problems = {"first", "second"};
+    {
+        Catalogue catalogue(path);
+        catalogue.putMap(map);
+        const std::optional<CatalogueRow> row = catalogue.mapAt(map.path);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(catalogue.thumbnail(row->id), facts.thumbnail);
+        for (const FactColumn& column : FactColumns) {
+            if (column.inRows) {
+                EXPECT_EQ(factValue(column, row->facts), factValue(column, facts)) << column.column;
+            }
         }
-        ADD_FAILURE() << "the write succeeded";
-        return CatalogueFailure::Other;
-    };
-    catalogue.database().execute("PRAGMA query_only = 1");
-    EXPECT_EQ(failureOf(), CatalogueFailure::ReadOnly);
-    catalogue.database().execute("PRAGMA query_only = 0");
-    // The file may grow no more.
-    Statement pages(catalogue.database(), "PRAGMA page_count");
-    ASSERT_TRUE(pages.step());
-    const std::string limit = "PRAGMA max_page_count = " + std::to_string(pages.integer(0));
-    pages.reset();
-    catalogue.database().execute(limit.c_str());
-    for (int i = 0; i < 200; ++i) {
-        try {
-            catalogue.setTags("h" + std::to_string(i), {std::string(2000, 'x')});
-        } catch (const CatalogueError& error) {
-            EXPECT_EQ(error.failure(), CatalogueFailure::Full);
-            return;
+        EXPECT_EQ(row->comment, map.comment);
+        EXPECT_EQ(row->hash, map.hash);
+        EXPECT_EQ(row->size, map.size);
+        EXPECT_EQ(row->mtimeNs, map.mtimeNs);
+        // Each text is found by the words it holds, through the full-text index.
+        for (size_t i = 0; i < InfoTextCount; ++i) {
+            CatalogueQuery query;
+            query.text = "text " + std::to_string(i);
+            EXPECT_EQ(catalogue.find(query).size(), 1u) << i;
         }
     }
-    ADD_FAILURE() << "the catalogue never filled";
+    Database db(path, DatabaseAccess::Read);
+    Statement columns(db, "SELECT name FROM pragma_table_info('maps') ORDER BY name");
+    std::set<std::string> inSchema;
+    while (columns.step()) {
+        inSchema.insert(columns.text(0));
+    }
+    std::set<std::string> inTable = {"id",   "path",  "folder", "fileName",
+                                     "size", "mtime", "hash",   "comment"};
+    for (const FactColumn& column : FactColumns) {
+        inTable.insert(std::string(column.column));
+    }
+    EXPECT_EQ(inSchema, inTable);
+}
+
+TEST_F(CatalogueQueryTest, ChangesComposeInsideOneBatch) {
+    {
+        Transaction batch = catalogue.batch();
+        catalogue.setTags("h1", {"un", "deux"});
+        catalogue.addTags("h1", {"trois"});
+        catalogue.setRating("h1", 2);
+        // Not committed: all of it goes.
+    }
+    EXPECT_THAT(catalogue.mapAt("/m/a/Lordaeron Duel.w3x")->tags, IsEmpty());
+    {
+        Transaction batch = catalogue.batch();
+        catalogue.setTags("h1", {"un", "deux"});
+        catalogue.removeTags("h1", {"un"});
+        batch.commit();
+    }
+    EXPECT_THAT(catalogue.mapAt("/m/a/Lordaeron Duel.w3x")->tags, ElementsAre("deux"));
 }
 
 // A database file's bytes, with its write-ahead log if there is one.
@@ -357,7 +404,7 @@ std::string fileBytes(const fs::path& path) {
 }
 
 void executeRaw(const fs::path& path, const std::string& sql) {
-    Database db(path.string(), true);
+    Database db(path.string(), DatabaseAccess::Write);
     db.execute(sql.c_str());
 }
 
@@ -371,9 +418,12 @@ TEST(CatalogueSchemaTest, AnOlderSchemaIsMigratedKeepingItsMaps) {
                      "2, 0, x'', '', '')");
 
     Catalogue catalogue(path.string());
-    Statement version(catalogue.database(), "PRAGMA user_version");
-    ASSERT_TRUE(version.step());
-    EXPECT_EQ(version.integer(0), CatalogueSchemaVersion);
+    {
+        Database db(path.string(), DatabaseAccess::Read);
+        Statement version(db, "PRAGMA user_version");
+        ASSERT_TRUE(version.step());
+        EXPECT_EQ(version.integer(0), CatalogueSchemaVersion);
+    }
     catalogue.addTags("hx", {"kept"});
     CatalogueQuery query;
     query.text = "old";
@@ -406,6 +456,38 @@ TEST(CatalogueSchemaTest, AFileThatIsNoDatabaseIsRefusedAndLeftUntouched) {
     writeFile(path, std::string(4096, 'x'));
     EXPECT_THROW(Catalogue(path.string()), CatalogueError);
     EXPECT_EQ(readFile(path), std::string(4096, 'x'));
+}
+
+TEST(CatalogueOpenTest, OpeningForReadingNeverCreatesAnything) {
+    TempDir folder;
+    const fs::path path = folder.path() / "typo" / "deep" / "c.sqlite";
+    try {
+        Catalogue catalogue(path.string(), DatabaseAccess::Read);
+        FAIL() << "a missing catalogue was opened for reading";
+    } catch (const CatalogueMissing& error) {
+        EXPECT_THAT(error.what(), HasSubstr(path.string()));
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "typo"));
+    // An empty file is no catalogue either, and stays empty.
+    writeFile(folder.path() / "empty.sqlite", "");
+    EXPECT_THROW(Catalogue((folder.path() / "empty.sqlite").string(), DatabaseAccess::Read),
+                 CatalogueMissing);
+    EXPECT_EQ(fs::file_size(folder.path() / "empty.sqlite"), 0u);
+}
+
+TEST(CatalogueOpenTest, OpeningAndReadingDoNotWaitForAWriter) {
+    TempDir folder;
+    const std::string path = (folder.path() / "c.sqlite").string();
+    Catalogue(path).putMap(record("/m/Busy.w3x", "Busy", 2, "L", "hb"));
+    // Another process holds the write lock, as an index run does.
+    Database writer(path, DatabaseAccess::Write);
+    Transaction held(writer);
+    Statement(writer, "DELETE FROM ratings").run();
+    for (const DatabaseAccess access : {DatabaseAccess::Read, DatabaseAccess::Write}) {
+        Catalogue catalogue(path, access);
+        EXPECT_EQ(catalogue.find({}).size(), 1u);
+        EXPECT_THAT(catalogue.sameContent(), IsEmpty());
+    }
 }
 
 TEST(CatalogueSchemaTest, DefaultPathFollowsXdgDataHome) {

@@ -4,6 +4,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ class IndexerTest : public ::testing::Test {
     std::vector<std::string> names() {
         std::vector<std::string> found;
         for (const CatalogueRow& row : catalogue.find({})) {
-            found.push_back(row.texts[InfoMapName] + " @ " +
+            found.push_back(row.facts.texts[InfoMapName] + " @ " +
                             fs::path(row.path).lexically_relative(root).string());
         }
         return found;
@@ -73,9 +74,9 @@ TEST_F(IndexerTest, FirstRunReadsEveryMapOnceAndRecordsProblems) {
     EXPECT_THAT(names(),
                 ElementsAre(" @ Broken.w3x", " @ a/Damaged.w3x", "Map One @ Copy of One.w3x",
                             "Map One @ a/One.w3x", "Map Two @ a/b/Two.W3M", "Steady @ Steady.w3x"));
-    EXPECT_THAT(at("Broken.w3x")->problems, ElementsAre(HasSubstr("not a readable")));
-    EXPECT_THAT(at("a/Damaged.w3x")->problems, ElementsAre(HasSubstr("war3map.w3i")));
-    EXPECT_THAT(at("a/One.w3x")->problems, IsEmpty());
+    EXPECT_THAT(at("Broken.w3x")->facts.problems, ElementsAre(HasSubstr("not a readable")));
+    EXPECT_THAT(at("a/Damaged.w3x")->facts.problems, ElementsAre(HasSubstr("war3map.w3i")));
+    EXPECT_THAT(at("a/One.w3x")->facts.problems, IsEmpty());
     EXPECT_EQ(at("a/One.w3x")->hash, at("Copy of One.w3x")->hash);
     EXPECT_EQ(at("a/One.w3x")->folder, root + "/a");
     EXPECT_FALSE(catalogue.thumbnail(at("a/One.w3x")->id).empty());
@@ -155,14 +156,17 @@ TEST_F(IndexerTest, ReadsOnSeveralThreadsCommitInBatchesAndReportProgress) {
     };
     const IndexReport report = indexFolder(catalogue, root, options);
     EXPECT_EQ(report.read, 26u);
-    EXPECT_EQ(done.size(), 26u);
+    // Reported as batches are written, never backwards, and always once at the end.
+    ASSERT_FALSE(done.empty());
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
     EXPECT_EQ(done.back(), 26u);
     CatalogueQuery query;
     query.text = "many";
     EXPECT_EQ(catalogue.find(query).size(), 20u);
 
-    std::atomic<bool> cancel{true};
-    options.cancel = &cancel;
+    std::stop_source stop;
+    stop.request_stop();
+    options.stop = stop.get_token();
     fs::remove_all(tree.path() / "many");
     writeMapFile(tree.path(), "Late.w3x", "Late");
     const IndexReport cancelled = indexFolder(catalogue, root, options);

@@ -100,8 +100,9 @@ TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
 
 TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
     const std::string newer = (work.path() / "newer.sqlite").string();
+    const std::string missing = (work.path() / "typo" / "deep" / "c.sqlite").string();
     {
-        Database future(newer, true);
+        Database future(newer, DatabaseAccess::Write);
         future.execute("PRAGMA user_version = 99");
     }
     struct Case {
@@ -115,6 +116,8 @@ TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
         {{"tag", "maps/nowhere.w3x", "x", "--db", db}, 3, "nowhere.w3x"},
         {{"index", "nowhere", "--db", db}, 7, "nowhere"},
         {{"find", "--db", newer}, 8, "newer"},
+        {{"find", "x", "--db", missing}, 8, "pas de catalogue"},
+        {{"dupes", "--db", missing}, 8, "pas de catalogue"},
         {{"index", "maps", "--db", (work.path() / "maps" / "Forest.w3m" / "x").string()},
          8,
          "cannot open"},
@@ -124,10 +127,12 @@ TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
         EXPECT_EQ(failed.exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
         EXPECT_THAT(failed.err, HasSubstr(c.message)) << ::testing::PrintToString(c.arguments);
     }
+    // Reading commands create nothing.
+    EXPECT_FALSE(fs::exists(work.path() / "typo"));
 }
 
 int64_t countOf(const std::string& db, const char* sql) {
-    Database reader(db, false);
+    Database reader(db, DatabaseAccess::Read);
     Statement count(reader, sql);
     return count.step() ? count.integer(0) : -1;
 }
@@ -163,7 +168,7 @@ TEST(CatalogueKillTest, AKilledIndexLeavesAConsistentCatalogueAndTheNextRunFinis
     EXPECT_GT(kept, 0);
     EXPECT_LT(kept, MapCount);
     {
-        Database check(db, false);
+        Database check(db, DatabaseAccess::Read);
         Statement integrity(check, "PRAGMA integrity_check");
         ASSERT_TRUE(integrity.step());
         EXPECT_EQ(integrity.text(0), "ok");

@@ -163,7 +163,7 @@ TEST_F(CatalogueWindowTest, AnEditOnALockedCatalogueFailsWithAMessageAndChangesN
     ASSERT_TRUE(model.setData(rating, 2, Qt::EditRole));
     {
         // Another program holds the write lock past the busy timeout.
-        Database other(database(), false);
+        Database other(database(), DatabaseAccess::Write);
         other.execute("BEGIN IMMEDIATE");
         EXPECT_FALSE(model.setData(rating, 5, Qt::EditRole));
         other.execute("ROLLBACK");
@@ -226,7 +226,7 @@ TEST(CatalogueWindowLargeTest, EveryRowIsReachedByScrollingAndFiltersUseFrenchNa
     constexpr std::array<const char*, 3> Tilesets = {"W", "L", "B"};
     {
         Catalogue catalogue(database);
-        Transaction transaction(catalogue.database());
+        Transaction transaction = catalogue.batch();
         for (int i = 0; i < Maps; ++i) {
             MapRecord map;
             char name[16];
