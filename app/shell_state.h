@@ -45,7 +45,8 @@ enum PaneNumber : int { NoPane = 0, UpperPane = 1, LowerPane = 2 };
 // The shell's state for the whole run, in one place: the window layer, the operations and the
 // tests all reach it here.
 struct ShellState {
-    std::string settingsPath; // the settings file; empty when the launch folder was unknown
+    std::string settingsPath; // the settings file (chooseSettingsFile); empty when none is known
+    std::string launchFolder; // the current directory Tolvane was started in
     FolderPane upperPane{IdUpperList, IdUpperPathLine, true, {}, {}, {}};
     FolderPane lowerPane{IdLowerList, IdLowerPathLine, false, {}, {}, {}};
     PaneNumber current = UpperPane; // the pane keyboard and menu commands act on

@@ -3,8 +3,10 @@
 #include "app/folder_pane.h"
 #include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 #include "platform/install_path.h"
 #include "platform/profile.h"
+#include "platform/settings_file.h"
 
 #include <algorithm>
 
@@ -30,17 +32,6 @@ std::string folderPart(const std::string& fullPath) {
 
 } // namespace
 
-std::string settingsFilePath(const std::string& launchFolder) {
-    if (launchFolder.empty()) {
-        return {};
-    }
-    std::string path = launchFolder;
-    if (!path.ends_with('/')) {
-        path += '/';
-    }
-    return path.append(SettingsFileName);
-}
-
 std::string defaultStartFolder(const std::string& installFolder) {
     if (installFolder.empty()) {
         return {};
@@ -48,9 +39,41 @@ std::string defaultStartFolder(const std::string& installFolder) {
     return installFolder + (installFolder.ends_with('/') ? "Maps" : "/Maps");
 }
 
-std::string startFolder(const std::string& settingsPath) {
-    const std::string fallback = defaultStartFolder(gameInstallPath(winePrefix()));
+std::string startFolder(const std::string& settingsPath, const std::string& launchFolder) {
+    std::string fallback = defaultStartFolder(gameInstallPath(winePrefix()));
+    if (fallback.empty()) {
+        fallback = launchFolder;
+    }
     return getProfileString(PrefsSection, PathKey, fallback, PathCapacity, settingsPath);
+}
+
+std::optional<LaunchArguments> parseLaunchArguments(std::span<char* const> arguments,
+                                                    std::string& problem) {
+    constexpr std::string_view SettingsOption = "--settings";
+    LaunchArguments launch;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded &&
+                   (argument == SettingsOption || argument.starts_with("--settings="))) {
+            std::string_view file;
+            if (argument != SettingsOption) {
+                file = argument.substr(SettingsOption.size() + 1);
+            } else if (i + 1 < arguments.size()) {
+                file = arguments[++i];
+            }
+            if (file.empty()) {
+                problem = translate("l'option --settings attend le fichier de réglages à utiliser");
+                return std::nullopt;
+            }
+            launch.settingsFile = std::string(file);
+        } else if (!launch.path) {
+            launch.path = std::string(argument);
+        }
+    }
+    return launch;
 }
 
 StartTarget chooseStartTarget(const std::string& path) {
@@ -78,8 +101,10 @@ StartTarget chooseStartTarget(const std::string& path) {
     return {folder, fullPath.substr(fullPath.rfind('/') + 1), {}};
 }
 
-StartTarget startUp(ShellState& state, const std::optional<std::string>& path) {
-    state.settingsPath = settingsFilePath(currentDirectory());
+StartTarget startUp(ShellState& state, const LaunchArguments& arguments) {
+    state.launchFolder = currentDirectory();
+    state.settingsPath = chooseSettingsFile(arguments.settingsFile, state.launchFolder);
+    const std::optional<std::string>& path = arguments.path;
     StartTarget target = path ? chooseStartTarget(*path) : StartTarget{};
     if (!target.folder.empty()) {
         if (setCurrentDirectory(target.folder)) {
@@ -87,7 +112,7 @@ StartTarget startUp(ShellState& state, const std::optional<std::string>& path) {
         }
         target = refused(*path, NotReadable);
     }
-    setCurrentDirectory(startFolder(state.settingsPath));
+    setCurrentDirectory(startFolder(state.settingsPath, state.launchFolder));
     return target;
 }
 

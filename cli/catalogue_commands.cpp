@@ -185,7 +185,7 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
     std::string root = options.root;
     if (root.empty()) {
-        root = startFolder(options.settingsFile);
+        root = startFolder(options.settingsFile, options.launchFolder);
         if (root.empty()) {
             report.fail(ExitUsage, "no folder given, and no start folder is known: name one, as "
                                    "in tolvane-cli index ~/Maps");
@@ -333,7 +333,7 @@ void addDbOption(CLI::App* command, std::string& db) {
 
 void addCatalogueCommands(CommandLine& line) {
     auto index = std::make_shared<IndexOptions>();
-    index->settingsFile = line.settingsFile;
+    index->launchFolder = line.launchFolder;
     index->progressBar = line.errIsTerminal;
     CLI::App* indexCommand = addCommand(
         line, "index", "Bring the catalogue up to date with the maps under a folder, recursively",
@@ -341,6 +341,7 @@ void addCatalogueCommands(CommandLine& line) {
     indexCommand->add_option("ROOT", index->root,
                              "Folder (default: the folder the window starts in)");
     addDbOption(indexCommand, index->db);
+    addSettingsOption(line, indexCommand, index->settingsFile);
 
     auto find = std::make_shared<FindOptions>();
     CLI::App* findCommand = addCommand(

@@ -1,12 +1,21 @@
 #include "cli/command_line.h"
 
-#include "app/startup.h"
 #include "platform/filesystem.h"
+#include "platform/settings_file.h"
 #include "version.h"
 
 #include <ostream>
 
 namespace tolvane::cli {
+
+void addSettingsOption(CommandLine& line, CLI::App* command, std::string& settingsFile) {
+    command->add_option("--settings", settingsFile,
+                        "Settings file holding the maps' comments (default: the window's, "
+                        "$XDG_CONFIG_HOME/tolvane/Tolvane.ini)");
+    command->parse_complete_callback([&line, &settingsFile] {
+        settingsFile = chooseSettingsFile(settingsFile, line.launchFolder);
+    });
+}
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
@@ -15,7 +24,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.require_subcommand(0, 1);
     app.footer(ExitCodesHelp);
 
-    CommandLine line{app, out, err, errIsTerminal, settingsFilePath(currentDirectory())};
+    CommandLine line{app, out, err, errIsTerminal, currentDirectory()};
     addArchiveCommands(line);
     addMapCommands(line);
     addCatalogueCommands(line);

@@ -19,7 +19,7 @@ struct CommandLine {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false; // err is a terminal, where a progress bar may be redrawn
-    std::string settingsFile;   // the settings file the window uses
+    std::string launchFolder;   // the current directory the tool was started in
     int exitCode = ExitSuccess;
 };
 
@@ -31,6 +31,11 @@ CLI::App* addCommand(CommandLine& line, const std::string& name, const std::stri
     command->callback([&line, options] { line.exitCode = run(*options, line.out, line.err); });
     return command;
 }
+
+// Adds --settings FILE to a command that reads the maps' comments: once the command line is
+// parsed, settingsFile holds the file to use, the one the window uses unless FILE names
+// another (chooseSettingsFile, from the launch folder).
+void addSettingsOption(CommandLine& line, CLI::App* command, std::string& settingsFile);
 
 // Each command family registers its subcommands.
 void addArchiveCommands(CommandLine& line);

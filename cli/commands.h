@@ -61,12 +61,14 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err);
 
 // --- The catalogue commands; db "" is the default catalogue ---
 
-// index: bring the catalogue up to date with the maps under root (the window's start folder,
-// from settingsFile, when root is "").
+// index: bring the catalogue up to date with the maps under root (the window's usual start
+// folder, from settingsFile and launchFolder, when root is ""), with the comments of
+// settingsFile.
 struct IndexOptions {
     std::string db;
     std::string root;
     std::string settingsFile;
+    std::string launchFolder;
     bool progressBar = false; // redraw a progress bar on err
 };
 int run(const IndexOptions& options, std::ostream& out, std::ostream& err);

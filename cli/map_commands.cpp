@@ -335,7 +335,6 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
 
 void addMapCommands(CommandLine& line) {
     auto info = std::make_shared<InfoOptions>();
-    info->settingsFile = line.settingsFile;
     CLI::App* infoCommand = addCommand(
         line, "info",
         "Show maps as the window does: the seven texts, the tileset, playable size, maximum of "
@@ -344,6 +343,7 @@ void addMapCommands(CommandLine& line) {
         info);
     infoCommand->add_option("MAP", info->maps, "Map files")->required();
     infoCommand->add_flag("--json", info->json, "Print JSON");
+    addSettingsOption(line, infoCommand, info->settingsFile);
 
     auto preview = std::make_shared<PreviewOptions>();
     CLI::App* previewCommand =
@@ -356,7 +356,6 @@ void addMapCommands(CommandLine& line) {
                              "instead; exit 4 when the map has none");
 
     auto search = std::make_shared<SearchOptions>();
-    search->settingsFile = line.settingsFile;
     CLI::App* searchCommand = addCommand(
         line, "search",
         "List the maps of a folder whose text holds TEXT (ASCII case ignored), in the order the "
@@ -366,6 +365,7 @@ void addMapCommands(CommandLine& line) {
     searchCommand->add_option("TEXT", search->text, "Text to find")->required();
     searchCommand->add_option("--field", search->field, "Where to look (default: title)")
         ->check(CLI::IsMember({"title", "author", "description", "players", "comment"}));
+    addSettingsOption(line, searchCommand, search->settingsFile);
 }
 
 } // namespace tolvane::cli

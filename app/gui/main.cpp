@@ -1,7 +1,7 @@
 // Tolvane's desktop program: start-up, the main window until the user closes it, shutdown.
 // `tolvane PATH` (the desktop entry's "Open with") opens the window on PATH's folder with PATH
 // selected, or on PATH itself when it is a folder; without an argument the start folder is the
-// usual one.
+// usual one. `--settings FILE` uses FILE in place of the user's settings file.
 
 #include "app/catalogue_view.h"
 #include "app/gui/cataloguewindow.h"
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 int main(int argc, char* argv[]) {
@@ -39,16 +40,19 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTexts);
     }
 
-    // QApplication has taken its own options out of argv; the first one left is PATH, as the
-    // file system names it.
-    std::optional<std::string> path;
-    if (argc > 1) {
-        path = argv[1];
+    // QApplication has taken its own options out of argv; PATH stays as the file system names
+    // it.
+    std::string problem;
+    const std::optional<tolvane::LaunchArguments> arguments = tolvane::parseLaunchArguments(
+        std::span<char* const>(argv + 1, static_cast<size_t>(argc - 1)), problem);
+    if (!arguments) {
+        std::fprintf(stderr, "tolvane: %s\n", problem.c_str());
+        return 2;
     }
     tolvane::DesktopTrash trash;
     tolvane::ShellState state;
     state.trash = &trash;
-    const tolvane::StartTarget target = tolvane::startUp(state, path);
+    const tolvane::StartTarget target = tolvane::startUp(state, *arguments);
     if (!target.message.empty()) {
         std::fprintf(stderr, "tolvane: %s\n", target.message.c_str());
     }
@@ -63,10 +67,8 @@ int main(int argc, char* argv[]) {
         std::unique_ptr<tolvane::CatalogueWindow> catalogue;
         QObject::connect(&window, &tolvane::MainWindowWidget::catalogueRequested, &window, [&] {
             if (!catalogue) {
-                std::string root = tolvane::startFolder(state.settingsPath);
-                if (root.empty()) {
-                    root = state.upperPane.folder;
-                }
+                const std::string root =
+                    tolvane::startFolder(state.settingsPath, state.launchFolder);
                 try {
                     catalogue = std::make_unique<tolvane::CatalogueWindow>(
                         tolvane::defaultCataloguePath(), root, state.settingsPath);

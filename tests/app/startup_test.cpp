@@ -4,6 +4,7 @@
 #include "tests/app/shell_fixture.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
+#include "tests/support/environment_guard.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
 
@@ -11,24 +12,61 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SettingsFilePath, SitsInTheLaunchFolder) {
-    EXPECT_EQ(settingsFilePath("/"), "/Tolvane.ini");
-    EXPECT_EQ(settingsFilePath("/home/me/maps"), "/home/me/maps/Tolvane.ini");
-    EXPECT_EQ(settingsFilePath(""), "");
+TEST(DefaultStartFolder, IsTheGamesMapsFolder) {
     EXPECT_EQ(defaultStartFolder(""), "");
     EXPECT_EQ(defaultStartFolder("/games/wc3"), "/games/wc3/Maps");
+    EXPECT_EQ(defaultStartFolder("/games/wc3/"), "/games/wc3/Maps");
 }
 
-// A launch folder and a Wine prefix (WINEPREFIX points at it) in a temporary tree; the prefix
-// holds the game's registry entry only when a test writes it.
+TEST(LaunchArguments, SettingsOptionAndPath) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::string> path;
+        std::string settings;
+        bool refused = false;
+    };
+    const std::vector<Case> cases = {
+        {{}, std::nullopt, ""},
+        {{"map.w3x"}, "map.w3x", ""},
+        {{"map.w3x", "other.w3x"}, "map.w3x", ""},
+        {{"--settings", "my.ini", "map.w3x"}, "map.w3x", "my.ini"},
+        {{"map.w3x", "--settings=my.ini"}, "map.w3x", "my.ini"},
+        {{"--", "--settings"}, "--settings", ""},
+        {{"--settings"}, std::nullopt, "", true},
+        {{"--settings="}, std::nullopt, "", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const std::string& argument : c.arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        std::string problem;
+        const std::optional<LaunchArguments> parsed = parseLaunchArguments(argv, problem);
+        const std::string shown = testing::PrintToString(c.arguments);
+        ASSERT_EQ(!parsed, c.refused) << shown;
+        if (parsed) {
+            EXPECT_EQ(parsed->path, c.path) << shown;
+            EXPECT_EQ(parsed->settingsFile, c.settings) << shown;
+        } else {
+            EXPECT_NE(problem, "") << shown;
+        }
+    }
+}
+
+// A launch folder, the user's configuration folder (XDG_CONFIG_HOME) and a Wine prefix
+// (WINEPREFIX points at it) in a temporary tree; the prefix holds the game's registry entry
+// only when a test writes it.
 class StartUp : public testing::Test {
   protected:
     StartUp() {
@@ -55,12 +93,15 @@ class StartUp : public testing::Test {
                "1\n\"InstallPath\"=\"C:\\\\Games\\\\Warcraft III\"\n";
     }
     void storePath(const std::string& folder) {
-        ASSERT_TRUE(writeProfileString("_Prefs_", "Path", folder, launchSettings));
+        fs::create_directories(root / "config/tolvane");
+        ASSERT_TRUE(writeProfileString("_Prefs_", "Path", folder, userSettings));
     }
 
     test::CurrentDirectoryGuard guard;
     test::TempDir temp;
     fs::path root = fs::canonical(temp.path());
+    test::EnvironmentGuard config{"XDG_CONFIG_HOME", (root / "config").string()};
+    std::string userSettings = (root / "config/tolvane/Tolvane.ini").string();
     std::string launchSettings = (root / "launch/Tolvane.ini").string();
     ShellState state;
 
@@ -70,21 +111,40 @@ class StartUp : public testing::Test {
 
 TEST_F(StartUp, WithoutGameOrSettingsTheLaunchFolderStaysAndShutdownStoresTheLastFolder) {
     startUp(state);
-    EXPECT_EQ(state.settingsPath, launchSettings);
+    EXPECT_EQ(state.settingsPath, userSettings);
+    EXPECT_EQ(state.launchFolder, (root / "launch").string());
     EXPECT_EQ(currentDirectory(), (root / "launch").string());
     EXPECT_FALSE(fs::exists(launchSettings));
+    EXPECT_EQ(startFolder(state.settingsPath, state.launchFolder), (root / "launch").string());
 
     setCurrentDirectory((root / "elsewhere").string());
     shutDown(state);
-    EXPECT_EQ(getProfileString("_Prefs_", "Path", "", PathCapacity, launchSettings),
+    EXPECT_EQ(getProfileString("_Prefs_", "Path", "", PathCapacity, userSettings),
               (root / "elsewhere").string());
+    EXPECT_FALSE(fs::exists(launchSettings));
+}
+
+TEST_F(StartUp, TheLaunchFoldersOldSettingsAreTakenAndAGivenFileIsUsedFromTheLaunchFolder) {
+    ASSERT_TRUE(
+        writeProfileString("_Prefs_", "Path", (root / "elsewhere").string(), launchSettings));
+    startUp(state);
+    EXPECT_EQ(state.settingsPath, userSettings);
+    EXPECT_EQ(currentDirectory(), (root / "elsewhere").string());
+    EXPECT_TRUE(fs::exists(launchSettings));
+
+    setCurrentDirectory((root / "launch").string());
+    LaunchArguments arguments;
+    arguments.settingsFile = "mine.ini";
+    startUp(state, arguments);
+    EXPECT_EQ(state.settingsPath, (root / "launch/mine.ini").string());
+    EXPECT_EQ(currentDirectory(), (root / "launch").string());
 }
 
 TEST_F(StartUp, TheGamesMapsFolderIsTheDefault) {
     registerGame();
     startUp(state);
     EXPECT_EQ(currentDirectory(), (root / "prefix/drive_c/Games/Warcraft III/Maps").string());
-    EXPECT_EQ(state.settingsPath, launchSettings);
+    EXPECT_EQ(state.settingsPath, userSettings);
 }
 
 TEST_F(StartUp, AStoredPathWinsAndAVanishedOneLeavesTheLaunchFolder) {
@@ -170,16 +230,16 @@ TEST_F(StartUp, APathWinsOverTheStoredFolderAndOneThatCannotBeOpenedLeavesIt) {
     std::ofstream(root / "launch/Maps/Alpha.w3x") << "map";
     storePath((root / "elsewhere").string());
 
-    const StartTarget opened = startUp(state, "Maps/Alpha.w3x");
+    const StartTarget opened = startUp(state, {"Maps/Alpha.w3x", ""});
     EXPECT_EQ(currentDirectory(), (root / "launch/Maps").string());
-    EXPECT_EQ(state.settingsPath, launchSettings);
+    EXPECT_EQ(state.settingsPath, userSettings);
     EXPECT_EQ(opened.entry, "Alpha.w3x");
     EXPECT_EQ(opened.message, "");
 
     setCurrentDirectory((root / "launch").string());
-    const StartTarget refused = startUp(state, "gone.w3x");
+    const StartTarget refused = startUp(state, {"gone.w3x", ""});
     EXPECT_EQ(currentDirectory(), (root / "elsewhere").string());
-    EXPECT_EQ(state.settingsPath, launchSettings);
+    EXPECT_EQ(state.settingsPath, userSettings);
     EXPECT_EQ(refused.entry, "");
     EXPECT_NE(refused.message, "");
 

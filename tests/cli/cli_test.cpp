@@ -2,6 +2,7 @@
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/child_process.h"
+#include "tests/support/environment_guard.h"
 #include "tests/support/fifo.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/map_members.h"
@@ -163,7 +164,8 @@ TEST_F(ArchiveCommandsTest, ARefusedArchiveIsExplained) {
                                        "multiple of 512 bytes of its 14 bytes"));
 }
 
-// A folder of maps as a user keeps them, with the settings file of the folder the tool runs in.
+// A folder of maps as a user keeps them, with the settings file of the folder the tool runs in
+// from before settings moved to the user's configuration folder (here a folder of the test's).
 class MapCommandsTest : public ::testing::Test {
   protected:
     MapCommandsTest() {
@@ -188,6 +190,7 @@ class MapCommandsTest : public ::testing::Test {
     }
 
     TempDir folder;
+    EnvironmentGuard config{"XDG_CONFIG_HOME", (folder.path() / "config").string()};
     fs::path maps;
 };
 
@@ -207,6 +210,23 @@ TEST_F(MapCommandsTest, InfoShowsTextsCommentAndStartLocations) {
     EXPECT_EQ(all[1]["comment"], "");
     ASSERT_EQ(all[1]["startLocations"].size(), 1u);
     EXPECT_EQ(all[1]["startLocations"][0]["x"], 100);
+}
+
+TEST_F(MapCommandsTest, TheToolReadsTheUsersSettingsOrTheFileNamedBySettings) {
+    // The launch folder's settings are taken into the user's own, where they now stay.
+    const CliRun taken = runCli(folder.path(), {"info", "--json", "maps/beta.w3x"});
+    EXPECT_EQ(nlohmann::json::parse(taken.out)[0]["comment"], "first line\r\nsecond");
+    EXPECT_EQ(readFile(folder.path() / "config/tolvane/Tolvane.ini"),
+              readFile(folder.path() / "Tolvane.ini"));
+
+    writeFile(folder.path() / "other.ini",
+              "[" + fs::canonical(maps).string() + "]\nbeta.w3x=from the other file\n");
+    const CliRun other =
+        runCli(folder.path(), {"info", "--json", "--settings", "other.ini", "maps/beta.w3x"});
+    EXPECT_EQ(nlohmann::json::parse(other.out)[0]["comment"], "from the other file");
+    const CliRun found = runCli(folder.path(), {"search", "maps", "other", "--field", "comment",
+                                                "--settings", "other.ini"});
+    EXPECT_EQ(found.out, fs::canonical(maps).string() + "/beta.w3x\n");
 }
 
 TEST_F(MapCommandsTest, InfoGoesOnPastAFileThatIsNoMap) {

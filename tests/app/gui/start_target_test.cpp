@@ -9,6 +9,7 @@
 #include "tests/app/gui/test_application.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
+#include "tests/support/environment_guard.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
 
@@ -42,8 +43,9 @@ TEST(TolvanePath, OpensTheWindowOnTheMapsFolderWithTheMapSelected) {
     }
     fs::current_path(root / "launch");
 
+    test::EnvironmentGuard config("XDG_CONFIG_HOME", (root / "config").string());
     ShellState state;
-    const StartTarget target = startUp(state, (maps / "Beta.w3x").string());
+    const StartTarget target = startUp(state, {(maps / "Beta.w3x").string(), ""});
     MainWindowWidget window;
     QtWindowSystem windowSystem(window);
     MainWindow mainWindow(windowSystem, state);
@@ -57,7 +59,7 @@ TEST(TolvanePath, OpensTheWindowOnTheMapsFolderWithTheMapSelected) {
     EXPECT_EQ(upper->topLevelItem(upper->selectedEntry())->text(0), "Beta.w3x");
     EXPECT_EQ(shownText(window, IdUpperPathLine), QString::fromStdString(maps.string()));
     EXPECT_EQ(shownText(window, IdMapName), "Nom : Beta");
-    EXPECT_EQ(state.settingsPath, (root / "launch/Tolvane.ini").string());
+    EXPECT_EQ(state.settingsPath, (root / "config/tolvane/Tolvane.ini").string());
     window.setEvents(nullptr);
 }
 
