@@ -2,7 +2,6 @@
 
 #include "app/folder_pane.h"
 #include "app/messages.h"
-#include "mapinfo/replace_all.h"
 #include "mapinfo/search.h"
 #include "platform/profile.h"
 #include "platform/utf8.h"
@@ -31,22 +30,13 @@ std::optional<std::string> movedSection(const std::string& section, const std::s
 
 std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
                            const char* mapName) {
-    std::string comment =
-        getProfileString(folder, mapName, "", TextCapacity, settingsPath, NameMatch::Exact);
-    replaceAll(comment, "||", "\r\n", 2);
-    return comment;
+    return readMapComment(settingsPath, folder, mapName);
 }
 
 bool commentContains(const std::string& settingsPath, const std::string& folder,
                      const std::string& name, std::string_view upperText) {
     return textHolds(upperText, getProfileString(folder, name, "", SearchBufferCapacity,
                                                  settingsPath, NameMatch::Exact));
-}
-
-std::string storedComment(std::string boxText) {
-    std::string comment = cutToCapacity(std::move(boxText), TextCapacity);
-    replaceAll(comment, "\r\n", "||", 2);
-    return comment;
 }
 
 std::string commentBoxForStorage(WindowSystem& window) {

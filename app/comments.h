@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell_state.h"
+#include "catalogue/map_comments.h"
 
 #include <optional>
 #include <string>
@@ -8,14 +9,8 @@
 
 namespace tolvane {
 
-// A map's comment lives in the settings file, in the section named by the full path of the
-// folder that holds the map, under the map's name; both are matched byte for byte, as file
-// names are. Its stored form is one line: every CR LF of the comment box becomes "||" (and
-// comes back as a line break when shown); the settings file escapes whatever else a line
-// cannot hold.
-
-// The stored form of a comment box text: its first 1023 bytes, CR LF pairs as "||".
-std::string storedComment(std::string boxText);
+// A map's comment and its stored form are described in catalogue/map_comments.h, whose
+// storedComment gives the form the comment box's text is saved in.
 
 // The comment box's text in its stored form.
 std::string commentBoxForStorage(WindowSystem& window);

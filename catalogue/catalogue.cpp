@@ -413,11 +413,13 @@ Catalogue::filesUnder(const std::string& root) {
     }
     std::string end = prefix;
     end.back() = '/' + 1;
-    Statement select(db_, "SELECT path, size, mtime FROM maps WHERE path >= :from AND path < :to");
+    Statement select(db_, "SELECT path, size, mtime, hash <> '', comment FROM maps "
+                          "WHERE path >= :from AND path < :to");
     select.bindBlob(":from", prefix).bindBlob(":to", end);
     std::unordered_map<std::string, FileStamp> files;
     while (select.step()) {
-        files.emplace(select.text(0), FileStamp{select.integer(1), select.integer(2)});
+        files.emplace(select.text(0), FileStamp{select.integer(1), select.integer(2),
+                                                select.integer(3) != 0, select.text(4)});
     }
     return files;
 }
@@ -459,14 +461,37 @@ void Catalogue::putMap(const MapRecord& record) {
     transaction.commit();
 }
 
+namespace {
+
+// The full-text index keeps no copy of the texts: it is told the words it indexed to forget
+// them, and reads the new ones from the row.
+const std::string& unindexSql() {
+    static const std::string sql = "INSERT INTO maps_text(maps_text, rowid, " + textIndexColumns() +
+                                   ") SELECT 'delete', id, " + textIndexColumns() +
+                                   " FROM maps WHERE path = :path";
+    return sql;
+}
+
+} // namespace
+
 void Catalogue::removeMap(const std::string& path) {
-    // The full-text index keeps no copy of the texts: it is told the words it indexed.
-    static const std::string unindexSql = "INSERT INTO maps_text(maps_text, rowid, " +
-                                          textIndexColumns() + ") SELECT 'delete', id, " +
-                                          textIndexColumns() + " FROM maps WHERE path = :path";
     Transaction transaction(db_);
-    Statement(db_, unindexSql).bindBlob(":path", path).run();
+    Statement(db_, unindexSql()).bindBlob(":path", path).run();
     Statement(db_, "DELETE FROM maps WHERE path = :path").bindBlob(":path", path).run();
+    transaction.commit();
+}
+
+void Catalogue::setComment(const std::string& path, const std::string& comment) {
+    static const std::string reindexSql = "INSERT INTO maps_text(rowid, " + textIndexColumns() +
+                                          ") SELECT id, " + textIndexColumns() +
+                                          " FROM maps WHERE path = :path";
+    Transaction transaction(db_);
+    Statement(db_, unindexSql()).bindBlob(":path", path).run();
+    Statement(db_, "UPDATE maps SET comment = :comment WHERE path = :path")
+        .bindText(":comment", toWellFormedUtf8(comment))
+        .bindBlob(":path", path)
+        .run();
+    Statement(db_, reindexSql).bindBlob(":path", path).run();
     transaction.commit();
 }
 
@@ -695,8 +720,10 @@ std::vector<std::string> Catalogue::allTilesets() {
 }
 
 std::vector<DuplicateGroup> Catalogue::sameContent() {
-    Statement select(db_, rowSelect() + " WHERE m.hash IN (SELECT hash FROM maps GROUP BY hash "
-                                        "HAVING count(*) > 1) ORDER BY m.hash, m.path");
+    // A map that could not be read has no content identity: it is nobody's duplicate.
+    Statement select(db_, rowSelect() + " WHERE m.hash IN (SELECT hash FROM maps WHERE hash <> '' "
+                                        "GROUP BY hash HAVING count(*) > 1) "
+                                        "ORDER BY m.hash, m.path");
     std::vector<DuplicateGroup> groups;
     for (CatalogueRow& row : readRows(select)) {
         if (groups.empty() || groups.back().key != row.hash) {
@@ -711,7 +738,9 @@ std::vector<DuplicateGroup> Catalogue::versionsOfOneMap() {
     Statement select(db_, rowSelect() + " ORDER BY m.path");
     std::map<std::string, std::vector<CatalogueRow>> byName;
     for (CatalogueRow& row : readRows(select)) {
-        std::string key = nameWithoutVersion(row.facts.texts[InfoMapName]);
+        // A map that could not be read has no content to compare.
+        std::string key =
+            row.hash.empty() ? std::string() : nameWithoutVersion(row.facts.texts[InfoMapName]);
         if (!key.empty()) {
             byName[std::move(key)].push_back(std::move(row));
         }

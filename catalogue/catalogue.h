@@ -120,6 +120,8 @@ class Catalogue {
     struct FileStamp {
         int64_t size = 0;
         int64_t mtimeNs = 0;
+        bool identified = true; // its content was read and hashed
+        std::string comment;
     };
     // The catalogued files under the folder root (a full path without trailing "/"), by path.
     std::unordered_map<std::string, FileStamp> filesUnder(const std::string& root);
@@ -127,6 +129,8 @@ class Catalogue {
     // Adds or replaces the record of record.path. Call inside a batch for speed.
     void putMap(const MapRecord& record);
     void removeMap(const std::string& path);
+    // Replaces the comment of the map at path, words found by a find included.
+    void setComment(const std::string& path, const std::string& comment);
 
     std::vector<CatalogueRow> find(const CatalogueQuery& query);
     // The ids of the rows find would give, in its order, without reading the rows.

@@ -2,8 +2,7 @@
 
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/content_hash.h"
-#include "mapinfo/replace_all.h"
-#include "platform/profile.h"
+#include "catalogue/map_comments.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,9 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Capacity of a comment read from the settings file, terminator included.
-constexpr size_t CommentCapacity = 1024;
 
 struct Candidate {
     std::string path;
@@ -83,7 +79,7 @@ void listFolder(const std::string& folder, Walk& walk, std::vector<std::string>&
         if (S_ISDIR(info.st_mode)) {
             folders.push_back(std::move(path));
         } else if (S_ISREG(info.st_mode) && isMapFileName(name)) {
-            walk.files.push_back({std::move(path), {info.st_size, mtimeOf(info)}});
+            walk.files.push_back({std::move(path), {info.st_size, mtimeOf(info), true, {}}});
         }
     }
     closedir(dir);
@@ -109,20 +105,8 @@ bool isUnder(const std::string& path, const std::string& folder) {
            (folder == "/" || path[folder.size()] == '/');
 }
 
-std::string commentOf(const std::string& path, const std::string& settingsPath) {
-    if (settingsPath.empty()) {
-        return {};
-    }
-    // Names are matched byte for byte, as the window stores them; "||" is a stored line break.
-    const fs::path file(path);
-    std::string comment = getProfileString(file.parent_path().string(), file.filename().string(),
-                                           "", CommentCapacity, settingsPath, NameMatch::Exact);
-    replaceAll(comment, "||", "\r\n", 2);
-    return comment;
-}
-
 // Reads one map file whole: its hash, then its facts.
-MapRecord readRecord(const Candidate& candidate, const std::string& settingsPath) {
+MapRecord readRecord(const Candidate& candidate, const MapComments& comments) {
     MapRecord record;
     record.path = candidate.path;
     record.size = candidate.stamp.size;
@@ -133,7 +117,7 @@ MapRecord readRecord(const Candidate& candidate, const std::string& settingsPath
     if (!hash) {
         record.facts.problems.push_back("the file cannot be read");
     }
-    record.comment = commentOf(candidate.path, settingsPath);
+    record.comment = comments.of(candidate.path);
     return record;
 }
 
@@ -203,9 +187,18 @@ void removeVanished(Catalogue& catalogue, const std::vector<std::string>& vanish
     transaction.commit();
 }
 
+void updateComments(Catalogue& catalogue,
+                    const std::vector<std::pair<std::string, std::string>>& comments) {
+    Transaction transaction = catalogue.batch();
+    for (const auto& pathAndComment : comments) {
+        catalogue.setComment(pathAndComment.first, pathAndComment.second);
+    }
+    transaction.commit();
+}
+
 // Reads the candidates on several threads and writes them here in batches.
 void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
-                  const IndexOptions& options, IndexReport& report) {
+                  const MapComments& comments, const IndexOptions& options, IndexReport& report) {
     const unsigned readers = static_cast<unsigned>(std::min<size_t>(
         todo.size(), options.threads != 0 ? options.threads
                                           : std::max(1u, std::thread::hardware_concurrency())));
@@ -225,7 +218,7 @@ void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
                 if (options.beforeRead) {
                     options.beforeRead(todo[i].path);
                 }
-                queue.push(readRecord(todo[i], options.settingsPath));
+                queue.push(readRecord(todo[i], comments));
             }
             queue.readerDone();
         });
@@ -285,12 +278,19 @@ IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
         throw CatalogueError("cannot read the folder '" + root + "'");
     }
     IndexReport report;
+    const MapComments comments(options.settingsPath);
     std::vector<Candidate> todo;
+    // Unchanged files whose comment in the settings file is no longer the catalogued one.
+    std::vector<std::pair<std::string, std::string>> recommented;
     for (Candidate& file : walk.files) {
         const auto found = known.find(file.path);
+        // A file that could not be read is tried again, whatever its size and time.
         if (found != known.end() && found->second.size == file.stamp.size &&
-            found->second.mtimeNs == file.stamp.mtimeNs) {
+            found->second.mtimeNs == file.stamp.mtimeNs && found->second.identified) {
             ++report.unchanged;
+            if (std::string comment = comments.of(file.path); comment != found->second.comment) {
+                recommented.emplace_back(file.path, std::move(comment));
+            }
         } else {
             todo.push_back(std::move(file));
         }
@@ -310,7 +310,8 @@ IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
     }
     removeVanished(catalogue, vanished);
     report.removed = vanished.size();
-    readAndWrite(catalogue, todo, options, report);
+    updateComments(catalogue, recommented);
+    readAndWrite(catalogue, todo, comments, options, report);
     report.cancelled = options.stop.stop_requested();
     return report;
 }

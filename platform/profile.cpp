@@ -224,6 +224,20 @@ std::optional<std::string> ProfileEdit::value(std::string_view section, std::str
     return std::nullopt;
 }
 
+void ProfileEdit::forEachValue(
+    const std::function<void(const std::string& section, const std::string& key,
+                             std::string value)>& visit) const {
+    std::string section;
+    for (const std::string& line : lines_) {
+        ParsedLine parsed = parseLine(line);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            section = std::move(parsed.name);
+        } else if (parsed.kind == ParsedLine::Kind::Key) {
+            visit(section, parsed.name, textOf(parsed.value));
+        }
+    }
+}
+
 void ProfileEdit::setValue(std::string_view section, std::string_view key,
                            std::optional<std::string_view> value, NameMatch match) {
     // The lines of the key in every matching section, and the last non-blank line of the first

@@ -40,6 +40,9 @@ class ProfileEdit {
     // The value of key in section, or nothing.
     std::optional<std::string> value(std::string_view section, std::string_view key,
                                      NameMatch match) const;
+    // Calls visit with every key of every section and its value, in the file's order.
+    void forEachValue(const std::function<void(const std::string& section, const std::string& key,
+                                               std::string value)>& visit) const;
     // As writeProfileString, in memory.
     void setValue(std::string_view section, std::string_view key,
                   std::optional<std::string_view> value, NameMatch match);

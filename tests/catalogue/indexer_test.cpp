@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tolvane::test {
@@ -139,6 +140,86 @@ TEST_F(IndexerTest, CommentsAreTakenByExactNameWithTheirLineBreaks) {
     indexFolder(catalogue, root, options);
     EXPECT_EQ(at("Steady.w3x")->comment, "first line\r\nsecond line");
     EXPECT_EQ(at("steady.w3x")->comment, "");
+}
+
+TEST_F(IndexerTest, CommentsFollowTheSettingsFileAtEveryIndex) {
+    const fs::path settings = db.path() / "Tolvane.ini";
+    IndexOptions options;
+    options.settingsPath = settings.string();
+    writeFile(settings, "[" + root + "]\nSteady.w3x=first words\n");
+    indexFolder(catalogue, root, options);
+    CatalogueQuery query;
+    query.text = "first";
+    EXPECT_EQ(catalogue.find(query).size(), 1u);
+
+    // The map itself is unchanged: only its comment is new, or gone.
+    writeFile(settings,
+              "[" + root + "]\nSteady.w3x=second words\n[" + root + "/a]\nOne.w3x=on one\n");
+    const IndexReport report = indexFolder(catalogue, root, options);
+    EXPECT_EQ(report.read, 0u);
+    EXPECT_EQ(at("Steady.w3x")->comment, "second words");
+    EXPECT_EQ(at("a/One.w3x")->comment, "on one");
+    EXPECT_THAT(catalogue.find(query), IsEmpty());
+    query.text = "second";
+    EXPECT_EQ(catalogue.find(query).size(), 1u);
+
+    writeFile(settings, "");
+    indexFolder(catalogue, root, options);
+    EXPECT_EQ(at("Steady.w3x")->comment, "");
+    EXPECT_THAT(catalogue.find(query), IsEmpty());
+}
+
+TEST_F(IndexerTest, AMapThatCouldNotBeReadHasNoIdentityAndIsReadAgain) {
+    // Two files of one content that cannot be read when the run reaches them (they are away);
+    // they come back as they were, same size and time.
+    const fs::path one = tree.path() / "a" / "One.w3x";
+    const fs::path copy = tree.path() / "Copy of One.w3x";
+    IndexOptions options;
+    options.beforeRead = [&](const std::string& path) {
+        if (path == one.string() || path == copy.string()) {
+            fs::rename(path, path + ".away");
+        }
+    };
+    indexFolder(catalogue, root, options);
+    EXPECT_EQ(at("a/One.w3x")->hash, "");
+    EXPECT_EQ(at("Copy of One.w3x")->hash, "");
+    EXPECT_THAT(catalogue.sameContent(), IsEmpty());
+    EXPECT_THAT(catalogue.versionsOfOneMap(), IsEmpty());
+
+    fs::rename(one.string() + ".away", one);
+    fs::rename(copy.string() + ".away", copy);
+    const IndexReport again = indexFolder(catalogue, root, IndexOptions{});
+    EXPECT_EQ(again.read, 2u);
+    EXPECT_EQ(again.unchanged, 4u);
+    ASSERT_EQ(catalogue.sameContent().size(), 1u);
+    EXPECT_EQ(catalogue.sameContent()[0].maps.size(), 2u);
+}
+
+TEST_F(IndexerTest, AnotherWriterNeverWaitsForAMapBeingRead) {
+    // The second map's read is slow (as on a network share): it sleeps, long enough for the
+    // writer to take the first map, then waits for another program's write. Were the index
+    // run's transaction open across the read, that write would wait for the read and fail once
+    // its busy timeout ran out.
+    const std::string path = (db.path() / "c.sqlite").string();
+    IndexOptions options;
+    options.threads = 1;
+    size_t reads = 0;
+    std::string failure = "the other write never ran";
+    options.beforeRead = [&](const std::string&) {
+        if (++reads != 2) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        try {
+            Catalogue other(path);
+            other.setRating("another map", 3);
+            failure.clear();
+        } catch (const CatalogueError& error) {
+            failure = error.what();
+        }
+    };
+    EXPECT_EQ(indexFolder(catalogue, root, options).read, 6u);
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(IndexerTest, ReadsOnSeveralThreadsCommitInBatchesAndReportProgress) {
