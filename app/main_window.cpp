@@ -5,6 +5,7 @@
 #include "app/folder_pane.h"
 #include "app/map_search.h"
 #include "app/map_summary.h"
+#include "app/play_map.h"
 #include "platform/filesystem.h"
 
 namespace tolvane {
@@ -49,6 +50,9 @@ void MainWindow::onCommand(int commandId) {
         break;
     case CmdRefresh:
         refresh();
+        break;
+    case CmdPlayMap:
+        playSelectedMap(shell());
         break;
     default:
         break;

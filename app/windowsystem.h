@@ -45,6 +45,7 @@ enum MenuCommand : int {
     CmdDelete = 40003,
     CmdSearch = 40005,
     CmdRefresh = 40007,
+    CmdPlayMap = 40010, // "Tester la carte" (Ctrl+F9): the game started on the selected map
 };
 
 // Virtual-key codes that the list views report.

@@ -110,6 +110,35 @@ std::string playErrorMessage(const PlayError& error) {
     return {};
 }
 
+bool findGameInstall(GameInstall& game, PlayError& error) {
+    game = GameInstall{};
+    game.prefix = winePrefix();
+    if (game.prefix.empty() || examinePath(game.prefix).kind != PathKind::Folder) {
+        return fail(error, PlayFailure::NoPrefix, game.prefix);
+    }
+    game.folder = gameInstallPath(game.prefix);
+    if (game.folder.empty()) {
+        return fail(error, PlayFailure::NoInstallPath, game.prefix);
+    }
+    const GameInstall found = findGameExecutable(game.folder);
+    if (found.executable.empty()) {
+        return fail(error, PlayFailure::NoExecutable, game.folder);
+    }
+    game.executable = found.executable;
+    game.needsLaunchFlag = found.needsLaunchFlag;
+    return true;
+}
+
+bool findGameRunner(const GameSettings& settings, std::string& program, PlayError& error) {
+    if (settings.launcher.empty()) {
+        program = findProgram(std::string(Wine));
+        return !program.empty() || fail(error, PlayFailure::NoWine, std::string(Wine));
+    }
+    program = findProgram(settings.launcher.front());
+    return !program.empty() ||
+           fail(error, PlayFailure::LauncherNotFound, settings.launcher.front());
+}
+
 bool preparePlay(const std::string& mapPath, const GameSettings& settings, PlayPlan& plan,
                  PlayError& error) {
     plan = PlayPlan{};
@@ -122,31 +151,9 @@ bool preparePlay(const std::string& mapPath, const GameSettings& settings, PlayP
                                                        : EACCES;
         return fail(error, PlayFailure::MapUnreadable, mapPath, why);
     }
-    if (settings.launcher.empty()) {
-        plan.program = findProgram(std::string(Wine));
-        if (plan.program.empty()) {
-            return fail(error, PlayFailure::NoWine, std::string(Wine));
-        }
-    } else {
-        plan.program = findProgram(settings.launcher.front());
-        if (plan.program.empty()) {
-            return fail(error, PlayFailure::LauncherNotFound, settings.launcher.front());
-        }
+    if (!findGameRunner(settings, plan.program, error) || !findGameInstall(plan.game, error)) {
+        return false;
     }
-    plan.game.prefix = winePrefix();
-    if (plan.game.prefix.empty() || examinePath(plan.game.prefix).kind != PathKind::Folder) {
-        return fail(error, PlayFailure::NoPrefix, plan.game.prefix);
-    }
-    plan.game.folder = gameInstallPath(plan.game.prefix);
-    if (plan.game.folder.empty()) {
-        return fail(error, PlayFailure::NoInstallPath, plan.game.prefix);
-    }
-    const GameInstall found = findGameExecutable(plan.game.folder);
-    if (found.executable.empty()) {
-        return fail(error, PlayFailure::NoExecutable, plan.game.folder);
-    }
-    plan.game.executable = found.executable;
-    plan.game.needsLaunchFlag = found.needsLaunchFlag;
     if (!planMapPlace(plan.game.folder, mapPath, plan.place)) {
         return fail(error, PlayFailure::MapUnreadable, mapPath, errno);
     }

@@ -47,6 +47,14 @@ struct PlayPlan {
     std::string program; // the full path of the launcher's program, or of wine
 };
 
+// The game as found from the Wine prefix in use (WINEPREFIX, else "~/.wine"): its prefix, install
+// folder and program. error says why when it cannot be found; game keeps what was found so far.
+bool findGameInstall(GameInstall& game, PlayError& error);
+
+// The full path of the program that runs the game: the launcher's first item, else "wine" from
+// PATH. error says why when there is none.
+bool findGameRunner(const GameSettings& settings, std::string& program, PlayError& error);
+
 // Works out how the game is to be started on the map at mapPath, with the settings; copies
 // nothing and starts nothing. error says why when it cannot be.
 bool preparePlay(const std::string& mapPath, const GameSettings& settings, PlayPlan& plan,

@@ -5,6 +5,7 @@
 
 #include "app/catalogue_view.h"
 #include "app/gui/cataloguewindow.h"
+#include "app/gui/gamedialog.h"
 #include "app/gui/mainwindowwidget.h"
 #include "app/gui/qtwindowsystem.h"
 #include "app/main_window.h"
@@ -88,6 +89,10 @@ int main(int argc, char* argv[]) {
             catalogue->show();
             catalogue->raise();
             catalogue->activateWindow();
+        });
+        QObject::connect(&window, &tolvane::MainWindowWidget::gameSettingsRequested, &window, [&] {
+            tolvane::GameDialog dialog(state.settingsPath, &window);
+            dialog.exec();
         });
         window.open();
         tolvane::showStartTarget(tolvane::Shell{windowSystem, state}, target);

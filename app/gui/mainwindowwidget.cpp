@@ -175,6 +175,8 @@ void MainWindowWidget::createControls() {
     connect(switchKey, &QShortcut::activated, this, &MainWindowWidget::switchPreview);
     auto* catalogueKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
     connect(catalogueKey, &QShortcut::activated, this, &MainWindowWidget::catalogueRequested);
+    auto* playKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9), this);
+    connect(playKey, &QShortcut::activated, this, [this] { sendCommand(CmdPlayMap); });
 }
 
 void MainWindowWidget::createContextMenu() {
@@ -189,6 +191,8 @@ void MainWindowWidget::createContextMenu() {
         {u"Ra&fraîchir\tF5", CmdRefresh},
         {nullptr, 0},
         {u"C&hercher...\tF3", CmdSearch},
+        {nullptr, 0},
+        {u"T&ester la carte\tCtrl+F9", CmdPlayMap},
     };
     for (const auto& item : items) {
         if (item.text == nullptr) {
@@ -203,7 +207,9 @@ void MainWindowWidget::createContextMenu() {
             sendCommand(action->data().toInt());
         }
     });
-    // The catalogue is the window's, not a command of the panes.
+    // The game's dialog and the catalogue are the window's, not commands of the panes.
+    QAction* game = contextMenu_->addAction(QStringLiteral("&Jeu…"));
+    connect(game, &QAction::triggered, this, &MainWindowWidget::gameSettingsRequested);
     contextMenu_->addSeparator();
     QAction* catalogue = contextMenu_->addAction(QStringLiteral("Ca&talogue...\tCtrl+K"));
     connect(catalogue, &QAction::triggered, this, &MainWindowWidget::catalogueRequested);

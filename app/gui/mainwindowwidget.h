@@ -64,6 +64,8 @@ class MainWindowWidget : public QWidget {
     void ended();
     // The user asked for the catalogue window (its menu entry or Ctrl+K).
     void catalogueRequested();
+    // The user asked for the game's dialog (its menu entry).
+    void gameSettingsRequested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
