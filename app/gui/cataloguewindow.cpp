@@ -3,9 +3,11 @@
 #include "app/fact_names.h"
 #include "app/gui/cataloguemodel.h"
 #include "app/gui/uitext.h"
+#include "app/play_map.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
@@ -98,6 +100,12 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
         connect(box, &QCheckBox::toggled, this, &CatalogueWindow::applyFilters);
     }
     connect(table_, &QTableView::activated, this, &CatalogueWindow::activate);
+    // The selected map in the game: the table's menu, or Ctrl+F9 anywhere in the window.
+    auto* play = new QAction(QString::fromStdString(playCaption()), table_);
+    play->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    table_->addAction(play);
+    table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(play, &QAction::triggered, this, &CatalogueWindow::playSelectedMap);
     connect(update_, &QPushButton::clicked, this, &CatalogueWindow::startUpdate);
     connect(model_, &CatalogueModel::sortRequested, this, &CatalogueWindow::sortBy);
     connect(model_, &CatalogueModel::failed, this, &CatalogueWindow::tell, Qt::QueuedConnection);
@@ -245,6 +253,18 @@ void CatalogueWindow::activate(const QModelIndex& index) {
         return;
     }
     emit mapActivated(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+void CatalogueWindow::playSelectedMap() {
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
+    const CatalogueRow* row = selected.isEmpty() ? nullptr : model_->rowAt(selected.first().row());
+    if (row == nullptr) {
+        return;
+    }
+    const std::string message = playMapFile(row->path, settingsPath_);
+    if (!message.empty()) {
+        tell(QString::fromStdString(message));
+    }
 }
 
 void CatalogueWindow::startUpdate() {

@@ -81,6 +81,8 @@ class CatalogueWindow : public QWidget {
     void showFound(const Found& found);
     void fillFilterLists();
     void activate(const QModelIndex& index);
+    // Starts the game on the selected map; a failure is told in a message box.
+    void playSelectedMap();
     void startUpdate();
     void showProgress(const IndexProgress& progress);
     void finishUpdate(const QString& message);

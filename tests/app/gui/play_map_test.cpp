@@ -1,8 +1,12 @@
+#include "app/gui/cataloguemodel.h"
+#include "app/gui/cataloguewindow.h"
 #include "app/gui/gamedialog.h"
 #include "app/gui/mainwindowwidget.h"
 #include "app/gui/panelistview.h"
 #include "app/gui/qtwindowsystem.h"
 #include "app/main_window.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/indexer.h"
 #include "play/game.h"
 #include "tests/app/gui/test_application.h"
 #include "tests/mapinfo/map_fixture.h"
@@ -15,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -108,6 +113,35 @@ TEST_F(PlayMapTest, AGameThatCannotStartIsToldInAMessageBox) {
         << text.toStdString();
     EXPECT_FALSE(fs::exists(game_.download()));
     EXPECT_TRUE(game_.runs().empty());
+}
+
+TEST_F(PlayMapTest, CtrlF9InTheCatalogueStartsTheGameOnTheSelectedRow) {
+    const std::string database = (game_.root() / "c.sqlite").string();
+    {
+        Catalogue catalogue(database);
+        indexFolder(catalogue, collection().string(), {});
+    }
+    CatalogueWindow catalogue(database, collection().string(), state_.settingsPath);
+    catalogue.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&catalogue));
+    // The rows arrive from the window's find thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !catalogue.searching(); }, 20'000));
+    const CatalogueModel& model = catalogue.model();
+    int alpha = -1;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.data(model.index(row, 0), Qt::DisplayRole).toString() == "Alpha") {
+            alpha = row;
+        }
+    }
+    ASSERT_GE(alpha, 0);
+    catalogue.table()->selectRow(alpha);
+    QTest::keyClick(catalogue.table(), Qt::Key_F9, Qt::ControlModifier);
+
+    const std::vector<test::WineRun> runs = game_.waitForRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].arguments.back(), "Maps\\Download\\Alpha.w3x");
+    EXPECT_EQ(test::readFile(game_.download() / "Alpha.w3x"),
+              test::readFile(collection() / "Alpha.w3x"));
 }
 
 TEST_F(PlayMapTest, TheGameDialogShowsTheGameAndStoresBothLists) {
