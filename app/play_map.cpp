@@ -1,9 +1,14 @@
 #include "app/play_map.h"
 
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 #include "play/play.h"
 
 namespace tolvane {
+
+std::string playCaption() {
+    return translate("Tester la carte");
+}
 
 std::string playMapFile(const std::string& path, const std::string& settingsPath) {
     PlayError error;
@@ -21,7 +26,7 @@ void playSelectedMap(Shell shell) {
     const std::string message =
         playMapFile(pathInFolder(map->folder, map->name), shell.state.settingsPath);
     if (!message.empty()) {
-        shell.window.messageBox(MainWindowToken, message, PlayCaption, MessageBoxKind::OkWarning);
+        shell.window.messageBox(MainWindowToken, message, playCaption(), MessageBoxKind::OkWarning);
     }
 }
 

@@ -10,10 +10,10 @@ namespace tolvane {
 // settings file.
 
 // The caption of the message boxes that tell why the game could not be started.
-inline constexpr std::string_view PlayCaption = "Tester la carte";
+std::string playCaption();
 
 // Starts the game on the map at path, detached. Empty when it started; otherwise why not, for
-// the user (in French).
+// the user.
 std::string playMapFile(const std::string& path, const std::string& settingsPath);
 
 // Starts the game on the map the upper pane has selected (the one whose summary the window

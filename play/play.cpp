@@ -1,6 +1,7 @@
 #include "play/play.h"
 
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 #include "platform/install_path.h"
 #include "play/detached_start.h"
 
@@ -13,44 +14,30 @@ namespace {
 
 constexpr std::string_view Wine = "wine";
 
-// text with each "%1" replaced by first and each "%2" by second.
-std::string format(std::string_view text, std::string_view first, std::string_view second = {}) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
-            out += text[i + 1] == '1' ? first : second;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // Why a file could not be read, written or run, as the user reads it.
 std::string reasonOf(int error) {
     switch (error) {
     case ENOSPC:
-        return "le disque est plein";
+        return translate("le disque est plein");
     case EDQUOT:
-        return "le quota du disque est atteint";
+        return translate("le quota du disque est atteint");
     case EROFS:
-        return "le disque est en lecture seule";
+        return translate("le disque est en lecture seule");
     case EACCES:
     case EPERM:
-        return "accès refusé";
+        return translate("accès refusé");
     case ENOENT:
-        return "le fichier n'existe pas";
+        return translate("le fichier n'existe pas");
     case EISDIR:
-        return "c'est un dossier";
+        return translate("c'est un dossier");
     case EINVAL:
-        return "ce n'est pas un fichier ordinaire";
+        return translate("ce n'est pas un fichier ordinaire");
     case ENOEXEC:
-        return "ce n'est pas un programme";
+        return translate("ce n'est pas un programme");
     case EEXIST:
-        return "aucun nom libre";
+        return translate("aucun nom libre");
     case ENOTDIR:
-        return "un fichier porte le nom d'un dossier du chemin";
+        return translate("un fichier porte le nom d'un dossier du chemin");
     default:
         return std::strerror(error);
     }
@@ -68,44 +55,51 @@ std::string playErrorMessage(const PlayError& error) {
     case PlayFailure::None:
         return {};
     case PlayFailure::MapUnreadable:
-        return format("La carte « %1 » ne peut pas être lue : %2.", error.subject,
-                      reasonOf(error.error));
+        return translateFormat("La carte « %1$s » ne peut pas être lue : %2$s.", error.subject,
+                               reasonOf(error.error));
     case PlayFailure::NoWine:
-        return "Wine est introuvable : aucun programme « wine » dans le PATH. Installez Wine, ou "
-               "indiquez la commande qui lance le jeu dans « Jeu… » (clés GameLauncher1, "
-               "GameLauncher2… de la section _Prefs_ du fichier de réglages).";
+        return translate("Wine est introuvable : aucun programme « wine » dans le PATH. Installez "
+                         "Wine, ou indiquez la commande qui lance le jeu dans « Jeu… » (clés "
+                         "GameLauncher1, GameLauncher2… de la section _Prefs_ du fichier de "
+                         "réglages).");
     case PlayFailure::LauncherNotFound:
-        return format("La commande de lancement « %1 » est introuvable. Corrigez-la dans « Jeu… » "
-                      "(clés GameLauncher1, GameLauncher2… de la section _Prefs_ du fichier de "
-                      "réglages).",
-                      error.subject);
+        return translateFormat(
+            "La commande de lancement « %1$s » est introuvable. Corrigez-la dans « Jeu… » "
+            "(clés GameLauncher1, GameLauncher2… de la section _Prefs_ du fichier de "
+            "réglages).",
+            error.subject);
     case PlayFailure::NoPrefix:
         if (error.subject.empty()) {
-            return "Aucun préfixe Wine : ni WINEPREFIX ni HOME ne sont définis. Définissez "
-                   "WINEPREFIX sur le préfixe où le jeu est installé.";
+            return translate("Aucun préfixe Wine : ni WINEPREFIX ni HOME ne sont définis. "
+                             "Définissez WINEPREFIX sur le préfixe où le jeu est installé.");
         }
-        return format("Le préfixe Wine « %1 » n'existe pas. Définissez WINEPREFIX sur le préfixe "
-                      "où le jeu est installé.",
-                      error.subject);
+        return translateFormat(
+            "Le préfixe Wine « %1$s » n'existe pas. Définissez WINEPREFIX sur le préfixe "
+            "où le jeu est installé.",
+            error.subject);
     case PlayFailure::NoInstallPath:
-        return format("Le préfixe Wine « %1 » ne dit pas où le jeu est installé (aucune valeur "
-                      "InstallPath sous Software\\Blizzard Entertainment\\Warcraft III dans "
-                      "user.reg). Installez le jeu dans ce préfixe, ou définissez WINEPREFIX sur "
-                      "le préfixe où il est installé.",
-                      error.subject);
+        return translateFormat(
+            "Le préfixe Wine « %1$s » ne dit pas où le jeu est installé (aucune valeur "
+            "InstallPath sous Software\\Blizzard Entertainment\\Warcraft III dans "
+            "user.reg). Installez le jeu dans ce préfixe, ou définissez WINEPREFIX sur "
+            "le préfixe où il est installé.",
+            error.subject);
     case PlayFailure::NoExecutable:
-        return format("Aucun programme du jeu dans « %1 » (ni Warcraft III.exe, ni Frozen "
-                      "Throne.exe, ni war3.exe). Réparez l'installation, ou définissez WINEPREFIX "
-                      "sur le préfixe où le jeu est installé.",
-                      error.subject);
+        return translateFormat(
+            "Aucun programme du jeu dans « %1$s » (ni Warcraft III.exe, ni Frozen "
+            "Throne.exe, ni war3.exe). Réparez l'installation, ou définissez WINEPREFIX "
+            "sur le préfixe où le jeu est installé.",
+            error.subject);
     case PlayFailure::CopyFailed:
-        return format("La carte ne peut pas être copiée dans « %1 » : %2. Libérez de la place sur "
-                      "le disque ou rendez ce dossier modifiable.",
-                      error.subject, reasonOf(error.error));
+        return translateFormat(
+            "La carte ne peut pas être copiée dans « %1$s » : %2$s. Libérez de la place sur "
+            "le disque ou rendez ce dossier modifiable.",
+            error.subject, reasonOf(error.error));
     case PlayFailure::StartFailed:
-        return format("Le jeu ne peut pas être lancé par « %1 » : %2. Vérifiez la commande de "
-                      "lancement dans « Jeu… ».",
-                      error.subject, reasonOf(error.error));
+        return translateFormat(
+            "Le jeu ne peut pas être lancé par « %1$s » : %2$s. Vérifiez la commande de "
+            "lancement dans « Jeu… ».",
+            error.subject, reasonOf(error.error));
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "app/gui/gamedialog.h"
 
+#include "app/gui/uitext.h"
 #include "play/play.h"
 
 #include <QDialogButtonBox>
@@ -50,7 +51,7 @@ GameDialog::GameDialog(const std::string& settingsPath, QWidget* parent)
     : QDialog(parent), settingsPath_(settingsPath), executable_(pathLabel(this)),
       prefix_(pathLabel(this)), problem_(pathLabel(this)), launcher_(new QPlainTextEdit(this)),
       arguments_(new QPlainTextEdit(this)) {
-    setWindowTitle(QStringLiteral("Jeu"));
+    setWindowTitle(uiText("Jeu"));
     const GameSettings settings = loadGameSettings(settingsPath_);
     for (QPlainTextEdit* box : {launcher_, arguments_}) {
         box->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -63,17 +64,17 @@ GameDialog::GameDialog(const std::string& settingsPath, QWidget* parent)
     arguments_->setPlaceholderText(QStringLiteral("-window"));
 
     auto* found = new QFormLayout;
-    found->addRow(QStringLiteral("Programme du jeu :"), executable_);
-    found->addRow(QStringLiteral("Préfixe Wine :"), prefix_);
+    found->addRow(uiText("Programme du jeu :"), executable_);
+    found->addRow(uiText("Préfixe Wine :"), prefix_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(uiText("Annuler"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(found);
     layout->addWidget(problem_);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Commande de lancement, un argument par ligne (vide : wine) :"), this));
+    layout->addWidget(
+        new QLabel(uiText("Commande de lancement, un argument par ligne (vide : wine) :"), this));
     layout->addWidget(launcher_);
-    layout->addWidget(new QLabel(QStringLiteral("Arguments du jeu en plus, un par ligne :"), this));
+    layout->addWidget(new QLabel(uiText("Arguments du jeu en plus, un par ligne :"), this));
     layout->addWidget(arguments_);
     layout->addWidget(buttons);
     resize(560, sizeHint().height());
@@ -89,8 +90,8 @@ void GameDialog::showGame() {
     PlayError error;
     std::string program;
     const bool installed = findGameInstall(game, error);
-    executable_->setText(installed ? fromUtf8(game.executable) : QStringLiteral("introuvable"));
-    prefix_->setText(game.prefix.empty() ? QStringLiteral("aucun") : fromUtf8(game.prefix));
+    executable_->setText(installed ? fromUtf8(game.executable) : uiText("introuvable"));
+    prefix_->setText(game.prefix.empty() ? uiText("aucun") : fromUtf8(game.prefix));
     GameSettings settings;
     settings.launcher = itemsOf(launcher_);
     if (installed) {
@@ -104,9 +105,9 @@ void GameDialog::save() {
     const GameSettings settings{itemsOf(launcher_), itemsOf(arguments_)};
     if (!saveGameSettings(settingsPath_, settings)) {
         QMessageBox::warning(
-            this, QStringLiteral("Jeu"),
-            QStringLiteral("Les réglages du jeu ne peuvent pas être enregistrés dans « %1 ».")
-                .arg(QString::fromStdString(settingsPath_)));
+            this, uiText("Jeu"),
+            uiFormat("Les réglages du jeu ne peuvent pas être enregistrés dans « %1$s ».",
+                     settingsPath_));
         return;
     }
     accept();
