@@ -26,19 +26,20 @@ constexpr uint32_t ReadPiece = 1 << 16;
 // The largest "(listfile)" ls takes: far beyond the names of any real archive.
 constexpr size_t MaxListfileSize = 64u << 20;
 
-// An archive opened for one command, closed with every file of it when the command ends.
-class OpenedArchive {
+// An archive opened for one command, closed with every file of it when the command ends: its
+// files here, then the archive by its owner.
+class CommandArchive {
   public:
     // Opens path; on failure reports why and leaves isOpen() false.
-    OpenedArchive(const std::string& path, Report& report) {
+    CommandArchive(const std::string& path, Report& report) {
         if (!isRegularFile(path, report)) {
             return;
         }
         errno = 0;
-        if (openArchive(path.c_str(), 0, 0, &archive_)) {
+        archive_ = OpenedArchive(path.c_str());
+        if (archive_) {
             return;
         }
-        archive_ = nullptr;
         if (getLastError() == ErrorFileNotFound) {
             report.fail(ExitNotAnArchive, "cannot open '" + path +
                                               "': " + std::strerror(errno != 0 ? errno : ENOENT));
@@ -47,18 +48,15 @@ class OpenedArchive {
                         "'" + path + "' is not an MPQ archive: " + lastOpenRefusal());
         }
     }
-    ~OpenedArchive() {
+    ~CommandArchive() {
         for (ArchiveFile* file : files_) {
             closeFile(file);
         }
-        if (archive_ != nullptr) {
-            closeArchive(archive_);
-        }
     }
-    OpenedArchive(const OpenedArchive&) = delete;
-    OpenedArchive& operator=(const OpenedArchive&) = delete;
+    CommandArchive(const CommandArchive&) = delete;
+    CommandArchive& operator=(const CommandArchive&) = delete;
 
-    bool isOpen() const { return archive_ != nullptr; }
+    bool isOpen() const { return static_cast<bool>(archive_); }
 
     // The member named name, or nullptr with the reason in *missingCode: ExitReadFailed for an
     // unusable entry, ExitMemberNotFound for none.
@@ -73,8 +71,8 @@ class OpenedArchive {
     }
 
   private:
-    Archive* archive_ = nullptr;
-    std::vector<ArchiveFile*> files_;
+    OpenedArchive archive_;
+    std::vector<ArchiveFile*> files_; // closed before archive_ goes
 };
 
 // Reads file whole in pieces, so that memory grows with the bytes that really come, never with
@@ -99,7 +97,7 @@ bool readWhole(ArchiveFile* file, size_t maxSize, std::vector<uint8_t>* content)
 }
 
 // One line of ls -l; a member whose sectors cannot be described raises ExitReadFailed.
-std::string describe(OpenedArchive& archive, const std::string& name, Report& report) {
+std::string describe(CommandArchive& archive, const std::string& name, Report& report) {
     int missingCode = ExitSuccess;
     ArchiveFile* file = archive.member(name, &missingCode);
     char line[128];
@@ -125,7 +123,7 @@ std::string describe(OpenedArchive& archive, const std::string& name, Report& re
 
 int run(const LsOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
-    OpenedArchive archive(options.archive, report);
+    CommandArchive archive(options.archive, report);
     if (!archive.isOpen()) {
         return report.exitCode();
     }
@@ -158,7 +156,7 @@ int run(const LsOptions& options, std::ostream& out, std::ostream& err) {
 
 int run(const CatOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
-    OpenedArchive archive(options.archive, report);
+    CommandArchive archive(options.archive, report);
     if (!archive.isOpen()) {
         return report.exitCode();
     }
