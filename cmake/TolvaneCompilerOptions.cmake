@@ -1,7 +1,6 @@
 # Warnings and sanitizers shared by every target of the project.
 add_library(tolvane_options INTERFACE)
 target_compile_options(tolvane_options INTERFACE -Wall -Wextra -Wpedantic)
-target_include_directories(tolvane_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(TOLVANE_WERROR)
     target_compile_options(tolvane_options INTERFACE -Werror)
 endif()
