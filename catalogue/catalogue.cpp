@@ -3,6 +3,7 @@
 #include "catalogue/map_columns.h"
 #include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
+#include "platform/path_steps.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -282,14 +283,6 @@ void migrate(Database& db, const std::string& path, DatabaseAccess access) {
     transaction.commit();
 }
 
-std::string parentFolder(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {};
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Tags are kept on one line each: control characters become blanks, blanks are trimmed.
 std::string cleanTag(std::string_view tag) {
     std::string clean;
@@ -385,10 +378,7 @@ std::string ftsQueryOf(std::string_view text) {
 }
 
 std::string nameWithoutVersion(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower) {
-        c = lowerAscii(c);
-    }
+    const std::string lower = lowerCaseAscii(name);
     std::string kept;
     for (const std::string& word : wordsOf(lower)) {
         if (!isVersionWord(word)) {
@@ -441,7 +431,7 @@ void Catalogue::putMap(const MapRecord& record) {
     {
         Statement insert(db_, insertSql);
         insert.bindBlob(":path", record.path)
-            .bindBlob(":folder", parentFolder(record.path))
+            .bindBlob(":folder", parentFolderOf(record.path))
             .bindText(":fileName", fileName)
             .bind(":size", record.size)
             .bind(":mtime", record.mtimeNs)

@@ -3,6 +3,7 @@
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/content_hash.h"
 #include "catalogue/map_comments.h"
+#include "platform/ascii_case.h"
 
 #include <algorithm>
 #include <chrono>
@@ -248,11 +249,8 @@ bool isMapFileName(std::string_view name) {
     if (name.size() < 4) {
         return false;
     }
-    std::string extension(name.substr(name.size() - 4));
-    for (char& c : extension) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    }
-    return extension == ".w3m" || extension == ".w3x";
+    const std::string_view extension = name.substr(name.size() - 4);
+    return equalIgnoringAsciiCase(extension, ".w3m") || equalIgnoringAsciiCase(extension, ".w3x");
 }
 
 std::string catalogueFolderPath(const std::string& folder) {

@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "cli/report.h"
 #include "mapinfo/map_text.h"
+#include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 
 #include <CLI/CLI.hpp>
@@ -239,10 +240,7 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
                     "--sort takes name, players, size, date or rating, not '" + options.sort + "'");
         return report.exitCode();
     }
-    query.tileset = options.tileset;
-    for (char& c : query.tileset) {
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-    }
+    query.tileset = upperCaseAscii(options.tileset);
     query.formatVersion = options.formatVersion;
     query.tag = options.tag;
     query.minRating = options.minRating;

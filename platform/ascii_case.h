@@ -43,4 +43,13 @@ inline std::string upperCaseAscii(std::string_view text) {
     return result;
 }
 
+// text with each ASCII capital turned into its small letter; other bytes stay.
+inline std::string lowerCaseAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = lowerAscii(c);
+    }
+    return result;
+}
+
 } // namespace tolvane
