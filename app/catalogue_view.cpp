@@ -6,6 +6,7 @@
 #include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
+#include "platform/path_steps.h"
 
 #include <algorithm>
 #include <charconv>
@@ -190,12 +191,11 @@ std::string catalogueFailureText(const CatalogueError& error) {
 }
 
 bool revealMapInUpperPane(Shell shell, const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
+    const std::string folder = parentFolderOf(path);
+    if (folder.empty()) {
         return false;
     }
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = path.substr(slash + 1);
+    const std::string name = lastPathStep(path);
     const std::optional<FolderLocation> location = locateFolder(folder);
     if (!location) {
         return false;

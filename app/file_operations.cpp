@@ -4,6 +4,7 @@
 #include "app/folder_pane.h"
 #include "app/messages.h"
 #include "platform/filesystem.h"
+#include "platform/path_steps.h"
 #include "platform/trash.h"
 #include "platform/utf8.h"
 
@@ -37,12 +38,11 @@ void carryCommentsOrReport(Shell shell, const EntryPath& from, const EntryPath& 
 // stands, relative to the folder unless it is a full path; with "." and ".." steps resolved.
 EntryPath renamedPlace(const std::string& folder, const std::string& typedName) {
     const std::string lexical = resolvePath(folder, typedName);
-    const size_t slash = lexical.rfind('/');
-    std::string parent = slash == 0 ? "/" : lexical.substr(0, slash);
+    std::string parent = parentFolderOf(lexical);
     if (const std::optional<FolderLocation> location = locateFolder(parent)) {
         parent = location->path;
     }
-    return EntryPath{parent, lexical.substr(slash + 1)};
+    return EntryPath{parent, lastPathStep(lexical)};
 }
 
 // The move of a drop that counts (see dropOnLowerPane).

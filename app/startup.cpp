@@ -5,6 +5,7 @@
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/install_path.h"
+#include "platform/path_steps.h"
 #include "platform/profile.h"
 #include "platform/settings_file.h"
 
@@ -23,11 +24,6 @@ StartTarget refused(const std::string& path, std::string_view why) {
     return {{},
             {},
             "Impossible d'ouvrir « " + toWellFormedUtf8(path) + " » : " + std::string(why) + "."};
-}
-
-std::string folderPart(const std::string& fullPath) {
-    const size_t slash = fullPath.rfind('/');
-    return slash == 0 ? std::string("/") : fullPath.substr(0, slash);
 }
 
 } // namespace
@@ -94,11 +90,11 @@ StartTarget chooseStartTarget(const std::string& path) {
     case PathKind::File:
         break;
     }
-    const std::string folder = folderPart(fullPath);
+    const std::string folder = parentFolderOf(fullPath);
     if (!status.readable || !examinePath(folder).readable) {
         return refused(path, NotReadable);
     }
-    return {folder, fullPath.substr(fullPath.rfind('/') + 1), {}};
+    return {folder, lastPathStep(fullPath), {}};
 }
 
 StartTarget startUp(ShellState& state, const LaunchArguments& arguments) {

@@ -1,5 +1,7 @@
 #include "platform/filesystem.h"
 
+#include "platform/path_steps.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -100,11 +102,8 @@ bool copyContents(int from, int to) {
 }
 
 std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string folder = parentFolderOf(path);
+    return folder.empty() ? "." : folder;
 }
 
 // Flushes a folder's list of names, so a name just made in it survives a crash. Some file

@@ -1,6 +1,7 @@
 #include "play/map_place.h"
 
 #include "platform/filesystem.h"
+#include "platform/path_steps.h"
 #include "play/game.h"
 
 #include <array>
@@ -28,11 +29,6 @@ std::string realPath(const std::string& path) {
     std::string result(resolved);
     std::free(resolved);
     return result;
-}
-
-std::string lastStep(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A path under base (base + "/" + rest) as the game names it: rest with "\" separators.
@@ -205,7 +201,7 @@ bool planMapPlace(const std::string& gameFolder, const std::string& mapPath, Map
         return true;
     }
     const std::string download = findIgnoringCase(gameFolder, DownloadFolder);
-    const std::string name = lastStep(mapPath);
+    const std::string name = lastPathStep(mapPath);
     for (int n = 1; n <= MostCopyNames; ++n) {
         const std::string candidate = pathInFolder(download, copyName(name, n));
         const PathKind kind = examinePath(candidate).kind;
@@ -224,7 +220,7 @@ bool copyMapIntoPlace(const std::string& gameFolder, const std::string& mapPath,
     if (place.copyTo.empty()) {
         return true;
     }
-    const std::string folder = place.copyTo.substr(0, place.copyTo.rfind('/'));
+    const std::string folder = parentFolderOf(place.copyTo);
     if (!createFolders(gameFolder, folder)) {
         return false;
     }

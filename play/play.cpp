@@ -3,6 +3,7 @@
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/install_path.h"
+#include "platform/path_steps.h"
 #include "play/detached_start.h"
 
 #include <cerrno>
@@ -178,7 +179,7 @@ PlayCommand playCommand(const PlayPlan& plan) {
 bool startPlay(const std::string& mapPath, PlayPlan& plan, PlayError& error) {
     if (!copyMapIntoPlace(plan.game.folder, mapPath, plan.place)) {
         const std::string& target = plan.place.copyTo;
-        return fail(error, PlayFailure::CopyFailed, target.substr(0, target.rfind('/')), errno);
+        return fail(error, PlayFailure::CopyFailed, parentFolderOf(target), errno);
     }
     const PlayCommand command = playCommand(plan);
     if (!startDetached(command.arguments, command.environment, command.workingFolder)) {
