@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/report.h"
 #include "mapinfo/map_text.h"
+#include "mapinfo/member_names.h"
 #include "mapinfo/search.h"
 #include "mapinfo/summary.h"
 #include "platform/ascii_case.h"
@@ -48,8 +49,8 @@ constexpr std::array<const char*, InfoTextCount> PlainLabels = {"",
                                                                 "Sous-titre du chargement : "};
 
 // The members each command shows something of; a problem with another member is not its own.
-constexpr std::array<std::string_view, 2> MinimapMembers = {"war3mapMap.blp", "war3map.mmp"};
-constexpr std::string_view CustomPreviewMember = "war3mapPreview.tga";
+constexpr std::array<std::string_view, 2> MinimapMembers = {MinimapMember, StartIconsMember};
+constexpr std::array<std::string_view, 1> CustomPreviewMembers = {CustomPreviewMember};
 
 // The full path of the folder holding path, as the current directory would report it there:
 // the section of its maps' comments.
@@ -286,7 +287,7 @@ int run(const PreviewOptions& options, std::ostream&, std::ostream& err) {
         report.fail(ExitMemberNotFound, "'" + options.map + "' has no custom preview (no member '" +
                                             std::string(CustomPreviewMember) + "')");
     }
-    reportProblems(options.map, summary.problems, std::span(&CustomPreviewMember, 1), report);
+    reportProblems(options.map, summary.problems, CustomPreviewMembers, report);
     return report.exitCode();
 }
 

@@ -1,6 +1,7 @@
 #include "mapinfo/map_facts.h"
 
 #include "archive/archive.h"
+#include "mapinfo/member_names.h"
 #include "mapinfo/member_reader.h"
 #include "platform/file_reader.h"
 #include "platform/little_endian.h"
@@ -67,11 +68,11 @@ MapFacts readMapFacts(const char* mapPath) {
         return facts;
     }
     facts.maxPlayers = readMaxPlayers(*archive);
-    if (const std::optional<MemberBlock> w3i = readMember(*archive, "war3map.w3i", 0)) {
+    if (const std::optional<MemberBlock> w3i = readMember(*archive, InfoMember, 0)) {
         facts.info = walkInfoTexts(w3i->bytes).facts;
     }
     ArchiveFile* preview = nullptr;
-    if (openFileInArchive(archive.get(), "war3mapPreview.tga", &preview)) {
+    if (openFileInArchive(archive.get(), CustomPreviewMember, &preview)) {
         facts.customPreview = true;
         closeFile(preview);
     }

@@ -1,6 +1,7 @@
 #include "mapinfo/preview_readers.h"
 
 #include "archive/archive.h"
+#include "mapinfo/member_names.h"
 #include "mapinfo/tga_decode.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberStat
     MemberState fared = MemberState::Absent;
     std::optional<PreviewImage> image;
     if (const std::optional<MemberBlock> tga =
-            readMember(archive, "war3mapPreview.tga", 0, &fared)) {
+            readMember(archive, CustomPreviewMember, 0, &fared)) {
         if (fared == MemberState::Whole) {
             image = decodeTga(std::span(tga->bytes).first(tga->count));
             if (!image) {
@@ -44,12 +45,12 @@ std::optional<PreviewImage> readCustomPreview(const char* mapPath) {
 
 std::optional<PreviewImage> readMinimapPreview(const char* mapPath) {
     return withArchive(mapPath, [](Archive& archive) -> std::optional<PreviewImage> {
-        std::optional<MemberBlock> blp = readMember(archive, "war3mapMap.blp", 0);
+        std::optional<MemberBlock> blp = readMember(archive, MinimapMember, 0);
         auto image = std::make_unique<MinimapImage>();
         if (!blp || !decodePreview(blp->bytes, blp->count, *image)) {
             return std::nullopt;
         }
-        if (const std::optional<MemberBlock> mmp = readMember(archive, "war3map.mmp", 1)) {
+        if (const std::optional<MemberBlock> mmp = readMember(archive, StartIconsMember, 1)) {
             drawStartMarkers(mmp->bytes, *image);
         }
         return toPreviewImage(*image);

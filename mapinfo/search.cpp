@@ -2,6 +2,7 @@
 
 #include "archive/archive.h"
 #include "mapinfo/info_texts.h"
+#include "mapinfo/member_names.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/trigger_strings.h"
 #include "platform/ascii_case.h"
@@ -19,13 +20,13 @@ bool mapTextContains(const char* mapPath, std::string_view upperText, SearchFiel
     if (!archive) {
         return false;
     }
-    std::optional<MemberBlock> wts = readMember(*archive, "war3map.wts", 1);
+    std::optional<MemberBlock> wts = readMember(*archive, TriggerStringsMember, 1);
     std::optional<TriggerStrings> strings;
     if (wts) {
         strings = TriggerStrings::fromBlock(wts->bytes);
     }
     bool found = false;
-    if (std::optional<MemberBlock> w3i = readMember(*archive, "war3map.w3i", 0)) {
+    if (std::optional<MemberBlock> w3i = readMember(*archive, InfoMember, 0)) {
         const InfoTexts texts = walkInfoTexts(w3i->bytes);
         const std::string resolved =
             resolveTriggerString(texts[static_cast<InfoText>(field)], strings ? &*strings : nullptr,

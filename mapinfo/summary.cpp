@@ -2,6 +2,7 @@
 
 #include "archive/archive.h"
 #include "mapinfo/map_text.h"
+#include "mapinfo/member_names.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/preview_readers.h"
 #include "mapinfo/trigger_strings.h"
@@ -36,11 +37,11 @@ std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, cons
 }
 
 void readPreview(Archive& archive, MapSummary& summary, MinimapImage& image) {
-    std::optional<MemberBlock> preview = readNoted(archive, summary, "war3mapMap.blp", 0);
+    std::optional<MemberBlock> preview = readNoted(archive, summary, MinimapMember, 0);
     std::string problem;
     if (preview && preview->readSucceeded &&
         !decodePreview(preview->bytes, preview->count, image, &problem) && preview->whole()) {
-        summary.problems.push_back({"war3mapMap.blp", false, problem});
+        summary.problems.push_back({MinimapMember, false, problem});
     }
 }
 
@@ -50,7 +51,7 @@ void readCustomPreviewInto(Archive& archive, MapSummary& summary) {
     summary.facts.customPreview = state != MemberState::Absent;
     if (state == MemberState::Damaged) {
         summary.problems.push_back(
-            {"war3mapPreview.tga", false, "cannot be read whole or is no TGA picture"});
+            {CustomPreviewMember, false, "cannot be read whole or is no TGA picture"});
     }
 }
 
@@ -59,19 +60,19 @@ void readCustomPreviewInto(Archive& archive, MapSummary& summary) {
 void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
                  const InfoTextPrefixes& prefixes) {
     readPreview(archive, summary, image);
-    std::optional<MemberBlock> wts = readNoted(archive, summary, "war3map.wts", 1);
+    std::optional<MemberBlock> wts = readNoted(archive, summary, TriggerStringsMember, 1);
     std::optional<TriggerStrings> strings;
     if (wts) {
         strings = TriggerStrings::fromBlock(wts->bytes);
     }
     InfoTexts texts = InfoTexts::unknown();
-    std::optional<MemberBlock> w3i = readNoted(archive, summary, "war3map.w3i", 0, true);
+    std::optional<MemberBlock> w3i = readNoted(archive, summary, InfoMember, 0, true);
     if (w3i) {
         texts = walkInfoTexts(w3i->bytes);
         summary.facts.info = texts.facts;
     }
     showTexts(summary, texts, strings ? &*strings : nullptr, prefixes);
-    if (std::optional<MemberBlock> mmp = readNoted(archive, summary, "war3map.mmp", 1)) {
+    if (std::optional<MemberBlock> mmp = readNoted(archive, summary, StartIconsMember, 1)) {
         summary.startLocations = drawStartMarkers(mmp->bytes, image);
     }
     readCustomPreviewInto(archive, summary);

@@ -1,6 +1,7 @@
 #include "thumbnailer/map_picture.h"
 
 #include "archive/archive.h"
+#include "mapinfo/member_names.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
 #include "mapinfo/preview_readers.h"
@@ -35,8 +36,8 @@ bool isBlack(const MinimapImage& image) {
 std::optional<PreviewImage> readMinimapPicture(Archive& archive) {
     MemberState blpState = MemberState::Absent;
     MemberState mmpState = MemberState::Absent;
-    std::optional<MemberBlock> blp = readMember(archive, "war3mapMap.blp", 0, &blpState);
-    const std::optional<MemberBlock> mmp = readMember(archive, "war3map.mmp", 1, &mmpState);
+    std::optional<MemberBlock> blp = readMember(archive, MinimapMember, 0, &blpState);
+    const std::optional<MemberBlock> mmp = readMember(archive, StartIconsMember, 1, &mmpState);
     if (blpState == MemberState::Damaged || mmpState == MemberState::Damaged) {
         return std::nullopt;
     }
