@@ -3,14 +3,18 @@
 #include "catalogue/map_columns.h"
 #include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
+#include "platform/i18n.h"
 #include "platform/path_steps.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <glib.h>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
+#include <utility>
 #include <variant>
 
 namespace tolvane {
@@ -86,6 +90,20 @@ constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
     UPDATE maps SET opened = 0 WHERE problems LIKE 'not a readable MPQ archive%';
     DROP TRIGGER maps_added;
     DROP TRIGGER maps_removed;
+    )sql",
+    // 5: tags are compared by their folded form (Unicode case folding, accents aside), as the
+    // words of a find are; a map's tags that fold to one are merged, the first in order kept.
+    R"sql(
+    CREATE TABLE folded_tags(
+        hash TEXT NOT NULL,
+        key TEXT NOT NULL,
+        tag TEXT NOT NULL COLLATE NOCASE,
+        PRIMARY KEY(hash, key)) WITHOUT ROWID;
+    INSERT OR IGNORE INTO folded_tags(hash, key, tag)
+        SELECT hash, tolvane_folded(tag), tag FROM tags ORDER BY hash, tag;
+    DROP TABLE tags;
+    ALTER TABLE folded_tags RENAME TO tags;
+    CREATE INDEX tags_key ON tags(key);
     )sql",
 };
 
@@ -262,7 +280,7 @@ void migrate(Database& db, const std::string& path, DatabaseAccess access) {
         return;
     }
     if (found == 0 && access == DatabaseAccess::Read) {
-        throw CatalogueMissing("il n'y a pas de catalogue à « " + path + " »");
+        throw CatalogueMissing(translateFormat("il n'y a pas de catalogue à « %1$s »", path));
     }
     if (db.readOnly()) {
         throw CatalogueError("the catalogue '" + path + "' has schema version " +
@@ -318,6 +336,55 @@ std::vector<std::string> wordsOf(std::string_view text) {
     return words;
 }
 
+// Whether c is an accent or another mark written apart from its letter.
+bool isMark(gunichar c) {
+    const GUnicodeType type = g_unichar_type(c);
+    return type == G_UNICODE_NON_SPACING_MARK || type == G_UNICODE_SPACING_MARK ||
+           type == G_UNICODE_ENCLOSING_MARK;
+}
+
+// Whether c belongs to a word, as the full-text index's tokenizer counts it: letters, numbers,
+// marks and private-use characters.
+bool isWordCharacter(gunichar c) {
+    switch (g_unichar_type(c)) {
+    case G_UNICODE_LOWERCASE_LETTER:
+    case G_UNICODE_MODIFIER_LETTER:
+    case G_UNICODE_OTHER_LETTER:
+    case G_UNICODE_TITLECASE_LETTER:
+    case G_UNICODE_UPPERCASE_LETTER:
+    case G_UNICODE_DECIMAL_NUMBER:
+    case G_UNICODE_LETTER_NUMBER:
+    case G_UNICODE_OTHER_NUMBER:
+    case G_UNICODE_PRIVATE_USE:
+        return true;
+    default:
+        return isMark(c);
+    }
+}
+
+// The runs of word characters in text; a byte that starts no UTF-8 character separates words.
+std::vector<std::string> searchWordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    const char* p = text.data();
+    const char* const end = text.data() + text.size();
+    while (p < end) {
+        const gunichar c = g_utf8_get_char_validated(p, end - p);
+        const bool valid = c != static_cast<gunichar>(-1) && c != static_cast<gunichar>(-2);
+        const size_t length = valid ? static_cast<size_t>(g_utf8_next_char(p) - p) : 1;
+        if (valid && c != 0 && isWordCharacter(c)) {
+            word.append(p, length);
+        } else if (!word.empty()) {
+            words.push_back(std::exchange(word, {}));
+        }
+        p += length;
+    }
+    if (!word.empty()) {
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
 // "3", "v3", "3b", "v12a": a version number once the text is split into words.
 bool isVersionWord(std::string_view word) {
     if (word == "v" || word == "ver" || word == "version") {
@@ -338,7 +405,7 @@ Database openDatabase(const std::string& path, DatabaseAccess access) {
     std::error_code error;
     if (access == DatabaseAccess::Read) {
         if (!fs::exists(path, error)) {
-            throw CatalogueMissing("il n'y a pas de catalogue à « " + path + " »");
+            throw CatalogueMissing(translateFormat("il n'y a pas de catalogue à « %1$s »", path));
         }
     } else if (const fs::path folder = fs::path(path).parent_path(); !folder.empty()) {
         fs::create_directories(folder, error);
@@ -369,9 +436,61 @@ std::string defaultCataloguePath() {
     return (base / "tolvane" / "catalogue.sqlite").string();
 }
 
+std::string foldedText(std::string_view text) {
+    const std::string valid = toWellFormedUtf8(text);
+    const std::unique_ptr<gchar, decltype(&g_free)> decomposed(
+        g_utf8_normalize(valid.data(), static_cast<gssize>(valid.size()), G_NORMALIZE_NFKD),
+        g_free);
+    std::string bare;
+    for (const gchar* p = decomposed.get(); *p != '\0'; p = g_utf8_next_char(p)) {
+        if (!isMark(g_utf8_get_char(p))) {
+            bare.append(p, static_cast<size_t>(g_utf8_next_char(p) - p));
+        }
+    }
+    const std::unique_ptr<gchar, decltype(&g_free)> folded(
+        g_utf8_casefold(bare.data(), static_cast<gssize>(bare.size())), g_free);
+    const std::unique_ptr<gchar, decltype(&g_free)> composed(
+        g_utf8_normalize(folded.get(), -1, G_NORMALIZE_NFC), g_free);
+    return composed.get();
+}
+
+namespace {
+
+// The words of a find's text once repeated ones are merged; throws CatalogueQueryTooLong past
+// the bounds.
+std::vector<std::string> distinctSearchWords(std::string_view text) {
+    if (text.size() > MaxQueryBytes) {
+        throw CatalogueQueryTooLong(
+            translateFormat("La recherche dépasse %1$s octets ; raccourcissez-la.", MaxQueryBytes));
+    }
+    std::vector<std::string> words;
+    std::set<std::string> seen;
+    for (std::string& word : searchWordsOf(text)) {
+        if (seen.insert(foldedText(word)).second) {
+            words.push_back(std::move(word));
+        }
+    }
+    if (words.size() > MaxQueryWords) {
+        throw CatalogueQueryTooLong(translateFormat(
+            "La recherche compte plus de %1$s mots différents ; retirez-en.", MaxQueryWords));
+    }
+    return words;
+}
+
+} // namespace
+
+std::optional<std::string> queryTextProblem(std::string_view text) {
+    try {
+        distinctSearchWords(text);
+        return std::nullopt;
+    } catch (const CatalogueQueryTooLong& error) {
+        return error.what();
+    }
+}
+
 std::string ftsQueryOf(std::string_view text) {
     std::string query;
-    for (const std::string& word : wordsOf(text)) {
+    for (const std::string& word : distinctSearchWords(text)) {
         query += (query.empty() ? "\"" : " \"") + word + "\"*";
     }
     return query;
@@ -390,6 +509,7 @@ std::string nameWithoutVersion(std::string_view name) {
 
 Catalogue::Catalogue(const std::string& path, DatabaseAccess access)
     : db_(openDatabase(path, access)) {
+    db_.defineFunction("tolvane_folded", &foldedText);
     db_.execute("PRAGMA synchronous = NORMAL");
     db_.execute("PRAGMA foreign_keys = ON");
     migrate(db_, path, access);
@@ -532,7 +652,7 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
     condition(!query.tileset.empty(), "m.tileset = :tileset");
     condition(query.formatVersion.has_value(), "m.formatVersion = :formatVersion");
     condition(!query.tag.empty(),
-              "EXISTS (SELECT 1 FROM tags t WHERE t.hash = m.hash AND t.tag = :tag)");
+              "EXISTS (SELECT 1 FROM tags t WHERE t.hash = m.hash AND t.key = :tag)");
     condition(query.minRating.has_value(), "r.rating >= :minRating");
     condition(query.customPreviewOnly, "m.customPreview = 1");
     condition(query.copiesOnly, "m.hash <> '' AND EXISTS (SELECT 1 FROM maps c WHERE "
@@ -578,7 +698,7 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
         select.bind(":formatVersion", *query.formatVersion);
     }
     if (!query.tag.empty()) {
-        select.bindText(":tag", cleanTag(query.tag));
+        select.bindText(":tag", foldedText(cleanTag(query.tag)));
     }
     if (query.minRating) {
         select.bind(":minRating", *query.minRating);
@@ -648,8 +768,9 @@ void Catalogue::addTags(const std::string& hash, const std::vector<std::string>&
     Transaction transaction(db_);
     for (const std::string& tag : tags) {
         if (const std::string clean = cleanTag(tag); !clean.empty()) {
-            Statement(db_, "INSERT OR IGNORE INTO tags(hash, tag) VALUES (:hash, :tag)")
+            Statement(db_, "INSERT OR IGNORE INTO tags(hash, key, tag) VALUES (:hash, :key, :tag)")
                 .bindText(":hash", hash)
+                .bindText(":key", foldedText(clean))
                 .bindText(":tag", clean)
                 .run();
         }
@@ -660,9 +781,9 @@ void Catalogue::addTags(const std::string& hash, const std::vector<std::string>&
 void Catalogue::removeTags(const std::string& hash, const std::vector<std::string>& tags) {
     Transaction transaction(db_);
     for (const std::string& tag : tags) {
-        Statement(db_, "DELETE FROM tags WHERE hash = :hash AND tag = :tag")
+        Statement(db_, "DELETE FROM tags WHERE hash = :hash AND key = :key")
             .bindText(":hash", hash)
-            .bindText(":tag", cleanTag(tag))
+            .bindText(":key", foldedText(cleanTag(tag)))
             .run();
     }
     transaction.commit();
@@ -691,8 +812,8 @@ void Catalogue::setRating(const std::string& hash, int rating) {
 }
 
 std::vector<std::string> Catalogue::allTags() {
-    Statement select(db_, "SELECT DISTINCT t.tag FROM tags t JOIN maps m ON m.hash = t.hash "
-                          "ORDER BY t.tag");
+    Statement select(db_, "SELECT min(t.tag) FROM tags t JOIN maps m ON m.hash = t.hash "
+                          "GROUP BY t.key ORDER BY 1");
     std::vector<std::string> tags;
     while (select.step()) {
         tags.push_back(select.text(0));

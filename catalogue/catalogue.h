@@ -13,7 +13,7 @@
 namespace tolvane {
 
 // The newest schema this program knows; a catalogue with a newer one is refused untouched.
-inline constexpr int CatalogueSchemaVersion = 4;
+inline constexpr int CatalogueSchemaVersion = 5;
 
 // The schema's steps: step i brings a catalogue of version i to version i + 1.
 std::span<const char* const> catalogueMigrations();
@@ -142,7 +142,8 @@ class Catalogue {
     std::vector<uint8_t> thumbnail(int64_t id);
 
     // Tags and ratings belong to a content hash. A tag is one or more words; empty tags are
-    // ignored. A rating is 1 to 5, 0 removes it. Each call is one commit.
+    // ignored. Two tags are one when they differ only in case and accents (as words of a find
+    // do): the form given first is kept. A rating is 1 to 5, 0 removes it. Each call is one commit.
     void addTags(const std::string& hash, const std::vector<std::string>& tags);
     void removeTags(const std::string& hash, const std::vector<std::string>& tags);
     void setTags(const std::string& hash, const std::vector<std::string>& tags);
@@ -160,10 +161,31 @@ class Catalogue {
     Database db_;
 };
 
-// The FTS5 query that matches every word of text as a prefix, in any order: each run of
-// letters and digits (any byte from 0x80 up counts as a letter) becomes a quoted prefix term.
-// Empty when text holds no word.
+// A find's text has at most MaxQueryBytes bytes and MaxQueryWords different words, so that a
+// pasted page never costs the catalogue seconds; a longer one is refused with a message.
+inline constexpr size_t MaxQueryBytes = 1024;
+inline constexpr size_t MaxQueryWords = 32;
+
+// A find's text that goes past those bounds; the message says which.
+class CatalogueQueryTooLong : public CatalogueError {
+  public:
+    using CatalogueError::CatalogueError;
+};
+
+// Why text cannot be a find's text (CatalogueQueryTooLong's message), or nothing when it can.
+std::optional<std::string> queryTextProblem(std::string_view text);
+
+// The FTS5 query that matches every word of text as a prefix, in any order. A word is a run of
+// letters, digits (and other numbers) and accents, as the full-text index counts them; every
+// other character (blanks, punctuation, symbols such as "«" or "*", bytes that are no UTF-8)
+// only separates words, so a text without a letter or a digit is no condition at all. A word
+// given twice (case and accents aside) counts once. Empty when text holds no word; throws
+// CatalogueQueryTooLong past the bounds above.
 std::string ftsQueryOf(std::string_view text);
+
+// text as it is compared when case and accents do not count (tags, repeated words): Unicode
+// compatibility decomposition, accents dropped, case folded, then composed again.
+std::string foldedText(std::string_view text);
 
 // A map name (as the catalogue keeps it, colour codes already removed) with its version
 // numbers and punctuation set aside, lower-cased:

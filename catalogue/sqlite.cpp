@@ -27,6 +27,19 @@ CatalogueFailure failureOf(int code) {
     }
 }
 
+void callTextFunction(sqlite3_context* context, int, sqlite3_value** arguments) {
+    const auto function = *static_cast<Database::TextFunction*>(sqlite3_user_data(context));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+    const int size = sqlite3_value_bytes(arguments[0]);
+    try {
+        const std::string result =
+            function(text == nullptr ? std::string_view() : std::string_view(text, size_t(size)));
+        sqlite3_result_text64(context, result.data(), result.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
 } // namespace
 
 Database::Database(const std::string& path, DatabaseAccess access) {
@@ -55,6 +68,15 @@ void Database::execute(const char* sql) {
                                  " (extended code " +
                                  std::to_string(sqlite3_extended_errcode(db_)) + ") in: " + sql,
                              failureOf(sqlite3_extended_errcode(db_)));
+    }
+}
+
+void Database::defineFunction(const char* name, TextFunction function) {
+    if (sqlite3_create_function_v2(db_, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   new TextFunction(function), &callTextFunction, nullptr, nullptr,
+                                   [](void* data) { delete static_cast<TextFunction*>(data); }) !=
+        SQLITE_OK) {
+        fail("cannot define an SQL function");
     }
 }
 

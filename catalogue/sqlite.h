@@ -52,6 +52,10 @@ class Database {
     // Runs statements that take no parameters (schema, pragmas).
     void execute(const char* sql);
 
+    // Makes name(text) an SQL function of this connection that gives function(text).
+    using TextFunction = std::string (*)(std::string_view);
+    void defineFunction(const char* name, TextFunction function);
+
     // Whether the connection can write its file.
     bool readOnly() const;
 

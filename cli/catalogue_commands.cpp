@@ -12,6 +12,7 @@
 #include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -138,13 +139,14 @@ void printRow(std::ostream& out, const CatalogueRow& row) {
     if (row.rating != 0) {
         out << " · note " << row.rating << "/5";
     }
-    for (size_t i = 0; i < row.tags.size(); ++i) {
-        out << (i == 0 ? " · " : ", ") << row.tags[i];
-    }
     if (!row.facts.problems.empty()) {
         out << " · " << row.facts.problems.size() << " problème(s)";
     }
     out << '\n';
+    // One tag a line: a tag may hold commas and blanks, never a line break.
+    for (const std::string& tag : row.tags) {
+        out << "    " << translateFormat("étiquette : %1$s", tag) << '\n';
+    }
 }
 
 nlohmann::json jsonOf(const std::vector<DuplicateGroup>& groups, const char* keyName) {
@@ -229,6 +231,10 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
     CatalogueQuery query;
     for (const std::string& word : options.words) {
         query.text += word + " ";
+    }
+    if (const std::optional<std::string> problem = queryTextProblem(query.text)) {
+        report.fail(ExitUsage, *problem);
+        return report.exitCode();
     }
     if (!options.players.empty() && !parsePlayers(options.players, query)) {
         report.fail(ExitUsage, "--players takes N or N-M, not '" + options.players + "'");

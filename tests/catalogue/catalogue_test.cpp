@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Optional;
 using ::testing::UnorderedElementsAre;
 
 TEST(FtsQueryTest, EveryWordBecomesAQuotedPrefixTerm) {
@@ -34,9 +35,51 @@ TEST(FtsQueryTest, EveryWordBecomesAQuotedPrefixTerm) {
         {"a\"b OR c* NEAR(d)", "\"a\"* \"b\"* \"OR\"* \"c\"* \"NEAR\"* \"d\"*"},
         {"col:word -x ^y", "\"col\"* \"word\"* \"x\"* \"y\"*"},
         {"héros", "\"héros\"*"},
+        // Symbols, punctuation and bytes that are no UTF-8 only separate words: a text without
+        // a letter or a digit is no condition.
+        {"«", ""},
+        {"*", ""},
+        {"« » — … ©", ""},
+        {"lost «", "\"lost\"*"},
+        {"l'épée€2", "\"l\"* \"épée\"* \"2\"*"},
+        {"bad\xff\xfeword", "\"bad\"* \"word\"*"},
+        // A word given again, case and accents aside, counts once.
+        {"flag Flag FLAG", "\"flag\"*"},
+        {"Été été ETE ete", "\"Été\"*"},
     };
     for (const auto& [text, query] : cases) {
         EXPECT_EQ(ftsQueryOf(text), query) << text;
+    }
+}
+
+TEST(FtsQueryTest, AQueryPastItsBoundsIsRefusedWithAMessage) {
+    std::string words;
+    for (size_t i = 0; i < MaxQueryWords; ++i) {
+        words += "w" + std::to_string(i) + " ";
+    }
+    EXPECT_FALSE(queryTextProblem(words));
+    // Repeats do not count: a long paste of one word is one word.
+    std::string repeated;
+    while (repeated.size() + 5 <= MaxQueryBytes) {
+        repeated += "flag ";
+    }
+    EXPECT_EQ(ftsQueryOf(repeated), "\"flag\"*");
+
+    EXPECT_THAT(queryTextProblem(words + "one more"), Optional(HasSubstr("32 mots")));
+    EXPECT_THROW(ftsQueryOf(words + "one more"), CatalogueQueryTooLong);
+    EXPECT_THAT(queryTextProblem(std::string(MaxQueryBytes + 1, 'a')),
+                Optional(HasSubstr("1024 octets")));
+    EXPECT_THROW(ftsQueryOf(std::string(MaxQueryBytes + 1, ' ')), CatalogueQueryTooLong);
+}
+
+TEST(FoldedTextTest, CaseAndAccentsAsideWithUnicodeRules) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ÉTÉ", "ete"},        {"Été", "ete"},      {"été", "ete"},
+        {"Straße", "strasse"}, {"ǅemal", "dzemal"}, {"e\xcc\x81t\xc3\xa9", "ete"},
+        {"ﬁnal", "final"},     {"a,b", "a,b"},
+    };
+    for (const auto& [text, folded] : cases) {
+        EXPECT_EQ(foldedText(text), folded) << text;
     }
 }
 
@@ -380,6 +423,24 @@ TEST(CatalogueColumnsTest, EveryFactComesBackAsWrittenAndTheSchemaHasTheTablesCo
     EXPECT_EQ(inSchema, inTable);
 }
 
+TEST_F(CatalogueQueryTest, TagsThatDifferInCaseAndAccentsAloneAreOne) {
+    catalogue.addTags("h1", {"Été", "ÉTÉ"});
+    catalogue.addTags("h4", {"ete", "a,b"});
+    EXPECT_THAT(catalogue.mapAt("/m/a/Lordaeron Duel.w3x")->tags, ElementsAre("Été"));
+    CatalogueQuery query;
+    query.tag = "ÉTÉ";
+    EXPECT_THAT(names(query), ElementsAre("Duel à Lordaeron", "Grande guerre"));
+    // One entry for each tag, whichever of its forms is shown.
+    const std::vector<std::string> all = catalogue.allTags();
+    std::vector<std::string> folded;
+    for (const std::string& tag : all) {
+        folded.push_back(foldedText(tag));
+    }
+    EXPECT_THAT(folded, UnorderedElementsAre("a,b", "ete", "favori", "equipe"));
+    catalogue.removeTags("h1", {"ete"});
+    EXPECT_THAT(catalogue.mapAt("/m/a/Lordaeron Duel.w3x")->tags, IsEmpty());
+}
+
 TEST_F(CatalogueQueryTest, ChangesComposeInsideOneBatch) {
     {
         Transaction batch = catalogue.batch();
@@ -431,6 +492,25 @@ TEST(CatalogueSchemaTest, AnOlderSchemaIsMigratedKeepingItsMaps) {
     const std::vector<CatalogueRow> rows = catalogue.find(query);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, "/m/x.w3x");
+}
+
+TEST(CatalogueSchemaTest, TagsOfOneMapThatFoldToOneAreMergedByTheMigration) {
+    TempDir folder;
+    const fs::path path = folder.path() / "v4.sqlite";
+    std::string schema;
+    for (size_t step = 0; step < 4; ++step) {
+        schema += catalogueMigrations()[step];
+    }
+    executeRaw(path, schema + "PRAGMA user_version = 4;");
+    executeRaw(path, "INSERT INTO tags VALUES ('h', 'été'), ('h', 'Été'), ('h', 'hiver'), "
+                     "('g', 'ÉTÉ')");
+    Catalogue catalogue(path.string());
+    catalogue.putMap(record("/m/h.w3x", "H", 2, "L", "h"));
+    catalogue.putMap(record("/m/g.w3x", "G", 2, "L", "g"));
+    EXPECT_THAT(catalogue.mapAt("/m/h.w3x")->tags, ElementsAre("hiver", "Été"));
+    CatalogueQuery query;
+    query.tag = "ete";
+    EXPECT_EQ(catalogue.find(query).size(), 2u);
 }
 
 TEST(CatalogueSchemaTest, ANewerSchemaIsRefusedAndLeftUntouched) {

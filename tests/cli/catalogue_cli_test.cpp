@@ -93,9 +93,12 @@ TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
     EXPECT_EQ(groups["versions"][0]["name"], "arena");
     EXPECT_EQ(groups["versions"][0]["maps"].size(), 3u);
 
+    // Each tag on a line of its own, so that a tag holding a comma reads as one.
+    EXPECT_EQ(run({"tag", "maps/Forest.w3m", "a,b", "c"}).exitCode, 0);
     const ProgramRun plain = run({"find", "foret"});
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_THAT(plain.out, HasSubstr("Forest.w3m\n    Forêt sombre"));
+    EXPECT_THAT(plain.out, HasSubstr("\n    étiquette : a,b\n    étiquette : c\n"));
 }
 
 TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
@@ -117,6 +120,11 @@ TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
         {{"index", "nowhere", "--db", db}, 7, "nowhere"},
         {{"find", "--db", newer}, 8, "newer"},
         {{"find", "x", "--db", missing}, 8, "pas de catalogue"},
+        {{"find", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j",    "k",
+          "l",    "m", "n", "o", "p", "q", "r", "s", "t", "u", "v",    "w",
+          "x",    "y", "z", "0", "1", "2", "3", "4", "5", "6", "--db", db},
+         2,
+         "plus de 32 mots"},
         {{"dupes", "--db", missing}, 8, "pas de catalogue"},
         {{"index", "maps", "--db", (work.path() / "maps" / "Forest.w3m" / "x").string()},
          8,
