@@ -413,6 +413,15 @@ Database openDatabase(const std::string& path, DatabaseAccess access) {
     return Database(path, access);
 }
 
+// Tags and ratings belong to a content: a map that could not be read has none to carry them.
+void requireIdentity(const std::string& hash) {
+    if (hash.empty()) {
+        throw CatalogueError(
+            translate("cette carte n'a pas pu être lue : elle ne peut recevoir ni étiquette ni "
+                      "note"));
+    }
+}
+
 // A find that keeps its first n rows in name order walks the name index when the words match
 // more than this many maps per row kept.
 constexpr int64_t BroadMatchPerRow = 4;
@@ -765,6 +774,7 @@ std::vector<uint8_t> Catalogue::thumbnail(int64_t id) {
 }
 
 void Catalogue::addTags(const std::string& hash, const std::vector<std::string>& tags) {
+    requireIdentity(hash);
     Transaction transaction(db_);
     for (const std::string& tag : tags) {
         if (const std::string clean = cleanTag(tag); !clean.empty()) {
@@ -790,6 +800,7 @@ void Catalogue::removeTags(const std::string& hash, const std::vector<std::strin
 }
 
 void Catalogue::setTags(const std::string& hash, const std::vector<std::string>& tags) {
+    requireIdentity(hash);
     Transaction transaction(db_);
     Statement(db_, "DELETE FROM tags WHERE hash = :hash").bindText(":hash", hash).run();
     addTags(hash, tags);
@@ -797,6 +808,7 @@ void Catalogue::setTags(const std::string& hash, const std::vector<std::string>&
 }
 
 void Catalogue::setRating(const std::string& hash, int rating) {
+    requireIdentity(hash);
     if (rating == 0) {
         Statement(db_, "DELETE FROM ratings WHERE hash = :hash").bindText(":hash", hash).run();
         return;

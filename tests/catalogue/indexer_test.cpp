@@ -185,6 +185,9 @@ TEST_F(IndexerTest, AMapThatCouldNotBeReadHasNoIdentityAndIsReadAgain) {
     EXPECT_EQ(at("Copy of One.w3x")->hash, "");
     EXPECT_THAT(catalogue.sameContent(), IsEmpty());
     EXPECT_THAT(catalogue.versionsOfOneMap(), IsEmpty());
+    // Nothing to hang a tag or a rating on.
+    EXPECT_THROW(catalogue.setTags("", {"lost"}), CatalogueError);
+    EXPECT_THROW(catalogue.setRating("", 3), CatalogueError);
 
     fs::rename(one.string() + ".away", one);
     fs::rename(copy.string() + ".away", copy);
