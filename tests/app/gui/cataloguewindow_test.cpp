@@ -206,7 +206,8 @@ TEST_F(CatalogueWindowTest, UpdateIndexesInTheBackgroundWithoutFreezingTheWindow
     QTest::keyClicks(window_->filterBox(), "arene");
     ASSERT_TRUE(settled(*window_));
     EXPECT_EQ(names(), QStringList({"Arène"}));
-    ASSERT_TRUE(updated.wait(60'000));
+    // The run may have ended while the filter settled.
+    ASSERT_TRUE(!updated.isEmpty() || updated.wait(60'000));
     EXPECT_FALSE(window_->updating());
     window_->filterBox()->clear();
     ASSERT_TRUE(settled(*window_));
