@@ -10,8 +10,8 @@ namespace tolvane::cli {
 
 void addSettingsOption(CommandLine& line, CLI::App* command, std::string& settingsFile) {
     command->add_option("--settings", settingsFile,
-                        "Settings file holding the maps' comments (default: the window's, "
-                        "$XDG_CONFIG_HOME/tolvane/Tolvane.ini)");
+                        "Settings file holding the maps' comments and the game's settings "
+                        "(default: the window's, $XDG_CONFIG_HOME/tolvane/Tolvane.ini)");
     command->parse_complete_callback([&line, &settingsFile] {
         settingsFile = chooseSettingsFile(settingsFile, line.launchFolder);
     });
@@ -28,6 +28,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     addArchiveCommands(line);
     addMapCommands(line);
     addCatalogueCommands(line);
+    addPlayCommands(line);
 
     try {
         app.parse(argc, argv);

@@ -32,15 +32,16 @@ CLI::App* addCommand(CommandLine& line, const std::string& name, const std::stri
     return command;
 }
 
-// Adds --settings FILE to a command that reads the maps' comments: once the command line is
-// parsed, settingsFile holds the file to use, the one the window uses unless FILE names
-// another (chooseSettingsFile, from the launch folder).
+// Adds --settings FILE to a command that reads the maps' comments or the game's settings: once the
+// command line is parsed, settingsFile holds the file to use, the one the window uses unless FILE
+// names another (chooseSettingsFile, from the launch folder).
 void addSettingsOption(CommandLine& line, CLI::App* command, std::string& settingsFile);
 
 // Each command family registers its subcommands.
 void addArchiveCommands(CommandLine& line);
 void addMapCommands(CommandLine& line);
 void addCatalogueCommands(CommandLine& line);
+void addPlayCommands(CommandLine& line);
 
 // Parses the arguments (argv[0] is the program) and runs the subcommand named; returns the
 // exit code. Help and usage errors go to out and err as CLI11 writes them.

@@ -113,4 +113,16 @@ struct DupesOptions {
 };
 int run(const DupesOptions& options, std::ostream& out, std::ostream& err);
 
+// --- Testing a map in the game ---
+
+// play: the game started on map through Wine, detached, with the game's settings of
+// settingsFile; with dryRun, the environment it would get and its command, one item a line,
+// and nothing started or copied.
+struct PlayOptions {
+    std::string map;
+    bool dryRun = false;
+    std::string settingsFile;
+};
+int run(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
 } // namespace tolvane::cli

@@ -17,6 +17,7 @@ enum ExitCode : int {
     ExitCannotWrite = 6,      // the output file (or standard output) cannot be written
     ExitFolderUnreadable = 7, // the folder cannot be entered or listed
     ExitCatalogueFailed = 8,  // the catalogue cannot be opened, read or written
+    ExitGameNotStarted = 9,   // the game cannot be started on the map (play)
 };
 
 // The text of the exit codes for --help.
@@ -24,7 +25,8 @@ inline constexpr const char* ExitCodesHelp =
     "Exit codes: 0 done, 1 no map found (search, find), 2 usage, 3 not an archive (or the file "
     "cannot be opened, or is no regular file), 4 no such member, 5 a member is damaged (cannot "
     "be read whole or decoded), 6 the output cannot be written, 7 the folder cannot be read, 8 "
-    "the catalogue cannot be used. Over several maps, the highest code that any map gave.";
+    "the catalogue cannot be used, 9 the game cannot be started (play). Over several maps, the "
+    "highest code that any map gave.";
 
 // The one way a command says what went wrong: each failure is a message on the error stream,
 // after the tool's name, and an exit code; the command ends with the highest code reported.

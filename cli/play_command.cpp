@@ -1,0 +1,51 @@
+// play: the game started on a map through Wine, as "Tester la carte" starts it from the window.
+
+#include "cli/command_line.h"
+#include "play/play.h"
+
+#include <ostream>
+
+namespace tolvane::cli {
+
+int run(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    Report report(err);
+    if (!isRegularFile(options.map, report)) {
+        return report.exitCode();
+    }
+    PlayPlan plan;
+    PlayError error;
+    if (!preparePlay(options.map, loadGameSettings(options.settingsFile), plan, error)) {
+        report.fail(ExitGameNotStarted, options.map + ": " + playErrorMessage(error));
+        return report.exitCode();
+    }
+    if (options.dryRun) {
+        const PlayCommand command = playCommand(plan);
+        for (const std::string& variable : command.environment) {
+            out << variable << '\n';
+        }
+        for (const std::string& argument : command.arguments) {
+            out << argument << '\n';
+        }
+        return report.exitCode();
+    }
+    if (!startPlay(options.map, plan, error)) {
+        report.fail(ExitGameNotStarted, options.map + ": " + playErrorMessage(error));
+    }
+    return report.exitCode();
+}
+
+void addPlayCommands(CommandLine& line) {
+    auto play = std::make_shared<PlayOptions>();
+    CLI::App* command = addCommand(
+        line, "play",
+        "Start the game on a map through Wine, as the window's \"Tester la carte\" does; a map "
+        "outside the game's Maps folder is first copied into Maps/Download",
+        play);
+    command->add_option("MAP", play->map, "Map file")->required();
+    command->add_flag("--dry-run", play->dryRun,
+                      "Print the environment the game gets and its command, one argument a "
+                      "line; start nothing and copy nothing");
+    addSettingsOption(line, command, play->settingsFile);
+}
+
+} // namespace tolvane::cli

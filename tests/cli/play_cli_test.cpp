@@ -1,0 +1,110 @@
+#include "cli/commands.h"
+#include "cli/report.h"
+#include "play/game.h"
+#include "tests/support/child_process.h"
+#include "tests/support/environment_guard.h"
+#include "tests/support/fake_game.h"
+#include "tests/support/file_contents.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// A fake game, a map outside it and a settings file of the fixture; the user's configuration
+// folder is the fake game's home, so that no test reaches the real one.
+class PlayCliTest : public ::testing::Test {
+  protected:
+    PlayCliTest() {
+        fs::create_directories(game_.root() / "collection");
+        writeFile(map(), "HM3W map");
+    }
+
+    fs::path map(const std::string& name = "Arena.w3x") const {
+        return game_.root() / "collection" / name;
+    }
+    std::string settings() const { return (game_.root() / "Tolvane.ini").string(); }
+
+    ProgramRun run(const cli::PlayOptions& options) const {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode = cli::run(options, out, err);
+        return {exitCode, out.str(), err.str()};
+    }
+
+    FakeGame game_;
+    EnvironmentGuard config_{"XDG_CONFIG_HOME", (game_.home() / ".config").string()};
+};
+
+TEST_F(PlayCliTest, DryRunPrintsTheEnvironmentAndTheCommandAndDoesNothing) {
+    const std::string hostile = "a\"; rm -rf ~; \".w3x";
+    writeFile(map(hostile), "HM3W map");
+    ASSERT_TRUE(saveGameSettings(settings(), GameSettings{{}, {"-window"}}));
+
+    const ProgramRun dry = run({map(hostile).string(), true, settings()});
+
+    EXPECT_EQ(dry.exitCode, cli::ExitSuccess) << dry.err;
+    EXPECT_EQ(dry.out, "WINEPREFIX=" + game_.prefix().string() + "\n" +
+                           (game_.bin() / "wine").string() + "\n" +
+                           (game_.gameFolder() / "Warcraft III.exe").string() +
+                           "\n-loadfile\nMaps\\Download\\" + hostile + "\n-window\n");
+    EXPECT_EQ(dry.err, "");
+    EXPECT_FALSE(fs::exists(game_.download()));
+    EXPECT_TRUE(game_.runs().empty());
+}
+
+TEST_F(PlayCliTest, PlayStartsWineOnceAndTheMapLandsInDownloadOnce) {
+    for (int time = 1; time <= 2; ++time) {
+        const ProgramRun played = run({map().string(), false, settings()});
+        EXPECT_EQ(played.exitCode, cli::ExitSuccess) << played.err;
+        EXPECT_EQ(played.out, "");
+        ASSERT_EQ(game_.waitForRuns(time).size(), static_cast<size_t>(time));
+    }
+    for (const WineRun& each : game_.runs()) {
+        EXPECT_EQ(each.arguments,
+                  (std::vector<std::string>{(game_.gameFolder() / "Warcraft III.exe").string(),
+                                            "-loadfile", "Maps\\Download\\Arena.w3x"}));
+    }
+    EXPECT_EQ(fs::directory_iterator(game_.download())->path().filename(), "Arena.w3x");
+    EXPECT_EQ(std::distance(fs::directory_iterator(game_.download()), fs::directory_iterator()), 1);
+}
+
+TEST_F(PlayCliTest, AGameThatCannotStartExitsWith9AndSaysWhy) {
+    fs::remove(game_.prefix() / "user.reg");
+    const ProgramRun failed = run({map().string(), false, settings()});
+    EXPECT_EQ(failed.exitCode, cli::ExitGameNotStarted);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_THAT(failed.err, HasSubstr("tolvane-cli: " + map().string() + ": Le préfixe Wine « " +
+                                      game_.prefix().string() + " » ne dit pas où le jeu"));
+    EXPECT_FALSE(fs::exists(game_.download()));
+
+    // A map that is no file is refused as the other commands refuse it.
+    EXPECT_EQ(run({(game_.root() / "collection").string(), true, settings()}).exitCode,
+              cli::ExitNotAnArchive);
+}
+
+TEST_F(PlayCliTest, TheProgramExitsWith9WithoutWineAnd0ForADryRun) {
+    const std::vector<std::string> dryRun = {"play", "--dry-run", "--settings", settings(),
+                                             map().string()};
+    const ProgramRun dry = runProgram(TOLVANE_CLI_PATH, game_.root(), dryRun);
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_THAT(dry.out, HasSubstr("\n-loadfile\nMaps\\Download\\Arena.w3x\n"));
+
+    EnvironmentGuard noWine("PATH", game_.home().string());
+    const ProgramRun failed = runProgram(TOLVANE_CLI_PATH, game_.root(),
+                                         {"play", "--settings", settings(), map().string()});
+    EXPECT_EQ(failed.exitCode, 9);
+    EXPECT_THAT(failed.err, HasSubstr("Wine est introuvable"));
+    EXPECT_TRUE(game_.runs().empty());
+}
+
+} // namespace
+} // namespace tolvane::test
