@@ -51,22 +51,50 @@ std::optional<std::string> commentBoxOf(Shell shell, const EntryPath& place) {
     return comment.empty() ? std::nullopt : std::optional<std::string>(std::move(comment));
 }
 
+namespace {
+
+// Stores comment (in stored form) for the entry at place, or removes it when empty. Says why
+// when the settings file cannot be written.
+bool writeComment(Shell shell, const EntryPath& place, const std::string& comment) {
+    if (writeProfileString(place.folder, place.name,
+                           comment.empty() ? std::nullopt
+                                           : std::optional<std::string_view>(comment),
+                           shell.state.settingsPath, NameMatch::Exact)) {
+        return true;
+    }
+    reportFailure(shell.window, "Commentaire",
+                  "Le commentaire de « " + displayName(place.name) +
+                      " » n'a pas pu être enregistré dans « " +
+                      displayName(shell.state.settingsPath) + " ».",
+                  systemReason(errno));
+    return false;
+}
+
+} // namespace
+
 void saveComment(Shell shell) {
     const std::string comment = commentBoxForStorage(shell.window);
     const FolderPane& upper = shell.state.upperPane;
     if (const FolderEntry* entry = entryAt(upper, shell.window.listSelectedItem(IdUpperList))) {
-        if (!writeProfileString(upper.folder, entry->name,
-                                comment.empty() ? std::nullopt
-                                                : std::optional<std::string_view>(comment),
-                                shell.state.settingsPath, NameMatch::Exact)) {
-            reportFailure(shell.window, "Commentaire",
-                          "Le commentaire de « " + displayName(entry->name) +
-                              " » n'a pas pu être enregistré dans « " +
-                              displayName(shell.state.settingsPath) + " ».",
-                          systemReason(errno));
+        const EntryPath place{upper.folder, entry->name};
+        if (writeComment(shell, place, comment) && shell.state.shownMap == place) {
+            shell.state.shownComment = comment;
         }
     }
     shell.window.setFocus(IdUpperList);
+}
+
+void keepEditedComment(Shell shell) {
+    ShellState& state = shell.state;
+    if (!state.shownMap) {
+        return;
+    }
+    std::string comment = commentBoxForStorage(shell.window);
+    if (comment != state.shownComment) {
+        // Taken as saved even when the write fails: the failure has been said once.
+        state.shownComment = comment;
+        writeComment(shell, *state.shownMap, comment);
+    }
 }
 
 bool removeComment(const ShellState& state, const EntryPath& place) {

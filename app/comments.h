@@ -35,6 +35,12 @@ std::optional<std::string> commentBoxOf(Shell shell, const EntryPath& place);
 // failure is reported. The upper pane's list view then takes the focus.
 void saveComment(Shell shell);
 
+// Saves the comment box for the map the window shows (shownMap) when the user has changed it
+// since it was shown, as saveComment would (an emptied box removes the comment); nothing
+// otherwise. Runs before the summary changes and before the window closes, so that a typed
+// comment is never dropped. A failure is reported.
+void keepEditedComment(Shell shell);
+
 // Removes the stored comment of the entry at place. False, errno telling why, when the
 // settings file cannot be written.
 bool removeComment(const ShellState& state, const EntryPath& place);

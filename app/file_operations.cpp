@@ -69,7 +69,17 @@ void moveSelectedMapToLowerPane(Shell shell) {
         return;
     }
     carryCommentsOrReport(shell, from, to, false, MoveCaption);
+    // Its comment has gone with it, the box's text when there was one: nothing is left to keep.
+    if (state.shownMap == from) {
+        state.shownMap.reset();
+    }
     removeEntryAt(shell, state.upperPane, index);
+}
+
+// Whether place is the entry at path or lies beneath it.
+bool isAtOrBeneath(const EntryPath& place, const std::string& path) {
+    const std::string placePath = pathInFolder(place.folder, place.name);
+    return placePath == path || placePath.starts_with(path + '/');
 }
 
 // The entry of a deletion as it was when Delete was pressed.
@@ -214,6 +224,10 @@ void deleteSelectedEntry(Shell shell) {
                           " n'a pas pu être retiré de « " + displayName(shell.state.settingsPath) +
                           " ».",
                       systemReason(errno));
+    }
+    // The deleted map's comment went with it: the box must not bring it back.
+    if (shell.state.shownMap && isAtOrBeneath(*shell.state.shownMap, entry.path())) {
+        shell.state.shownMap.reset();
     }
     if (entry.stillShown()) {
         removeEntryAt(shell, pane, indexOfEntry(pane, entry.place.name));

@@ -17,6 +17,7 @@ void MainWindow::onInit() {
     listFolder(shell(), IdUpperList, startFolder);
     listFolder(shell(), IdLowerList, startFolder);
     state_.shownMap.reset();
+    state_.shownComment.clear();
     loadMapSummary(SummaryContext{window_, state_.upperPane.folder, state_.settingsPath}, nullptr);
     window_.setFocus(IdUpperList);
 }
@@ -31,6 +32,7 @@ void MainWindow::onCommand(int commandId) {
         openSelectedFolder(shell());
         break;
     case IdCancel:
+        keepEditedComment(shell());
         window_.endMainWindow();
         break;
     case IdSaveCommentButton:
@@ -123,6 +125,7 @@ void MainWindow::onLeftButtonUp(Point clientPoint) {
 }
 
 void MainWindow::showSummaryOf(int index) {
+    keepEditedComment(shell());
     const FolderPane& upper = state_.upperPane;
     const FolderEntry* entry = entryAt(upper, index);
     if (entry == nullptr) {
@@ -138,6 +141,7 @@ void MainWindow::showSummaryOf(int index) {
     }
     loadMapSummary(SummaryContext{window_, upper.folder, state_.settingsPath},
                    isFolder(*entry) ? nullptr : entry->name.c_str());
+    state_.shownComment = commentBoxForStorage(window_);
 }
 
 // The refresh lists the current pane's own folder (or, when it has gone, the nearest one above

@@ -54,6 +54,9 @@ struct ShellState {
     bool dragInProgress = false;    // set from the start of a map drag to the button's release
     // The map whose summary and comment the window shows; none while it shows the empty one.
     std::optional<EntryPath> shownMap;
+    // The comment box's text in stored form as it was when shownMap was shown or its comment
+    // last saved: a box that differs has been edited.
+    std::string shownComment;
     // Where deleted entries go; null when the desktop has no trash (every deletion is then for
     // good, and asked about again).
     Trash* trash = nullptr;

@@ -3,6 +3,10 @@
 #include "tests/app/shell_fixture.h"
 
 #include <cerrno>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tolvane::test {
 namespace {
@@ -80,10 +84,43 @@ TEST_F(Comments, SaveStoresForTheUpperSelectionAndGivesTheUpperPaneTheFocus) {
     EXPECT_EQ(state.current, UpperPane);
 }
 
-TEST_F(Comments, SelectingAnotherMapDiscardsAnUnsavedEdit) {
-    typeAndSave("kept");
-    window.setControlText(IdCommentBox, "lost");
-    EXPECT_EQ(reloaded(), "kept");
+TEST_F(Comments, AnEditedCommentIsSavedBeforeTheSummaryChangesOrTheWindowCloses) {
+    const std::vector<std::pair<std::string, std::function<void()>>> departures = {
+        {"another map", [&] { click(IdUpperList, "b.w3x"); }},
+        {"a folder", [&] { click(IdUpperList, ".."); }},
+        {"the parent folder", [&] { mainWindow.onListKeyDown(IdUpperList, KeyBackspace); }},
+        {"Escape", [&] { mainWindow.onCommand(IdCancel); }},
+    };
+    for (const auto& [departure, leave] : departures) {
+        start("maps");
+        click(IdUpperList, "a.w3x");
+        mainWindow.onSetFocus(IdUpperList); // the fake's focus has not moved since the last run
+        window.setControlText(IdCommentBox, "typed before " + departure + "\r\nand kept");
+        leave();
+        EXPECT_EQ(storedComment("maps", "a.w3x"), "typed before " + departure + "||and kept");
+    }
+    EXPECT_TRUE(window.mainWindowEnded);
+}
+
+TEST_F(Comments, OnlyAnEditedBoxIsWrittenOnLeavingAndAnEmptiedOneRemovesTheComment) {
+    click(IdUpperList, "b.w3x");
+    click(IdUpperList, "a.w3x");
+    mainWindow.onCommand(IdCancel);
+    EXPECT_EQ(settingsFile(), "");
+
+    typeAndSave("saved");
+    window.setControlText(IdCommentBox, "");
+    click(IdUpperList, "b.w3x");
+    EXPECT_EQ(storedComment("maps", "a.w3x"), "<none>");
+}
+
+TEST_F(Comments, TheEditedCommentOfADeletedMapDoesNotComeBack) {
+    window.setControlText(IdCommentBox, "typed, then the map deleted");
+    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
+    mainWindow.onListKeyDown(IdUpperList, KeyDelete);
+    ASSERT_FALSE(exists("maps/a.w3x"));
+    click(IdUpperList, "b.w3x");
+    EXPECT_EQ(storedComment("maps", "a.w3x"), "<none>");
 }
 
 TEST_F(Comments, NothingIsWrittenWithoutASelection) {
