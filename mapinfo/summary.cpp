@@ -9,9 +9,20 @@
 
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace tolvane {
 namespace {
+
+// text without the blanks and line breaks around it.
+std::string trimmed(const std::string& text) {
+    constexpr std::string_view Blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(Blanks);
+    return first == std::string::npos
+               ? std::string()
+               : text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
 
 void showTexts(MapSummary& summary, const InfoTexts& texts, const TriggerStrings* strings,
                const InfoTextPrefixes& prefixes) {
@@ -20,6 +31,8 @@ void showTexts(MapSummary& summary, const InfoTexts& texts, const TriggerStrings
         summary.texts[text] = shownMapText("", texts[text], strings);
         summary.shownTexts[text] = shownMapText(prefixes[text], texts[text], strings);
     }
+    // The name is what lists sort by: blanks around it must not decide its place.
+    summary.texts[InfoMapName] = trimmed(summary.texts[InfoMapName]);
 }
 
 // Reads a member whole, and notes it in the summary's problems when it is damaged (or, when

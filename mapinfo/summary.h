@@ -31,7 +31,8 @@ struct MapSummary {
     // Indexed by InfoText: each text as shown, the prefix given to readMapSummary included (see
     // shownMapText).
     std::array<std::string, InfoTextCount> shownTexts;
-    // Indexed by InfoText: each text as shown, without its prefix.
+    // Indexed by InfoText: each text as shown, without its prefix; the name also without the
+    // blanks and line breaks around it.
     std::array<std::string, InfoTextCount> texts;
     // The start locations of "war3map.mmp", in file order; those drawn are marked.
     std::vector<StartLocation> startLocations;

@@ -40,11 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"ShortColourCodeEndsTheText", "Auteur : ", "Me|cff", "Auteur : Me"},
         ShownCase{"LineBreaksReachTheBox", "", "one\r\ntwo", "one\r\ntwo"},
         ShownCase{"Utf8Kept", "Nom : ", "Heldenk\xC3\xA4mpfe", "Nom : Heldenk\xC3\xA4mpfe"},
-        ShownCase{"IllFormedBytesBecomeReplacementCharacters", "",
-                  "a\xE4\xFF"
-                  "b",
-                  "a\xEF\xBF\xBD\xEF\xBF\xBD"
-                  "b"},
+        // Control characters other than tabs and line breaks are not shown: C0, DEL, C1.
+        ShownCase{"ControlCharactersGo",
+                  "Nom : ", "- The \x01SUPER\x02 Summoner -\x7F\tx\xC2\x85y\xC2\xA0z",
+                  "Nom : - The SUPER Summoner -\tx"
+                  "y\xC2\xA0z"},
         ShownCase{"Unknown", "Joueurs : ", "?", "Joueurs : ?"}),
     [](const testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
 
@@ -60,6 +60,38 @@ TEST(Shown, LongTextsAreCutToTheWindowsLimit) {
     const TriggerStrings strings{file};
     EXPECT_EQ(shownMapText("Nom : ", "TRIGSTR_1", &strings).size(), 4095u);
     EXPECT_EQ(shownMapText("", std::string(20000, 'y'), nullptr).size(), 4095u);
+}
+
+// Texts written by editors in legacy encodings, as real maps hold them, are read in their own
+// encoding; the prefix, in UTF-8, is left as it is.
+TEST(Shown, TextsInALegacyEncodingAreDecoded) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Die \xFC"
+         "berfluteten St\xE4"
+         "dte des S\xFC"
+         "dens",
+         "Die \xC3\xBC"
+         "berfluteten St\xC3\xA4"
+         "dte des S\xC3\xBC"
+         "dens"},
+        {"Une carte cr\xE9\xE9"
+         "e pour quatre joueurs, en for\xEAt",
+         "Une carte cr\xC3\xA9\xC3\xA9"
+         "e pour quatre joueurs, en for\xC3\xAAt"},
+        {"\xC1\xE8\xF2\xE2\xE0 \xE7\xE0 \xF1\xE5\xE2\xE5\xF0\xED\xFB\xE5 \xE7\xE5\xEC\xEB\xE8",
+         "\xD0\x91\xD0\xB8\xD1\x82\xD0\xB2\xD0\xB0 \xD0\xB7\xD0\xB0 "
+         "\xD1\x81\xD0\xB5\xD0\xB2\xD0\xB5\xD1\x80\xD0\xBD\xD1\x8B\xD0\xB5 "
+         "\xD0\xB7\xD0\xB5\xD0\xBC\xD0\xBB\xD0\xB8"},
+        {"\xBA\xCF\xBA\xCE \xC1\xF6\xB9\xE6\xC0\xC7 \xC0\xFC\xC0\xEF",
+         "\xEB\xB6\x81\xEB\xB6\x80 \xEC\xA7\x80\xEB\xB0\xA9\xEC\x9D\x98 "
+         "\xEC\xA0\x84\xEC\x9F\x81"},
+        // UTF-8 is never taken for anything else.
+        {"Heldenk\xC3\xA4mpfe", "Heldenk\xC3\xA4mpfe"},
+    };
+    for (const auto& [stored, shown] : cases) {
+        EXPECT_EQ(shownMapText("Description : ", stored, nullptr), "Description : " + shown)
+            << stored;
+    }
 }
 
 TEST(WellFormedUtf8, ReplacesEachBadSequence) {
