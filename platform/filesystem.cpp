@@ -317,6 +317,16 @@ PathStatus examinePath(const std::string& path) {
     return {PathKind::Other, false};
 }
 
+std::string realPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return {};
+    }
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
 std::string resolvePath(const std::string& base, const std::string& name) {
     const std::string joined = !name.empty() && name[0] == '/' ? name : base + "/" + name;
     std::vector<std::string_view> steps;

@@ -95,6 +95,10 @@ std::string fullPathOf(const std::string& name);
 // The same against the folder base (a full path) in place of the current directory.
 std::string resolvePath(const std::string& base, const std::string& name);
 
+// The canonical full path of path on disk (every link and "."/".." step resolved), or "" when
+// some step of it does not exist or cannot be looked at.
+std::string realPath(const std::string& path);
+
 // What a path names, symbolic links followed.
 enum class PathKind {
     Missing, // nothing, or nothing this process may look at

@@ -204,16 +204,6 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string realPath(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) {
-        return {};
-    }
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
-}
-
 // The prefix folder that stands for drive `letter`, or "" when the prefix maps none.
 std::string driveFolder(const std::string& prefix, char letter) {
     const char lower = lowerAscii(letter);

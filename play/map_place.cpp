@@ -21,16 +21,6 @@ constexpr std::string_view DownloadFolder = "Maps/Download";
 constexpr int MostCopyNames = 1000;
 constexpr size_t CopyBlock = 1 << 20;
 
-std::string realPath(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) {
-        return {};
-    }
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
-}
-
 // A path under base (base + "/" + rest) as the game names it: rest with "\" separators.
 std::string gamePath(const std::string& base, const std::string& path) {
     std::string relative = path.substr(base.size() + (base.ends_with('/') ? 0 : 1));
