@@ -34,9 +34,11 @@ void thumbnail(benchmark::State& state, const fs::path& map, uint32_t size) {
     const test::TempDir folder;
     const std::string output = (folder.path() / "thumbnail.png").string();
     for (auto _ : state) {
-        const std::optional<std::string> png = mapThumbnailPng(map.string(), size);
-        if (!png || !writeFileAtomically(output, *png, /*flushToDisk=*/false)) {
-            state.SkipWithError("no thumbnail");
+        std::string reason;
+        const std::optional<std::string> png = mapThumbnailPng(map.string(), size, &reason);
+        if (!png || writeOutputFile(output, *png, map.string(), ExistingOutput::WriteInPlace,
+                                    /*flushToDisk=*/false) != OutputWrite::Written) {
+            state.SkipWithError(("no thumbnail: " + reason).c_str());
             return;
         }
     }

@@ -9,8 +9,10 @@
 #include "catalogue/map_columns.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
+#include "cmdline/help_texts.h"
 #include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
+#include "platform/decimal.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 
@@ -18,12 +20,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane::cli {
@@ -90,22 +94,20 @@ class ProgressBar {
     bool drawn_ = false;
 };
 
-// "N" or "N-M" into the query's player range; false when it is neither.
-bool parsePlayers(const std::string& text, CatalogueQuery& query) {
-    unsigned low = 0;
-    unsigned high = 0;
-    char end = 0;
-    if (std::sscanf(text.c_str(), "%u-%u%c", &low, &high, &end) == 2 && low <= high) {
-        query.minPlayers = low;
-        query.maxPlayers = high;
-        return true;
+// "N" or "N-M" (N at most M), each a plain decimal number, into the query's player range;
+// false when it is neither.
+bool parsePlayers(std::string_view text, CatalogueQuery& query) {
+    constexpr uint32_t Most = std::numeric_limits<uint32_t>::max();
+    const size_t dash = text.find('-');
+    const std::optional<uint64_t> low = parseWholeNumber(text.substr(0, dash));
+    const std::optional<uint64_t> high =
+        dash == std::string_view::npos ? low : parseWholeNumber(text.substr(dash + 1));
+    if (!low || !high || *low > *high || *high > Most) {
+        return false;
     }
-    if (std::sscanf(text.c_str(), "%u%c", &low, &end) == 1) {
-        query.minPlayers = low;
-        query.maxPlayers = low;
-        return true;
-    }
-    return false;
+    query.minPlayers = static_cast<uint32_t>(*low);
+    query.maxPlayers = static_cast<uint32_t>(*high);
+    return true;
 }
 
 nlohmann::json jsonOf(const CatalogueRow& row) {
@@ -237,13 +239,21 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
         return report.exitCode();
     }
     if (!options.players.empty() && !parsePlayers(options.players, query)) {
-        report.fail(ExitUsage, "--players takes N or N-M, not '" + options.players + "'");
+        report.fail(ExitUsage, translateFormat("--players prend N ou N-M (des entiers, N au plus "
+                                               "M), pas « %1$s »",
+                                               options.players));
+        return report.exitCode();
+    }
+    if (options.minRating && (*options.minRating < 1 || *options.minRating > 5)) {
+        report.fail(ExitUsage,
+                    translateFormat("--min-rating prend 1 à 5, pas %1$s", *options.minRating));
         return report.exitCode();
     }
     const auto sort = sorts.find(options.sort);
     if (sort == sorts.end()) {
-        report.fail(ExitUsage,
-                    "--sort takes name, players, size, date or rating, not '" + options.sort + "'");
+        report.fail(ExitUsage, translateFormat("--sort prend name, players, size, date ou "
+                                               "rating, pas « %1$s »",
+                                               options.sort));
         return report.exitCode();
     }
     query.tileset = upperCaseAscii(options.tileset);
@@ -293,7 +303,7 @@ int run(const TagOptions& options, std::ostream&, std::ostream& err) {
 int run(const RateOptions& options, std::ostream&, std::ostream& err) {
     Report report(err);
     if (options.rating < 0 || options.rating > 5) {
-        report.fail(ExitUsage, "a rating is 0 to 5, not " + std::to_string(options.rating));
+        report.fail(ExitUsage, translateFormat("une note va de 0 à 5, pas %1$s", options.rating));
         return report.exitCode();
     }
     const std::optional<std::string> hash = hashOfMap(options.map, report);
@@ -357,11 +367,12 @@ void addCatalogueCommands(CommandLine& line) {
     findCommand->add_option("--players", find->players, "Maximum players: N or N-M");
     findCommand->add_option("--tileset", find->tileset,
                             "Tileset letter (L, F, W, B, A, C, N, V, ...)");
-    findCommand->add_option("--format-version", find->formatVersion,
-                            "Format version of war3map.w3i");
+    CLI::Option* formatVersion = findCommand->add_option("--format-version", find->formatVersion,
+                                                         "Format version of war3map.w3i");
+    acceptWholeNumbers(*formatVersion, 0, std::numeric_limits<uint32_t>::max());
     findCommand->add_option("--tag", find->tag, "A tag the map carries");
-    findCommand->add_option("--min-rating", find->minRating, "Lowest rating")
-        ->check(CLI::Range(1, 5));
+    acceptWholeNumbers(*findCommand->add_option("--min-rating", find->minRating, "Lowest rating"),
+                       1, 5);
     findCommand->add_flag("--custom-preview", find->customPreview,
                           "Only maps with a custom preview");
     findCommand->add_option("--sort", find->sort, "Order (default: name)")
@@ -388,9 +399,8 @@ void addCatalogueCommands(CommandLine& line) {
     CLI::App* rateCommand =
         addCommand(line, "rate", "Rate a map from 1 to 5 (0 removes the rating)", rate);
     rateCommand->add_option("MAP", rate->map, "Map file")->required();
-    rateCommand->add_option("RATING", rate->rating, "1 to 5, or 0")
-        ->required()
-        ->check(CLI::Range(0, 5));
+    acceptWholeNumbers(*rateCommand->add_option("RATING", rate->rating, "1 to 5, or 0")->required(),
+                       0, 5);
     addDbOption(rateCommand, rate->db);
 
     auto dupes = std::make_shared<DupesOptions>();

@@ -12,15 +12,20 @@
 #include "cli/report.h"
 #include "mapinfo/map_text.h"
 #include "mapinfo/member_names.h"
+#include "mapinfo/png_encode.h"
+#include "mapinfo/preview_readers.h"
 #include "mapinfo/search.h"
 #include "mapinfo/summary.h"
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/folder_entry.h"
+#include "platform/i18n.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,7 +33,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
-#include <png.h>
 #include <span>
 #include <string>
 #include <system_error>
@@ -186,35 +190,38 @@ bool readMap(const std::string& path, MinimapImage& image, MapSummary& summary, 
     return true;
 }
 
-// Encodes width x height pixels of the given libpng format (tightly packed rows) as a PNG file.
-bool writePng(uint32_t width, uint32_t height, uint32_t format, const std::vector<uint8_t>& pixels,
-              const std::string& out) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = width;
-    png.height = height;
-    png.format = format;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) {
-        return false;
+// Writes the PNG file of picture to out, made from map; reports why when it cannot.
+void writePicture(const PreviewImage& picture, const std::string& map, const std::string& out,
+                  Report& report) {
+    std::string error;
+    const std::optional<std::string> png = encodePng(picture, {PngAlpha::Drop, false}, &error);
+    if (!png) {
+        report.fail(ExitCannotWrite,
+                    translateFormat("impossible de coder l'image de « %1$s » : %2$s", map, error));
+        return;
     }
-    std::vector<uint8_t> encoded(size);
-    if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, pixels.data(), 0, nullptr)) {
-        return false;
+    switch (writeOutputFile(out, *png, map, ExistingOutput::Replace)) {
+    case OutputWrite::Written:
+        return;
+    case OutputWrite::NotARegularFile:
+        report.fail(ExitCannotWrite,
+                    errno == EISDIR
+                        ? translateFormat("« %1$s » n'est pas un fichier ordinaire (un dossier) : "
+                                          "rien n'est écrit",
+                                          out)
+                        : translateFormat("« %1$s » n'est pas un fichier ordinaire (un FIFO, une "
+                                          "socket ou un périphérique) : rien n'est écrit",
+                                          out));
+        return;
+    case OutputWrite::IsTheInput:
+        report.fail(ExitCannotWrite,
+                    translateFormat("« %1$s » est la carte elle-même : rien n'est écrit", out));
+        return;
+    case OutputWrite::Failed:
+        report.fail(ExitCannotWrite, translateFormat("impossible d'écrire « %1$s » : %2$s", out,
+                                                     std::string(std::strerror(errno))));
+        return;
     }
-    return writeFileAtomically(
-        out, std::string_view(reinterpret_cast<const char*>(encoded.data()), size));
-}
-
-// The minimap as an RGB PNG: the fourth byte of each pixel is not shown by the window either.
-bool writeMinimapPng(const MinimapImage& image, const std::string& out) {
-    std::vector<uint8_t> bgr;
-    bgr.reserve(MinimapImage::Width * MinimapImage::Height * 3);
-    for (size_t i = 0; i < MinimapImage::ByteCount; i += 4) {
-        bgr.insert(bgr.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                   image.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
-    }
-    return writePng(MinimapImage::Width, MinimapImage::Height, PNG_FORMAT_BGR, bgr, out);
 }
 
 // The entries of folder as the upper pane lists them: every entry but ".", folders first, each
@@ -261,28 +268,14 @@ int run(const PreviewOptions& options, std::ostream&, std::ostream& err) {
     if (!readMap(options.map, *image, summary, report)) {
         return report.exitCode();
     }
-    const auto reportUnwritable = [&] {
-        report.fail(ExitCannotWrite, "cannot write '" + options.out + "'");
-    };
     if (!options.custom) {
-        if (!writeMinimapPng(*image, options.out)) {
-            reportUnwritable();
-        }
+        writePicture(toPreviewImage(*image), options.map, options.out, report);
         reportProblems(options.map, summary.problems, MinimapMembers, report);
         return report.exitCode();
     }
     if (summary.customPreview) {
         // Opaque, as the game shows it: many previews carry an alpha of 0 throughout.
-        const PreviewImage& picture = *summary.customPreview;
-        std::vector<uint8_t> rgb;
-        rgb.reserve(picture.pixels.size() / 4 * 3);
-        for (size_t i = 0; i + 4 <= picture.pixels.size(); i += 4) {
-            rgb.insert(rgb.end(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                       picture.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
-        }
-        if (!writePng(picture.width, picture.height, PNG_FORMAT_RGB, rgb, options.out)) {
-            reportUnwritable();
-        }
+        writePicture(*summary.customPreview, options.map, options.out, report);
     } else if (!summary.facts.customPreview) {
         report.fail(ExitMemberNotFound, "'" + options.map + "' has no custom preview (no member '" +
                                             std::string(CustomPreviewMember) + "')");
@@ -301,9 +294,9 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
     const auto field = fields.find(options.field);
     if (field == fields.end()) {
-        report.fail(ExitUsage, "--field takes title, author, description, players or comment, "
-                               "not '" +
-                                   options.field + "'");
+        report.fail(ExitUsage, translateFormat("--field prend title, author, description, "
+                                               "players ou comment, pas « %1$s »",
+                                               options.field));
         return report.exitCode();
     }
     const std::optional<FolderLocation> location = locateFolder(options.directory);

@@ -1,8 +1,8 @@
 #include "cmdline/help_texts.h"
 
+#include "platform/decimal.h"
 #include "platform/i18n.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -32,23 +32,13 @@ constexpr HelpLabel HelpLabels[] = {
     {"Excludes", translatableText("Exclut")},
 };
 
-std::optional<uint64_t> wholeNumber(const std::string& text) {
-    uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 } // namespace
 
 void acceptWholeNumbers(CLI::Option& option, uint64_t low, uint64_t high) {
     option.type_name(translate("ENTIER"));
     option.check(CLI::Validator(
         [low, high](const std::string& text) {
-            const std::optional<uint64_t> value = wholeNumber(text);
+            const std::optional<uint64_t> value = parseWholeNumber(text);
             if (value && *value >= low && *value <= high) {
                 return std::string();
             }

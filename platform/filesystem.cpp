@@ -417,11 +417,11 @@ FileRead readWholeFile(const std::string& path, std::string& content) {
     }
 }
 
-bool writeFileAtomically(const std::string& givenPath, std::string_view content, bool flushToDisk) {
-    const std::string path = followLinks(givenPath);
-    if (path.empty()) {
-        return false;
-    }
+namespace {
+
+// The writing of content into a new file beside path, renamed over path once whole (see
+// writeFileAtomically); path itself is replaced, whatever it is.
+bool replaceBeside(const std::string& path, std::string_view content, bool flushToDisk) {
     std::string temporaryName;
     Descriptor file(createTemporaryBeside(path, temporaryName));
     if (!file.valid()) {
@@ -447,6 +447,96 @@ bool writeFileAtomically(const std::string& givenPath, std::string_view content,
         flushFolder(folderOf(path));
     }
     return true;
+}
+
+// The largest output file written into in place; a larger one is replaced beside itself, so
+// that its old content never has to be held to be put back.
+constexpr off_t MaxInPlaceOldSize = 16 << 20;
+
+bool readAllAt(int descriptor, std::string& content, size_t size) {
+    content.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got =
+            ::pread(descriptor, content.data() + done, size - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// Truncates the open file and writes content from its start.
+bool rewrite(int descriptor, std::string_view content) {
+    return ::ftruncate(descriptor, 0) == 0 && ::lseek(descriptor, 0, SEEK_SET) == 0 &&
+           writeAll(descriptor, content.data(), content.size());
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& givenPath, std::string_view content, bool flushToDisk) {
+    const std::string path = followLinks(givenPath);
+    if (path.empty()) {
+        return false;
+    }
+    return replaceBeside(path, content, flushToDisk);
+}
+
+OutputWrite writeOutputFile(const std::string& path, std::string_view content,
+                            const std::string& inputPath, ExistingOutput existing,
+                            bool flushToDisk) {
+    struct stat input {};
+    const bool inputKnown = ::stat(inputPath.c_str(), &input) == 0;
+    const auto isInput = [&](const struct stat& status) {
+        return inputKnown && status.st_dev == input.st_dev && status.st_ino == input.st_ino;
+    };
+    const auto refusal = [&](const struct stat& status) {
+        if (!S_ISREG(status.st_mode)) {
+            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            return OutputWrite::NotARegularFile;
+        }
+        return isInput(status) ? OutputWrite::IsTheInput : OutputWrite::Written;
+    };
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) {
+        // Nothing there (a dangling link included): a new file takes the name.
+        return errno == ENOENT && replaceBeside(path, content, flushToDisk) ? OutputWrite::Written
+                                                                            : OutputWrite::Failed;
+    }
+    if (const OutputWrite refused = refusal(named); refused != OutputWrite::Written) {
+        return refused;
+    }
+    struct stat self {};
+    if (existing == ExistingOutput::Replace || ::lstat(path.c_str(), &self) != 0 ||
+        !S_ISREG(self.st_mode) || self.st_size > MaxInPlaceOldSize) {
+        return replaceBeside(path, content, flushToDisk) ? OutputWrite::Written
+                                                         : OutputWrite::Failed;
+    }
+    // No link is followed and nothing waits on what the name may have become meanwhile; what
+    // was opened is checked again.
+    Descriptor file(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!file.valid() || ::fstat(file.get(), &opened) != 0) {
+        return OutputWrite::Failed;
+    }
+    if (const OutputWrite refused = refusal(opened); refused != OutputWrite::Written) {
+        return refused;
+    }
+    std::string old;
+    if (opened.st_size > MaxInPlaceOldSize ||
+        !readAllAt(file.get(), old, static_cast<size_t>(opened.st_size))) {
+        return OutputWrite::Failed;
+    }
+    const bool written = rewrite(file.get(), content) && (!flushToDisk || ::fsync(file.get()) == 0);
+    if (!written) {
+        keepingErrno([&] { rewrite(file.get(), old); });
+        return OutputWrite::Failed;
+    }
+    return file.close() ? OutputWrite::Written : OutputWrite::Failed;
 }
 
 } // namespace tolvane

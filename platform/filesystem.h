@@ -148,4 +148,33 @@ FileRead readWholeFile(const std::string& path, std::string& content);
 bool writeFileAtomically(const std::string& path, std::string_view content,
                          bool flushToDisk = true);
 
+// What became of an output file that a user named.
+enum class OutputWrite {
+    Written,
+    NotARegularFile, // the name leads (links followed) to a folder, FIFO, socket or device
+    IsTheInput,      // the name leads to the input file itself (through links or a hard link)
+    Failed,          // the content could not be written (errno says why)
+};
+
+// How an output file that exists as a regular file takes the new content.
+enum class ExistingOutput {
+    // A new file is written beside it and renamed over it, so nobody ever sees it
+    // half-written.
+    Replace,
+    // The content goes into that very file (truncated, written, closed), so that a program
+    // holding it open reads the new content through its own descriptor. Only a regular file
+    // named directly (not through a link) of at most 16 MiB is written so; anything else is
+    // replaced as above. When the write fails the old content is written back.
+    WriteInPlace,
+};
+
+// Writes content to the output file at path, made from the file at inputPath. Refuses, and
+// touches nothing, when path leads to anything but a regular file or to the input itself. A
+// symbolic link at path is never written through: it is replaced by the new file (or, when it
+// leads to nothing, it gives its name to the new file). A new file is always written beside
+// and renamed into place. With flushToDisk false nothing waits for the disk (for caches).
+OutputWrite writeOutputFile(const std::string& path, std::string_view content,
+                            const std::string& inputPath, ExistingOutput existing,
+                            bool flushToDisk = true);
+
 } // namespace tolvane

@@ -1,8 +1,10 @@
 // tolvane-thumbnailer: the thumbnail of a map file for the file managers of the desktop, which
 // run it as share/thumbnailers/tolvane.thumbnailer says: tolvane-thumbnailer -s SIZE INPUT
-// OUTPUT. Reads only INPUT and writes only OUTPUT, through a temporary file beside it that is
-// renamed over it once whole, so OUTPUT is never seen half-written. A thumbnail is only a
-// cache: nothing waits for the disk.
+// OUTPUT. Reads only INPUT and writes only OUTPUT, and only once the whole picture is ready.
+// An OUTPUT that exists as a regular file is written into in place, so that a thumbnail
+// service holding it open reads the picture through its own descriptor; a new OUTPUT is written
+// beside itself and renamed into place. An OUTPUT that is anything but a regular file, or is
+// INPUT itself, is refused. A thumbnail is only a cache: nothing waits for the disk.
 
 #include "cmdline/help_texts.h"
 #include "platform/filesystem.h"
@@ -11,7 +13,10 @@
 #include "thumbnailer/thumbnail.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,43 +26,67 @@ namespace {
 
 enum ExitCode : int {
     ExitDone = 0,
-    ExitNoThumbnail = 1, // INPUT names no readable map, or OUTPUT cannot be written
+    ExitNoThumbnail = 1, // INPUT names no readable map, or OUTPUT is refused or cannot be written
     ExitUsage = 2,
 };
 
-void complain(const std::string& message) {
+int fail(const std::string& message) {
     std::fprintf(stderr, "tolvane-thumbnailer: %s\n", message.c_str());
+    return ExitNoThumbnail;
+}
+
+int writeThumbnail(const std::string& output, const std::string& png, const std::string& map) {
+    using tolvane::OutputWrite;
+    using tolvane::translateFormat;
+    switch (tolvane::writeOutputFile(output, png, map, tolvane::ExistingOutput::WriteInPlace,
+                                     /*flushToDisk=*/false)) {
+    case OutputWrite::Written:
+        return ExitDone;
+    case OutputWrite::NotARegularFile:
+        return fail(errno == EISDIR
+                        ? translateFormat("« %1$s » n'est pas un fichier ordinaire (un dossier) : "
+                                          "rien n'est écrit",
+                                          output)
+                        : translateFormat("« %1$s » n'est pas un fichier ordinaire (un FIFO, une "
+                                          "socket ou un périphérique) : rien n'est écrit",
+                                          output));
+    case OutputWrite::IsTheInput:
+        return fail(translateFormat("« %1$s » est la carte elle-même : rien n'est écrit", output));
+    case OutputWrite::Failed:
+        break;
+    }
+    return fail(translateFormat("impossible d'écrire « %1$s » : %2$s", output,
+                                std::string(std::strerror(errno))));
 }
 
 int makeThumbnail(uint32_t size, const std::string& input, const std::string& output) {
+    using tolvane::translateFormat;
     std::optional<std::string> path = tolvane::localPathOf(input);
     if (!path) {
-        complain(tolvane::translateFormat("« %1$s » ne désigne aucun fichier local", input));
-        return ExitNoThumbnail;
+        return fail(translateFormat("« %1$s » ne désigne aucun fichier local", input));
     }
     // Relative to the current directory, never to wherever else a bare name could be looked up.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(*path, error);
+    if (error) {
+        return fail(translateFormat("« %1$s » est introuvable : %2$s", input, error.message()));
+    }
+    std::string reason;
     const std::optional<std::string> png =
-        error ? std::nullopt : tolvane::mapThumbnailPng(absolute.string(), size);
+        tolvane::mapThumbnailPng(absolute.string(), size, &reason);
     if (!png) {
-        complain(tolvane::translateFormat(
-            "« %1$s » n'est pas une carte lisible (pas un fichier ordinaire, pas une archive, "
-            "une carte endommagée ou une carte sans image)",
-            input));
-        return ExitNoThumbnail;
+        return fail(translateFormat("pas de vignette de « %1$s » : %2$s", input, reason));
     }
-    if (!tolvane::writeFileAtomically(output, *png, /*flushToDisk=*/false)) {
-        complain(tolvane::translateFormat("impossible d'écrire « %1$s »", output));
-        return ExitNoThumbnail;
-    }
-    return ExitDone;
+    return writeThumbnail(output, *png, absolute.string());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     tolvane::startTranslations();
+    // A file size limit makes a write fail (EFBIG) like any other, instead of ending the
+    // program half-way with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{tolvane::translate("tolvane-thumbnailer : la vignette PNG d'une carte Warcraft "
                                     "III (son aperçu personnalisé, sinon sa minicarte avec les "
                                     "positions de départ)"),

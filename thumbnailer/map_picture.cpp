@@ -6,7 +6,10 @@
 #include "mapinfo/minimap.h"
 #include "mapinfo/preview_readers.h"
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -30,26 +33,41 @@ bool isBlack(const MinimapImage& image) {
     return true;
 }
 
+// Says why there is no picture.
+std::optional<PreviewImage> none(std::string* reason, std::string why) {
+    *reason = std::move(why);
+    return std::nullopt;
+}
+
 // The minimap with its start markers, as the window shows it. None when either member is
 // there but damaged (not read whole, or a minimap that does not decode cleanly), and when
 // nothing is drawn at all (no minimap and no marker).
-std::optional<PreviewImage> readMinimapPicture(Archive& archive) {
+std::optional<PreviewImage> readMinimapPicture(Archive& archive, std::string* reason) {
     MemberState blpState = MemberState::Absent;
     MemberState mmpState = MemberState::Absent;
     std::optional<MemberBlock> blp = readMember(archive, MinimapMember, 0, &blpState);
     const std::optional<MemberBlock> mmp = readMember(archive, StartIconsMember, 1, &mmpState);
-    if (blpState == MemberState::Damaged || mmpState == MemberState::Damaged) {
-        return std::nullopt;
+    if (blpState == MemberState::Damaged) {
+        return none(reason,
+                    translate("sa minicarte (war3mapMap.blp) ne peut pas être lue en entier"));
+    }
+    if (mmpState == MemberState::Damaged) {
+        return none(
+            reason,
+            translate("ses positions de départ (war3map.mmp) ne peuvent pas être lues en entier"));
     }
     auto image = std::make_unique<MinimapImage>();
     if (blp && !decodePreview(blp->bytes, blp->count, *image)) {
-        return std::nullopt;
+        return none(reason, translate("sa minicarte (war3mapMap.blp) ne se décode pas"));
     }
     if (mmp) {
         drawStartMarkers(mmp->bytes, *image);
     }
     if (isBlack(*image)) {
-        return std::nullopt;
+        return none(reason, blp ? translate("sa minicarte est entièrement noire et elle n'a aucune "
+                                            "position de départ")
+                                : translate("elle n'a ni minicarte ni position de départ : ce "
+                                            "n'est pas une carte"));
     }
     return toPreviewImage(*image);
 }
@@ -68,33 +86,41 @@ void ignoreUnusedAlpha(PreviewImage& picture) {
     }
 }
 
-// The custom preview when the map has one, else the minimap; none when the custom preview is
-// there but damaged.
-std::optional<PreviewImage> readPicture(Archive& archive) {
+// The custom preview when the map has one that decodes, else the minimap.
+std::optional<PreviewImage> readPicture(Archive& archive, std::string* reason) {
     MemberState customState = MemberState::Absent;
     if (std::optional<PreviewImage> custom = readCustomPreviewMember(archive, &customState)) {
         ignoreUnusedAlpha(*custom);
         return custom;
     }
-    if (customState == MemberState::Damaged) {
-        return std::nullopt;
+    std::optional<PreviewImage> minimap = readMinimapPicture(archive, reason);
+    if (!minimap && customState == MemberState::Damaged) {
+        *reason = translateFormat("son aperçu personnalisé (war3mapPreview.tga) est endommagé ou "
+                                  "ne se décode pas, et %1$s",
+                                  *reason);
     }
-    return readMinimapPicture(archive);
+    return minimap;
 }
 
 } // namespace
 
-std::optional<PreviewImage> readMapPicture(const std::string& path) {
+std::optional<PreviewImage> readMapPicture(const std::string& path, std::string* reason) {
     // Nothing but a regular file is opened, and the open never waits on a special file.
     const Descriptor file(openRegularFile(path.c_str(), O_RDONLY));
     if (!file.valid()) {
-        return std::nullopt;
+        return none(reason, errno == EISDIR ? translate("c'est un dossier")
+                            : errno == EINVAL
+                                ? translate("ce n'est pas un fichier ordinaire (un FIFO, une "
+                                            "socket ou un périphérique)")
+                                : translateFormat("il ne peut pas être ouvert : %1$s",
+                                                  std::string(std::strerror(errno))));
     }
     const OpenedArchive archive(reopenName(file, path).c_str());
     if (!archive) {
-        return std::nullopt;
+        return none(reason,
+                    translateFormat("ce n'est pas une archive MPQ : %1$s", lastOpenRefusal()));
     }
-    return readPicture(*archive);
+    return readPicture(*archive, reason);
 }
 
 } // namespace tolvane

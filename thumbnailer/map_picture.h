@@ -8,19 +8,20 @@
 namespace tolvane {
 
 // The picture that stands for the map file at path in a file manager: the map's custom preview
-// ("war3mapPreview.tga") where it has one, since that is what the game's own map list shows in
-// place of the minimap and what the map's author chose to stand for the map (an alpha channel
-// that is 0 everywhere counts as unused: the picture is shown opaque); otherwise its 256 x 256
-// minimap with the start markers drawn over it, as the main window shows it, opaque.
+// ("war3mapPreview.tga") where it has one that decodes, since that is what the game's own map
+// list shows in place of the minimap and what the map's author chose to stand for the map (an
+// alpha channel that is 0 everywhere counts as unused: the picture is shown opaque); otherwise
+// (no custom preview, or one that is damaged or does not decode) its 256 x 256 minimap with the
+// start markers drawn over it, as the main window shows it, opaque.
 //
 // Reads that file and nothing else. Its type is looked at before it is opened, and it is
 // opened without waiting, so a FIFO, a device or a folder answers at once; the archive is then
 // read through that same open file where the system allows (/proc/self/fd), so the file
-// checked is the file read. No value for anything but a regular file, for a file that does not
-// open as an archive, for a damaged map (the custom preview, the minimap or the start
-// locations there but not readable whole, or not decoding cleanly), and for an archive from
-// which no picture comes: no custom preview, no minimap and no start marker (an archive that
-// is no map).
-std::optional<PreviewImage> readMapPicture(const std::string& path);
+// checked is the file read. No value, with the reason in *reason, for anything but a regular
+// file, for a file that does not open as an archive, for a damaged minimap or start locations
+// (there but not readable whole, or not decoding cleanly) where no custom preview stands in,
+// and for an archive from which no picture comes: no usable custom preview, no minimap and no
+// start marker (an archive that is no map).
+std::optional<PreviewImage> readMapPicture(const std::string& path, std::string* reason);
 
 } // namespace tolvane

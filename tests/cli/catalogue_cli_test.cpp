@@ -1,4 +1,5 @@
 #include "catalogue/sqlite.h"
+#include "cli/command_line.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_contents.h"
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +139,63 @@ TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
     }
     // Reading commands create nothing.
     EXPECT_FALSE(fs::exists(work.path() / "typo"));
+}
+
+// Runs the command line in this process, as main would with these arguments.
+ProgramRun commandLine(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "tolvane-cli");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = cli::runCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {exitCode, out.str(), err.str()};
+}
+
+TEST_F(CatalogueCommandsTest, NumbersAreReadStrictlyAndNeverWrapRound) {
+    const std::string map = (maps() / "Forest.w3m").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string option; // what the message names
+    };
+    const std::vector<Case> cases = {
+        {{"find", "--players=-4294967292"}, "--players"},
+        {{"find", "--players=4294967300"}, "--players"},
+        {{"find", "--players=1--2"}, "--players"},
+        {{"find", "--players=-1"}, "--players"},
+        {{"find", "--players=4-2"}, "--players"},
+        {{"find", "--players=2-"}, "--players"},
+        {{"find", "--players= 2"}, "--players"},
+        {{"find", "--players=0x4"}, "--players"},
+        {{"find", "--min-rating=0"}, "--min-rating"},
+        {{"find", "--min-rating=4.0"}, "--min-rating"},
+        {{"find", "--min-rating=+4"}, "--min-rating"},
+        {{"find", "--min-rating=4294967300"}, "--min-rating"},
+        {{"find", "--format-version=-1"}, "--format-version"},
+        {{"find", "--format-version=4294967321"}, "--format-version"},
+        {{"find", "--format-version=0x19"}, "--format-version"},
+        {{"rate", map, "-1"}, "RATING"},
+        {{"rate", map, "6"}, "RATING"},
+        {{"rate", map, "4294967300"}, "RATING"},
+        {{"rate", map, "1.5"}, "RATING"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--db", db});
+        const ProgramRun refused = commandLine(arguments);
+        EXPECT_EQ(refused.exitCode, 2) << ::testing::PrintToString(c.arguments);
+        EXPECT_THAT(refused.err, HasSubstr(c.option)) << ::testing::PrintToString(c.arguments);
+    }
+    EXPECT_FALSE(fs::exists(db));
+
+    // The whole range is taken, and a range of one number is that number.
+    EXPECT_EQ(run({"index", "maps"}).exitCode, 0);
+    const ProgramRun all = commandLine({"find", "--players", "0-4294967295", "--db", db});
+    EXPECT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_EQ(commandLine({"find", "--players", "0-0", "--db", db}).out,
+              commandLine({"find", "--players", "0", "--db", db}).out);
 }
 
 int64_t countOf(const std::string& db, const char* sql) {

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -264,6 +266,66 @@ TEST_F(MapCommandsTest, PreviewWritesTheMinimapAsPng) {
         run(cli::PreviewOptions{map("notes.txt"), (folder.path() / "notes.png").string()});
     EXPECT_EQ(noMap.exitCode, 3);
     EXPECT_FALSE(fs::exists(folder.path() / "notes.png"));
+}
+
+TEST_F(MapCommandsTest, PreviewRefusesAnOutputThatIsNoRegularFileOrIsTheMap) {
+    using Make = std::function<bool(const fs::path& output, const fs::path& map)>;
+    const std::vector<std::pair<const char*, Make>> outputs = {
+        {"a FIFO",
+         [](const fs::path& output, const fs::path&) { return mkfifo(output.c_str(), 0600) == 0; }},
+        {"a link to a FIFO",
+         [](const fs::path& output, const fs::path&) {
+             return mkfifo((output.string() + ".fifo").c_str(), 0600) == 0 &&
+                    symlink((output.string() + ".fifo").c_str(), output.c_str()) == 0;
+         }},
+        {"a character device",
+         [](const fs::path& output, const fs::path&) {
+             return mknod(output.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         }},
+        {"a link to a device",
+         [](const fs::path& output, const fs::path&) {
+             return symlink("/dev/null", output.c_str()) == 0;
+         }},
+        {"a folder",
+         [](const fs::path& output, const fs::path&) { return fs::create_directory(output); }},
+        {"a link to the map",
+         [](const fs::path& output, const fs::path& map) {
+             return symlink(map.c_str(), output.c_str()) == 0;
+         }},
+        {"a hard link to the map",
+         [](const fs::path& output, const fs::path& map) {
+             return link(map.c_str(), output.c_str()) == 0;
+         }},
+        {"the map itself", nullptr},
+    };
+    const fs::path alpha = maps / "alpha.w3x";
+    const std::string mapBytes = readFile(alpha);
+    int index = 0;
+    for (const auto& [name, make] : outputs) {
+        SCOPED_TRACE(name);
+        fs::path output = make ? folder.path() / ("out" + std::to_string(index++)) : alpha;
+        if (make && !make(output, alpha)) {
+            continue; // mknod needs privileges this run may not have
+        }
+        struct stat before {};
+        ASSERT_EQ(lstat(output.c_str(), &before), 0);
+        const CliRun refused = run(cli::PreviewOptions{alpha.string(), output.string()});
+        EXPECT_EQ(refused.exitCode, 6);
+        EXPECT_THAT(refused.err, HasSubstr("rien n'est écrit"));
+        struct stat after {};
+        ASSERT_EQ(lstat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(readFile(alpha), mapBytes);
+    }
+    // A link to a regular file is replaced by the picture; the file it led to stays as it was.
+    writeFile(folder.path() / "elsewhere.png", "kept");
+    ASSERT_EQ(symlink("elsewhere.png", (folder.path() / "link.png").c_str()), 0);
+    const CliRun written =
+        run(cli::PreviewOptions{alpha.string(), (folder.path() / "link.png").string()});
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / "link.png")));
+    EXPECT_EQ(readFile(folder.path() / "elsewhere.png"), "kept");
 }
 
 TEST_F(MapCommandsTest, SearchListsMatchesInListOrderAndSaysWhenNoneMatch) {

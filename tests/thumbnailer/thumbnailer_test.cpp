@@ -8,8 +8,10 @@
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +22,9 @@
 #include <png.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -55,8 +59,10 @@ struct ThumbnailerRun {
 };
 
 // Runs the entry's Exec line with %s, %i and %o replaced, the program it names (written at
-// install time) taken from the build; kills it when it has not ended after ten seconds.
-ThumbnailerRun runAsEntrySays(uint32_t size, const std::string& input, const fs::path& output) {
+// install time) taken from the build; kills it when it has not ended after ten seconds. With a
+// file size limit (in bytes) when one is given.
+ThumbnailerRun runAsEntrySays(const std::string& size, const std::string& input,
+                              const fs::path& output, rlim_t fileSizeLimit = 0) {
     std::vector<std::string> words = entryExecLine();
     if (words.empty() || words[0] != "@TOLVANE_EXEC@") {
         ADD_FAILURE() << "the entry's Exec line does not start with the program's path";
@@ -64,10 +70,7 @@ ThumbnailerRun runAsEntrySays(uint32_t size, const std::string& input, const fs:
     }
     words[0] = TOLVANE_THUMBNAILER_PATH;
     for (std::string& word : words) {
-        word = word == "%s"   ? std::to_string(size)
-               : word == "%i" ? input
-               : word == "%o" ? output.string()
-                              : word;
+        word = word == "%s" ? size : word == "%i" ? input : word == "%o" ? output.string() : word;
     }
     std::vector<char*> argv;
     for (std::string& word : words) {
@@ -82,6 +85,10 @@ ThumbnailerRun runAsEntrySays(uint32_t size, const std::string& input, const fs:
         const int in = open("/dev/null", O_RDONLY);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(err, 2) < 0) {
+            _exit(126);
+        }
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             _exit(126);
         }
         execv(argv[0], argv.data());
@@ -189,7 +196,7 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
 // writes no PNG.
 std::optional<Picture> thumbnailOf(const std::string& input, uint32_t size,
                                    const fs::path& output) {
-    const ThumbnailerRun run = runAsEntrySays(size, input, output);
+    const ThumbnailerRun run = runAsEntrySays(std::to_string(size), input, output);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::optional<Picture> picture = readPng(output);
     EXPECT_TRUE(picture) << "no PNG at " << output;
@@ -363,6 +370,7 @@ struct RefusedInput {
     std::string name;
     // Makes the input in folder and returns what %i gets.
     std::function<std::string(const fs::path& folder)> make;
+    std::string reason; // what the message says was wrong
 };
 
 TEST(ThumbnailerTest, WhatIsNoReadableMapGetsNoOutputAndAnswersAtOnce) {
@@ -374,57 +382,86 @@ TEST(ThumbnailerTest, WhatIsNoReadableMapGetsNoOutputAndAnswersAtOnce) {
                          MemberOptions(Exists | Compressed, damagedSecondSector()));
              builder.add("war3map.mmp", buildMmp({MmpIcon{2, 100, 100, {0, 0, 255, 0}}}));
              return writeArchiveFile(folder, "damaged.w3x", builder.bytes()).string();
-         }},
-        {"a map whose custom preview does not decode",
-         [](const fs::path& folder) {
-             return writeArchiveFile(folder, "bad-preview.w3x",
-                                     mapWithCustomPreview(Bytes{0x00, 0x00, 0x07, 0x00}))
-                 .string();
-         }},
+         },
+         "war3mapMap.blp"},
         {"a map cut short",
          [](const fs::path& folder) {
              const Bytes map = fixtureMap();
              return writeArchiveFile(folder, "cut.w3x", Bytes(map.begin(), map.begin() + 600))
                  .string();
-         }},
+         },
+         "ni minicarte"},
         {"an archive without minimap or start locations",
          [](const fs::path& folder) {
              ArchiveBuilder builder;
              builder.add("war3map.w3i", buildW3i(25, {"Nom", "", "", "", "", "", ""}));
              return writeArchiveFile(folder, "blank.w3x", builder.bytes()).string();
-         }},
+         },
+         "ni minicarte ni position de départ"},
         {"a text file",
          [](const fs::path& folder) {
              writeFile(folder / "notes.w3x", "not a map");
              return (folder / "notes.w3x").string();
-         }},
+         },
+         "pas une archive MPQ"},
         {"a FIFO",
          [](const fs::path& folder) {
              const fs::path fifo = folder / "fifo.w3x";
              EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
              return fifo.string();
-         }},
+         },
+         "pas un fichier ordinaire"},
         {"a folder",
          [](const fs::path& folder) {
              fs::create_directory(folder / "folder.w3x");
              return (folder / "folder.w3x").string();
-         }},
-        {"a missing file", [](const fs::path& folder) { return (folder / "gone.w3x").string(); }},
+         },
+         "un dossier"},
+        {"a missing file", [](const fs::path& folder) { return (folder / "gone.w3x").string(); },
+         "No such file"},
         {"a URI of another host",
          [](const fs::path& folder) {
              const fs::path map = writeArchiveFile(folder, "map.w3x", fixtureMap());
              return "file://elsewhere" + map.string();
-         }},
+         },
+         "ne désigne aucun fichier local"},
     };
     for (const RefusedInput& refused : inputs) {
         SCOPED_TRACE(refused.name);
         TempDir in;
         TempDir out;
         const std::string input = refused.make(in.path());
-        const ThumbnailerRun run = runAsEntrySays(128, input, out.path() / "thumbnail.png");
+        const ThumbnailerRun run = runAsEntrySays("128", input, out.path() / "thumbnail.png");
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(refused.reason), std::string::npos) << run.err;
         EXPECT_TRUE(filesIn(out.path()).empty()) << "output written";
+    }
+}
+
+TEST(ThumbnailerTest, ACustomPreviewThatCannotBeShownGivesWayToTheMinimap) {
+    TempDir folder;
+    const Bytes tga = buildTga(quadrants(64, 64), 64, 64);
+    const std::vector<std::pair<const char*, Bytes>> maps = {
+        {"a JPEG under the TGA name",
+         mapWithCustomPreview(buildBlp(encodeJpeg4(knownPicture(), 64, 64)))},
+        {"a TGA header of an unknown kind", mapWithCustomPreview(Bytes{0x00, 0x00, 0x07, 0x00})},
+        {"a TGA that cannot be read whole",
+         ArchiveBuilder()
+             .add("war3mapMap.blp", buildBlp(encodeJpeg4(knownPicture(), 256, 256)))
+             .add("war3map.mmp", buildMmp({MmpIcon{2, 100, 100, {0, 0, 255, 0}}}))
+             .add("war3mapPreview.tga", tga,
+                  MemberOptions(Exists | Compressed, damagedSecondSector()))
+             .bytes()},
+    };
+    for (const auto& [name, bytes] : maps) {
+        SCOPED_TRACE(name);
+        const fs::path map = writeArchiveFile(folder.path(), "map.w3x", bytes);
+        const std::optional<Picture> shown =
+            thumbnailOf(map.string(), 256, folder.path() / "shown.png");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->width, 256u);
+        EXPECT_EQ(shown->rgb, windowView(map).picture.rgb);
     }
 }
 
@@ -433,9 +470,112 @@ TEST(ThumbnailerTest, AFailedRunLeavesAnExistingOutputAsItWas) {
     writeFile(folder.path() / "notes.w3x", "not a map");
     const fs::path output = folder.path() / "thumbnail.png";
     writeFile(output, "the thumbnail before");
-    const ThumbnailerRun run = runAsEntrySays(128, (folder.path() / "notes.w3x").string(), output);
+    const ThumbnailerRun run =
+        runAsEntrySays("128", (folder.path() / "notes.w3x").string(), output);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(readFile(output), "the thumbnail before");
+}
+
+// A thumbnail service creates OUTPUT, keeps it open, runs the command and reads the picture
+// through the descriptor it holds: the picture has to land in that very file.
+TEST(ThumbnailerTest, AnExistingOutputHeldOpenReceivesThePicture) {
+    TempDir folder;
+    const fs::path map = writeArchiveFile(folder.path(), "map.w3x", fixtureMap());
+    const fs::path output = folder.path() / "held.png";
+    const int held = open(output.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(held, 0);
+    const ThumbnailerRun run = runAsEntrySays("128", map.string(), output);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    unsigned char signature[8] = {};
+    EXPECT_EQ(pread(held, signature, sizeof signature, 0), 8);
+    close(held);
+    EXPECT_EQ(Bytes(signature, signature + 8),
+              (Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<fs::path>{"held.png", "map.w3x"}));
+}
+
+// What OUTPUT names when it is no place for a thumbnail; each is left as it was.
+struct RefusedOutput {
+    const char* name;
+    // Makes OUTPUT in folder, beside the map; false when this system cannot make it.
+    std::function<bool(const fs::path& folder, const fs::path& map, const fs::path& output)> make;
+};
+
+TEST(ThumbnailerTest, AnOutputThatIsNoRegularFileOrIsTheMapIsRefused) {
+    const std::vector<RefusedOutput> outputs = {
+        {"a FIFO", [](const fs::path&, const fs::path&,
+                      const fs::path& output) { return mkfifo(output.c_str(), 0600) == 0; }},
+        {"a link to a FIFO",
+         [](const fs::path& folder, const fs::path&, const fs::path& output) {
+             return mkfifo((folder / "fifo").c_str(), 0600) == 0 &&
+                    symlink("fifo", output.c_str()) == 0;
+         }},
+        {"a character device",
+         [](const fs::path&, const fs::path&, const fs::path& output) {
+             return mknod(output.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         }},
+        {"a folder", [](const fs::path&, const fs::path&,
+                        const fs::path& output) { return fs::create_directory(output); }},
+        {"the map itself", nullptr},
+        {"a link to the map",
+         [](const fs::path&, const fs::path& map, const fs::path& output) {
+             return symlink(map.c_str(), output.c_str()) == 0;
+         }},
+        {"a hard link to the map",
+         [](const fs::path&, const fs::path& map, const fs::path& output) {
+             return link(map.c_str(), output.c_str()) == 0;
+         }},
+    };
+    for (const RefusedOutput& refused : outputs) {
+        SCOPED_TRACE(refused.name);
+        TempDir folder;
+        const fs::path map = writeArchiveFile(folder.path(), "map.w3x", fixtureMap());
+        const std::string mapBytes = readFile(map);
+        fs::path output = refused.make ? folder.path() / "out.png" : map;
+        if (refused.make && !refused.make(folder.path(), map, output)) {
+            continue; // mknod needs privileges this run may not have
+        }
+        struct stat before {};
+        ASSERT_EQ(lstat(output.c_str(), &before), 0);
+        const std::vector<fs::path> files = filesIn(folder.path());
+        const ThumbnailerRun run = runAsEntrySays("64", map.string(), output);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_FALSE(run.err.empty());
+        struct stat after {};
+        ASSERT_EQ(lstat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(readFile(map), mapBytes);
+        EXPECT_EQ(filesIn(folder.path()), files);
+    }
+}
+
+TEST(ThumbnailerTest, AWriteStoppedByTheFileSizeLimitFailsAndLeavesNothing) {
+    TempDir folder;
+    const fs::path map = writeArchiveFile(folder.path(), "map.w3x", fixtureMap());
+    writeFile(folder.path() / "old.png", "the thumbnail before");
+    for (const char* name : {"new.png", "old.png"}) {
+        SCOPED_TRACE(name);
+        const ThumbnailerRun run =
+            runAsEntrySays("256", map.string(), folder.path() / name, /*fileSizeLimit=*/1024);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+        EXPECT_EQ(filesIn(folder.path()), (std::vector<fs::path>{"map.w3x", "old.png"}));
+    }
+    EXPECT_EQ(readFile(folder.path() / "old.png"), "the thumbnail before");
+}
+
+TEST(ThumbnailerTest, ASizeIsAPlainNumberInRange) {
+    TempDir folder;
+    const fs::path map = writeArchiveFile(folder.path(), "map.w3x", fixtureMap());
+    for (const char* size :
+         {"0", "65536", "-64", "+64", "-4294967232", "4294967360", "0x40", "1e2", "64px", ""}) {
+        SCOPED_TRACE(size);
+        const ThumbnailerRun run = runAsEntrySays(size, map.string(), folder.path() / "t.png");
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find("--size"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(filesIn(folder.path()), (std::vector<fs::path>{"map.w3x"}));
 }
 
 TEST(ThumbnailerTest, ItsMessagesFollowTheLanguage) {
@@ -450,14 +590,14 @@ TEST(ThumbnailerTest, ItsMessagesFollowTheLanguage) {
         std::string message;
     };
     const Case cases[] = {
-        {"fr", 128, 1, "« " + notes + " » n'est pas une carte lisible (pas un fichier ordinaire"},
-        {"en", 128, 1, "'" + notes + "' is no readable map (not a regular file"},
+        {"fr", 128, 1, "pas de vignette de « " + notes + " » : ce n'est pas une archive MPQ"},
+        {"en", 128, 1, "no thumbnail of '" + notes + "': it is no MPQ archive"},
         {"fr", 0, 2, "--size: « 0 » n'est pas un entier de 1 à 65535\nPour en savoir plus"},
         {"en", 0, 2, "--size: '0' is not a whole number from 1 to 65535\nRun with --help"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(setenv("TOLVANE_LANGUAGE", c.language, 1), 0);
-        const ThumbnailerRun run = runAsEntrySays(c.size, notes, output);
+        const ThumbnailerRun run = runAsEntrySays(std::to_string(c.size), notes, output);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.language << ": " << run.err;
     }
