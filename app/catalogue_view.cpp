@@ -172,6 +172,9 @@ std::string indexReportText(const IndexReport& report) {
         ", " +
         translatePluralFormat("%1$s retirée", "%1$s retirées", report.removed, report.removed) +
         ", " + translateFormat("%1$s avec problèmes", report.withProblems);
+    for (const std::string& folder : report.unreachable) {
+        text += " ; " + translateFormat("dossier illisible : %1$s", toWellFormedUtf8(folder));
+    }
     return text;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <sqlite3.h>
 #include <variant>
 
 namespace tolvane {
@@ -104,6 +105,17 @@ constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
     DROP TABLE tags;
     ALTER TABLE folded_tags RENAME TO tags;
     CREATE INDEX tags_key ON tags(key);
+    )sql",
+    // 6: the folders of the collection; thumbnails kept once per content, in their own table,
+    // so that a picture always belongs to its map whatever the row ids become.
+    R"sql(
+    CREATE TABLE roots(path BLOB PRIMARY KEY) WITHOUT ROWID;
+    CREATE TABLE thumbnails(
+        hash TEXT PRIMARY KEY,
+        picture BLOB NOT NULL);
+    INSERT OR IGNORE INTO thumbnails(hash, picture)
+        SELECT hash, thumbnail FROM maps WHERE hash <> '' AND length(thumbnail) > 0;
+    ALTER TABLE maps DROP COLUMN thumbnail;
     )sql",
 };
 
@@ -299,6 +311,20 @@ void migrate(Database& db, const std::string& path, DatabaseAccess access) {
     }
     db.execute(("PRAGMA user_version = " + std::to_string(CatalogueSchemaVersion)).c_str());
     transaction.commit();
+}
+
+// Whether path lies under folder (not folder itself).
+bool isUnderFolder(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.starts_with(folder) &&
+           (folder == "/" || path[folder.size()] == '/');
+}
+
+std::string parentFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {};
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Tags are kept on one line each: control characters become blanks, blanks are trimmed.
@@ -577,6 +603,13 @@ void Catalogue::putMap(const MapRecord& record) {
     index.bind(":id", id).bindText(":comment", comment).bindText(":fileName", fileName);
     bindFacts(index, record.facts, true);
     index.run();
+    // A map that could not be read has no content to keep a picture for.
+    if (!record.hash.empty() && !record.facts.thumbnail.empty()) {
+        Statement(db_, "INSERT OR REPLACE INTO thumbnails(hash, picture) VALUES (:hash, :picture)")
+            .bindText(":hash", record.hash)
+            .bindBlob(":picture", std::span<const uint8_t>(record.facts.thumbnail))
+            .run();
+    }
     transaction.commit();
 }
 
@@ -763,9 +796,12 @@ std::optional<CatalogueRow> Catalogue::mapAt(const std::string& path) {
     return readRow(select);
 }
 
-std::vector<uint8_t> Catalogue::thumbnail(int64_t id) {
-    Statement select(db_, "SELECT thumbnail FROM maps WHERE id = :id");
-    select.bind(":id", id);
+std::vector<uint8_t> Catalogue::thumbnail(const std::string& hash) {
+    if (hash.empty()) {
+        return {};
+    }
+    Statement select(db_, "SELECT picture FROM thumbnails WHERE hash = :hash");
+    select.bindText(":hash", hash);
     if (!select.step()) {
         return {};
     }
@@ -840,6 +876,117 @@ std::vector<std::string> Catalogue::allTilesets() {
         tilesets.push_back(select.text(0));
     }
     return tilesets;
+}
+
+std::vector<std::string> Catalogue::roots() {
+    Statement select(db_, "SELECT path FROM roots ORDER BY path");
+    std::vector<std::string> folders;
+    while (select.step()) {
+        folders.push_back(select.text(0));
+    }
+    return folders;
+}
+
+void Catalogue::addRoot(const std::string& folder) {
+    Statement(db_, "INSERT OR IGNORE INTO roots(path) VALUES (:path)")
+        .bindBlob(":path", folder)
+        .run();
+}
+
+void Catalogue::removeRoot(const std::string& folder) {
+    Transaction transaction(db_);
+    Statement(db_, "DELETE FROM roots WHERE path = :path").bindBlob(":path", folder).run();
+    // A map that another folder of the collection holds (the folder lay inside it) stays.
+    const std::vector<std::string> others = roots();
+    for (const auto& [path, stamp] : filesUnder(folder)) {
+        const bool kept = std::any_of(others.begin(), others.end(), [&](const std::string& root) {
+            return isUnderFolder(path, root);
+        });
+        if (!kept) {
+            removeMap(path);
+        }
+    }
+    forgetUnusedThumbnails();
+    transaction.commit();
+}
+
+bool Catalogue::inCollection(const std::string& path) {
+    for (const std::string& root : roots()) {
+        if (path == root || isUnderFolder(path, root)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t Catalogue::removeUnder(const std::string& path) {
+    Transaction transaction(db_);
+    size_t removed = 0;
+    for (const auto& [file, stamp] : filesUnder(path)) {
+        removeMap(file);
+        ++removed;
+    }
+    if (mapAt(path)) {
+        removeMap(path);
+        ++removed;
+    }
+    forgetUnusedThumbnails();
+    transaction.commit();
+    return removed;
+}
+
+size_t Catalogue::moveUnder(const std::string& from, const std::string& to) {
+    Transaction transaction(db_);
+    std::vector<std::pair<std::string, std::string>> moves;
+    if (mapAt(from)) {
+        moves.emplace_back(from, to);
+    }
+    for (const auto& [file, stamp] : filesUnder(from)) {
+        moves.emplace_back(file, to + file.substr(from.size()));
+    }
+    for (const auto& [old, moved] : moves) {
+        if (old == moved) {
+            continue;
+        }
+        // A map already catalogued at the destination is the one replaced.
+        removeMap(moved);
+        changeRow(old, [&](int64_t id) {
+            Statement(db_, "UPDATE maps SET path = :path, folder = :folder, fileName = :fileName "
+                           "WHERE id = :id")
+                .bindBlob(":path", moved)
+                .bindBlob(":folder", parentFolder(moved))
+                .bindText(":fileName", toWellFormedUtf8(fs::path(moved).filename().string()))
+                .bind(":id", id)
+                .run();
+        });
+    }
+    transaction.commit();
+    return moves.size();
+}
+
+template <typename Change>
+void Catalogue::changeRow(const std::string& path, const Change& change) {
+    // The full-text index is told the words it had, then the row's new ones.
+    static const std::string unindexSql = "INSERT INTO maps_text(maps_text, rowid, " +
+                                          textIndexColumns() + ") SELECT 'delete', id, " +
+                                          textIndexColumns() + " FROM maps WHERE id = :id";
+    static const std::string indexSql = "INSERT INTO maps_text(rowid, " + textIndexColumns() +
+                                        ") SELECT id, " + textIndexColumns() +
+                                        " FROM maps WHERE id = :id";
+    Statement select(db_, "SELECT id FROM maps WHERE path = :path");
+    select.bindBlob(":path", path);
+    if (!select.step()) {
+        return;
+    }
+    const int64_t id = select.integer(0);
+    select.reset();
+    Statement(db_, unindexSql).bind(":id", id).run();
+    change(id);
+    Statement(db_, indexSql).bind(":id", id).run();
+}
+
+void Catalogue::forgetUnusedThumbnails() {
+    db_.execute("DELETE FROM thumbnails WHERE hash NOT IN (SELECT hash FROM maps)");
 }
 
 std::vector<DuplicateGroup> Catalogue::sameContent() {

@@ -13,7 +13,7 @@
 namespace tolvane {
 
 // The newest schema this program knows; a catalogue with a newer one is refused untouched.
-inline constexpr int CatalogueSchemaVersion = 5;
+inline constexpr int CatalogueSchemaVersion = 6;
 
 // The schema's steps: step i brings a catalogue of version i to version i + 1.
 std::span<const char* const> catalogueMigrations();
@@ -139,7 +139,8 @@ class Catalogue {
     std::vector<CatalogueRow> rowsWithIds(std::span<const int64_t> ids);
     size_t mapCount();
     std::optional<CatalogueRow> mapAt(const std::string& path);
-    std::vector<uint8_t> thumbnail(int64_t id);
+    // The thumbnail of a content (JPEG, or PNG from earlier versions); empty when it has none.
+    std::vector<uint8_t> thumbnail(const std::string& hash);
 
     // Tags and ratings belong to a content hash. A tag is one or more words; empty tags are
     // ignored. Two tags are one when they differ only in case and accents (as words of a find
@@ -151,12 +152,35 @@ class Catalogue {
     std::vector<std::string> allTags();
     std::vector<std::string> allTilesets();
 
+    // The folders that make up the collection (full paths as catalogueFolderPath gives them,
+    // bytes as on disk), in order.
+    std::vector<std::string> roots();
+    // Adds a folder to the collection; nothing when it is there already.
+    void addRoot(const std::string& folder);
+    // Takes a folder out of the collection, with the maps under it that no other folder of the
+    // collection holds. Their tags and ratings stay with their content.
+    void removeRoot(const std::string& folder);
+    // Whether path is a folder of the collection or lies under one.
+    bool inCollection(const std::string& path);
+
+    // Upkeep as files change outside an index run. Each returns how many maps it changed.
+    // The map at path, or every map under the folder path, is gone.
+    size_t removeUnder(const std::string& path);
+    // The map at from, or every map under the folder from, is now at to.
+    size_t moveUnder(const std::string& from, const std::string& to);
+    // Drops the thumbnails of contents no map has any more.
+    void forgetUnusedThumbnails();
+
     std::vector<DuplicateGroup> sameContent();
     std::vector<DuplicateGroup> versionsOfOneMap();
 
   private:
     // Whether the full-text query fts matches more than count maps.
     bool textMatchesMoreThan(const std::string& fts, int64_t count);
+
+    // Runs change(id) on the row of the map at path, keeping the full-text index in step; nothing
+    // when it is not catalogued. Call inside a Transaction.
+    template <typename Change> void changeRow(const std::string& path, const Change& change);
 
     Database db_;
 };

@@ -29,11 +29,14 @@ struct Candidate {
     Catalogue::FileStamp stamp;
 };
 
-// The map files under a folder, found without opening any of them.
+// The map files under the collection's folders, found without opening any of them.
 struct Walk {
     std::vector<Candidate> files;
     std::vector<std::string> unreadableFolders;
     std::set<std::pair<dev_t, ino_t>> visitedFolders;
+    // The folders walked from the top: reached from another one (nested, or through a link),
+    // they are left to their own walk, so that each map is found by one path.
+    std::set<std::pair<dev_t, ino_t>> tops;
 };
 
 int64_t mtimeOf(const struct stat& info) {
@@ -45,8 +48,10 @@ std::string joinPath(const std::string& folder, const char* name) {
 }
 
 // Lists one folder: map files into walk.files, subfolders into folders. A folder already
-// visited (through a symbolic link) is skipped.
-void listFolder(const std::string& folder, Walk& walk, std::vector<std::string>& folders) {
+// visited (through a symbolic link), or one walked from the top of its own (unless it is the
+// top of this walk), is skipped.
+void listFolder(const std::string& folder, bool top, Walk& walk,
+                std::vector<std::string>& folders) {
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) {
         walk.unreadableFolders.push_back(folder);
@@ -54,6 +59,7 @@ void listFolder(const std::string& folder, Walk& walk, std::vector<std::string>&
     }
     struct stat folderInfo {};
     if (fstat(dirfd(dir), &folderInfo) != 0 ||
+        (!top && walk.tops.count({folderInfo.st_dev, folderInfo.st_ino}) != 0) ||
         !walk.visitedFolders.emplace(folderInfo.st_dev, folderInfo.st_ino).second) {
         closedir(dir);
         return;
@@ -86,19 +92,17 @@ void listFolder(const std::string& folder, Walk& walk, std::vector<std::string>&
     closedir(dir);
 }
 
-Walk walkTree(const std::string& root) {
-    Walk walk;
+void walkTree(const std::string& root, Walk& walk) {
     std::vector<std::string> pending{root};
     while (!pending.empty()) {
         const std::string folder = std::move(pending.back());
         pending.pop_back();
         std::vector<std::string> subfolders;
-        listFolder(folder, walk, subfolders);
+        listFolder(folder, folder == root, walk, subfolders);
         // Reversed so that folders are visited in the order they were listed.
         pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
                        std::make_move_iterator(subfolders.rend()));
     }
-    return walk;
 }
 
 bool isUnder(const std::string& path, const std::string& folder) {
@@ -185,6 +189,9 @@ void removeVanished(Catalogue& catalogue, const std::vector<std::string>& vanish
     for (const std::string& path : vanished) {
         catalogue.removeMap(path);
     }
+    if (!vanished.empty()) {
+        catalogue.forgetUnusedThumbnails();
+    }
     transaction.commit();
 }
 
@@ -270,13 +277,42 @@ IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
     if (!fs::is_directory(folder, error)) {
         throw CatalogueError("'" + root + "' is not a folder that can be read");
     }
-    std::unordered_map<std::string, Catalogue::FileStamp> known = catalogue.filesUnder(folder);
-    Walk walk = walkTree(folder);
-    if (!walk.unreadableFolders.empty() && walk.unreadableFolders.front() == folder) {
+    IndexReport report = indexFolders(catalogue, {folder}, options);
+    if (!report.unreachable.empty()) {
         throw CatalogueError("cannot read the folder '" + root + "'");
     }
+    return report;
+}
+
+IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& folders,
+                         const IndexOptions& options) {
     IndexReport report;
     const MapComments comments(options.settingsPath);
+    Walk walk;
+    std::vector<std::string> tops;
+    for (const std::string& folder : folders) {
+        struct stat info {};
+        if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            walk.tops.emplace(info.st_dev, info.st_ino);
+            tops.push_back(folder);
+        } else {
+            // Its maps stay until it can be read again (a drive not mounted, say).
+            report.unreachable.push_back(folder);
+            walk.unreadableFolders.push_back(folder);
+        }
+    }
+    std::unordered_map<std::string, Catalogue::FileStamp> known;
+    for (const std::string& folder : folders) {
+        known.merge(catalogue.filesUnder(folder));
+    }
+    for (const std::string& folder : tops) {
+        const size_t unreadableBefore = walk.unreadableFolders.size();
+        walkTree(folder, walk);
+        if (walk.unreadableFolders.size() > unreadableBefore &&
+            walk.unreadableFolders[unreadableBefore] == folder) {
+            report.unreachable.push_back(folder);
+        }
+    }
     std::vector<Candidate> todo;
     // Unchanged files whose comment in the settings file is no longer the catalogued one.
     std::vector<std::pair<std::string, std::string>> recommented;
@@ -312,6 +348,10 @@ IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
     readAndWrite(catalogue, todo, comments, options, report);
     report.cancelled = options.stop.stop_requested();
     return report;
+}
+
+IndexReport indexCollection(Catalogue& catalogue, const IndexOptions& options) {
+    return indexFolders(catalogue, catalogue.roots(), options);
 }
 
 } // namespace tolvane

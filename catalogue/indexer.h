@@ -6,6 +6,7 @@
 #include <functional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -24,6 +25,8 @@ struct IndexReport {
     size_t removed = 0;      // catalogued maps no longer there
     size_t withProblems = 0; // maps read with a missing or damaged part
     bool cancelled = false;
+    // Folders of the run that could not be read: their maps were kept as they were.
+    std::vector<std::string> unreachable;
 };
 
 struct IndexOptions {
@@ -53,5 +56,15 @@ std::string catalogueFolderPath(const std::string& folder);
 // short transaction. Throws CatalogueError when root is no readable folder, or when the
 // catalogue cannot be written; the reading threads then stop too.
 IndexReport indexFolder(Catalogue& catalogue, const std::string& root, const IndexOptions& options);
+
+// The same over several folders (full paths as catalogueFolderPath gives them) at once: a map
+// reached from two of them (one inside the other, or through a link) is found once, by the
+// path under the folder it lies in. A folder that cannot be read is named in the report's
+// unreachable, and its maps are kept.
+IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& folders,
+                         const IndexOptions& options);
+
+// Brings the catalogue up to date with every folder of the collection (Catalogue::roots).
+IndexReport indexCollection(Catalogue& catalogue, const IndexOptions& options);
 
 } // namespace tolvane

@@ -25,7 +25,7 @@ struct FactColumn {
     std::string_view jsonKey;            // key in JSON output; empty when never printed
     FactField (*field)(CatalogueFacts&); // the fact in a CatalogueFacts
     bool searched = false;               // a find's words are looked for in it
-    bool inRows = true;                  // read into every row (the thumbnail is not)
+    bool inRows = true;                  // read into every row
 };
 
 namespace detail {
@@ -40,7 +40,8 @@ template <auto Member> FactField memberField(CatalogueFacts& facts) {
 
 } // namespace detail
 
-inline constexpr std::array<FactColumn, 17> FactColumns = {{
+// The thumbnail is kept apart, once per content (Catalogue::thumbnail).
+inline constexpr std::array<FactColumn, 16> FactColumns = {{
     {"name", "name", detail::textField<InfoMapName>, true},
     {"author", "author", detail::textField<InfoAuthor>, true},
     {"description", "description", detail::textField<InfoDescription>, true},
@@ -57,7 +58,6 @@ inline constexpr std::array<FactColumn, 17> FactColumns = {{
     {"customPreview", "customPreview", detail::memberField<&CatalogueFacts::customPreview>},
     {"problems", "problems", detail::memberField<&CatalogueFacts::problems>},
     {"opened", "", detail::memberField<&CatalogueFacts::opened>},
-    {"thumbnail", "", detail::memberField<&CatalogueFacts::thumbnail>, false, false},
 }};
 
 // The column of one of the seven texts: the table starts with them, in their order.

@@ -226,14 +226,18 @@ void CatalogueModel::sort(int column, Qt::SortOrder order) {
 }
 
 QPixmap CatalogueModel::thumbnail(const CatalogueRow& row) const {
-    const QByteArray key = row.hash.empty() ? "path:" + bytesOf(row.path) : bytesOf(row.hash);
+    // A map that could not be read has no picture.
+    if (row.hash.empty()) {
+        return {};
+    }
+    const QByteArray key = bytesOf(row.hash);
     const auto cached = thumbnails_.constFind(key);
     if (cached != thumbnails_.cend()) {
         return *cached;
     }
     std::vector<uint8_t> encoded;
     try {
-        encoded = catalogue_->thumbnail(row.id);
+        encoded = catalogue_->thumbnail(row.hash);
     } catch (const CatalogueError&) {
         return {};
     }

@@ -72,7 +72,7 @@ class CatalogueModel : public QAbstractTableModel {
     std::unique_ptr<Catalogue> catalogue_;
     std::vector<int64_t> ids_;
     mutable std::unordered_map<size_t, Page> pages_; // by page number, read when first shown
-    mutable QHash<QByteArray, QPixmap> thumbnails_;  // by content hash (by path when none)
+    mutable QHash<QByteArray, QPixmap> thumbnails_;  // by content hash
     mutable bool failedToRead_ = false;              // told once per find
 };
 

@@ -392,7 +392,7 @@ TEST(CatalogueColumnsTest, EveryFactComesBackAsWrittenAndTheSchemaHasTheTablesCo
         catalogue.putMap(map);
         const std::optional<CatalogueRow> row = catalogue.mapAt(map.path);
         ASSERT_TRUE(row);
-        EXPECT_EQ(catalogue.thumbnail(row->id), facts.thumbnail);
+        EXPECT_EQ(catalogue.thumbnail(row->hash), facts.thumbnail);
         for (const FactColumn& column : FactColumns) {
             if (column.inRows) {
                 EXPECT_EQ(factValue(column, row->facts), factValue(column, facts)) << column.column;
@@ -476,7 +476,7 @@ TEST(CatalogueSchemaTest, AnOlderSchemaIsMigratedKeepingItsMaps) {
     // A map written by the first schema, through its own triggers.
     executeRaw(path, "INSERT INTO maps VALUES (NULL, CAST('/m/x.w3x' AS BLOB), CAST('/m' AS BLOB), "
                      "'x.w3x', 1, 2, 'hx', 'Old map', '', '', '', '', '', '', 'L', 0, 0, 2, 25, "
-                     "2, 0, x'', '', '')");
+                     "2, 0, x'4A504547', '', '')");
 
     Catalogue catalogue(path.string());
     {
@@ -492,6 +492,11 @@ TEST(CatalogueSchemaTest, AnOlderSchemaIsMigratedKeepingItsMaps) {
     const std::vector<CatalogueRow> rows = catalogue.find(query);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].path, "/m/x.w3x");
+    // The thumbnail moved to the table of its content; a rename keeps the text index in step.
+    EXPECT_EQ(catalogue.thumbnail("hx"), (std::vector<uint8_t>{'J', 'P', 'E', 'G'}));
+    EXPECT_EQ(catalogue.moveUnder("/m/x.w3x", "/m/renamed.w3x"), 1u);
+    query.text = "renamed";
+    EXPECT_EQ(catalogue.find(query).size(), 1u);
 }
 
 TEST(CatalogueSchemaTest, TagsOfOneMapThatFoldToOneAreMergedByTheMigration) {

@@ -80,7 +80,7 @@ TEST_F(IndexerTest, FirstRunReadsEveryMapOnceAndRecordsProblems) {
     EXPECT_THAT(at("a/One.w3x")->facts.problems, IsEmpty());
     EXPECT_EQ(at("a/One.w3x")->hash, at("Copy of One.w3x")->hash);
     EXPECT_EQ(at("a/One.w3x")->folder, root + "/a");
-    EXPECT_FALSE(catalogue.thumbnail(at("a/One.w3x")->id).empty());
+    EXPECT_FALSE(catalogue.thumbnail(at("a/One.w3x")->hash).empty());
 }
 
 TEST_F(IndexerTest, LaterRunsReadOnlyWhatChangedAndKeepTagsAcrossARename) {
@@ -256,6 +256,97 @@ TEST_F(IndexerTest, ReadsOnSeveralThreadsCommitInBatchesAndReportProgress) {
     const IndexReport cancelled = indexFolder(catalogue, root, options);
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_EQ(cancelled.read, 0u);
+}
+
+// The collection's folders: top holds x/X.w3x and inner/I.w3x, and a link to other, which
+// holds O.w3x.
+class CollectionTest : public ::testing::Test {
+  protected:
+    CollectionTest() : catalogue((db.path() / "c.sqlite").string()) {
+        writeMapFile(path("top/x"), "X.w3x", "X");
+        writeMapFile(path("top/inner"), "I.w3x", "I");
+        writeMapFile(path("other"), "O.w3x", "O");
+        fs::create_directory_symlink(path("other"), path("top/link"));
+    }
+
+    fs::path path(const std::string& relative) const { return tree.path() / relative; }
+
+    std::vector<std::string> catalogued() { return cataloguedIn(catalogue); }
+    std::vector<std::string> cataloguedIn(Catalogue& where) {
+        std::vector<std::string> found;
+        for (const CatalogueRow& row : where.find({})) {
+            found.push_back(fs::path(row.path).lexically_relative(tree.path()).string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    TempDir tree;
+    TempDir db;
+    Catalogue catalogue;
+};
+
+TEST_F(CollectionTest, EachMapIsCataloguedOnceByThePathUnderItsOwnFolder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> roots;
+        std::vector<std::string> catalogued;
+    };
+    const std::vector<Case> cases = {
+        {"one folder, its link followed",
+         {"top"},
+         {"top/inner/I.w3x", "top/link/O.w3x", "top/x/X.w3x"}},
+        {"a folder inside another",
+         {"top", "top/inner"},
+         {"top/inner/I.w3x", "top/link/O.w3x", "top/x/X.w3x"}},
+        {"a folder reached through a link",
+         {"top", "other"},
+         {"other/O.w3x", "top/inner/I.w3x", "top/x/X.w3x"}},
+        {"a missing folder keeps nothing from the others",
+         {"top/inner", "gone"},
+         {"top/inner/I.w3x"}},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        Catalogue each((fresh.path() / "c.sqlite").string());
+        for (const std::string& root : c.roots) {
+            each.addRoot(catalogueFolderPath(path(root).string()));
+        }
+        const IndexReport report = indexCollection(each, {});
+        EXPECT_EQ(cataloguedIn(each), c.catalogued) << c.what;
+        EXPECT_EQ(report.read, c.catalogued.size()) << c.what;
+        // A second run finds every map where the first one left it.
+        const IndexReport again = indexCollection(each, {});
+        EXPECT_EQ(again.unchanged, c.catalogued.size()) << c.what;
+        EXPECT_EQ(again.removed, 0u) << c.what;
+    }
+}
+
+TEST_F(CollectionTest, ARemovedFolderTakesItsMapsButNotTheirTagsNorAnotherFoldersMaps) {
+    for (const char* root : {"top", "top/inner", "other"}) {
+        catalogue.addRoot(catalogueFolderPath(path(root).string()));
+    }
+    catalogue.addRoot(catalogueFolderPath(path("top").string())); // already there
+    EXPECT_EQ(catalogue.roots().size(), 3u);
+    indexCollection(catalogue, {});
+    const std::string hashOfO = catalogue.mapAt(path("other/O.w3x").string())->hash;
+    catalogue.addTags(hashOfO, {"gardée"});
+
+    // Inside top, which keeps its maps.
+    catalogue.removeRoot(path("top/inner").string());
+    EXPECT_THAT(catalogued(), ElementsAre("other/O.w3x", "top/inner/I.w3x", "top/x/X.w3x"));
+    catalogue.removeRoot(path("other").string());
+    EXPECT_THAT(catalogued(), ElementsAre("top/inner/I.w3x", "top/x/X.w3x"));
+    EXPECT_TRUE(catalogue.thumbnail(hashOfO).empty());
+    EXPECT_THAT(catalogue.roots(), ElementsAre(path("top").string()));
+    EXPECT_TRUE(catalogue.inCollection(path("top/x/X.w3x").string()));
+    EXPECT_FALSE(catalogue.inCollection(path("other/O.w3x").string()));
+    EXPECT_FALSE(catalogue.inCollection(path("topper").string()));
+
+    // Its maps come back through the link, with their tag.
+    indexCollection(catalogue, {});
+    EXPECT_THAT(catalogue.mapAt(path("top/link/O.w3x").string())->tags, ElementsAre("gardée"));
+    EXPECT_FALSE(catalogue.thumbnail(hashOfO).empty());
 }
 
 TEST(ContentHashTest, SameBytesSameHashOtherwiseDifferent) {
