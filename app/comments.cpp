@@ -1,5 +1,6 @@
 #include "app/comments.h"
 
+#include "app/catalogue_upkeep.h"
 #include "app/folder_pane.h"
 #include "app/messages.h"
 #include "mapinfo/search.h"
@@ -60,6 +61,9 @@ bool writeComment(Shell shell, const EntryPath& place, const std::string& commen
                            comment.empty() ? std::nullopt
                                            : std::optional<std::string_view>(comment),
                            shell.state.settingsPath, NameMatch::Exact)) {
+        if (shell.state.upkeep != nullptr) {
+            shell.state.upkeep->commented(pathInFolder(place.folder, place.name), comment);
+        }
         return true;
     }
     reportFailure(shell.window, "Commentaire",

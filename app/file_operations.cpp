@@ -1,5 +1,6 @@
 #include "app/file_operations.h"
 
+#include "app/catalogue_upkeep.h"
 #include "app/comments.h"
 #include "app/folder_pane.h"
 #include "app/messages.h"
@@ -69,6 +70,9 @@ void moveSelectedMapToLowerPane(Shell shell) {
         return;
     }
     carryCommentsOrReport(shell, from, to, false, MoveCaption);
+    if (state.upkeep != nullptr) {
+        state.upkeep->moved(pathInFolder(from.folder, from.name), pathInFolder(to.folder, to.name));
+    }
     // Its comment has gone with it, the box's text when there was one: nothing is left to keep.
     if (state.shownMap == from) {
         state.shownMap.reset();
@@ -193,6 +197,10 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
     }
     const EntryPath to = renamedPlace(pane->folder, *newText);
     carryCommentsOrReport(shell, from, to, isFolder(*entry), RenameCaption);
+    if (shell.state.upkeep != nullptr) {
+        shell.state.upkeep->moved(pathInFolder(from.folder, from.name),
+                                  pathInFolder(to.folder, to.name));
+    }
     if (shell.state.shownMap == from) {
         shell.state.shownMap = to;
     }
@@ -217,6 +225,9 @@ void deleteSelectedEntry(Shell shell) {
     rememberFolder(entry.place.folder);
     if (!deletePinnedEntry(shell, entry)) {
         return;
+    }
+    if (shell.state.upkeep != nullptr) {
+        shell.state.upkeep->removed(entry.path());
     }
     if (!removeComment(shell.state, entry.place)) {
         reportFailure(shell.window, DeleteCaption,

@@ -11,6 +11,7 @@
 
 namespace tolvane {
 
+class CatalogueUpkeep;
 class Trash;
 
 // Room for a text read from a control or a comment read from the settings file: 1023 bytes and
@@ -60,6 +61,9 @@ struct ShellState {
     // Where deleted entries go; null when the desktop has no trash (every deletion is then for
     // good, and asked about again).
     Trash* trash = nullptr;
+    // Told of every map deleted, renamed, moved or commented, for the catalogue; null for
+    // none.
+    CatalogueUpkeep* upkeep = nullptr;
 
     FolderPane& currentPane() { return current == LowerPane ? lowerPane : upperPane; }
     // The pane of a list view, or null for any other control.

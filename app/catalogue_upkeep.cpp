@@ -1,0 +1,81 @@
+#include "app/catalogue_upkeep.h"
+
+#include "catalogue/catalogue.h"
+#include "catalogue/indexer.h"
+#include "catalogue/map_comments.h"
+
+#include <cstdio>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
+
+namespace tolvane {
+namespace {
+
+std::string parentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+CatalogueUpkeep::CatalogueUpkeep(std::string databasePath, std::string settingsPath)
+    : databasePath_(std::move(databasePath)), settingsPath_(std::move(settingsPath)) {}
+
+template <typename Change> void CatalogueUpkeep::apply(const Change& change) {
+    struct stat info {};
+    if (databasePath_.empty() || stat(databasePath_.c_str(), &info) != 0) {
+        return;
+    }
+    try {
+        Catalogue catalogue(databasePath_);
+        if (change(catalogue) && changed) {
+            changed();
+        }
+    } catch (const CatalogueError& error) {
+        // The next update mends what was missed.
+        std::fprintf(stderr, "tolvane: the catalogue was not updated: %s\n", error.what());
+    }
+}
+
+void CatalogueUpkeep::removed(const std::string& path) {
+    apply([&](Catalogue& catalogue) {
+        return catalogue.inCollection(path) && catalogue.removeUnder(path) > 0;
+    });
+}
+
+void CatalogueUpkeep::moved(const std::string& from, const std::string& to) {
+    apply([&](Catalogue& catalogue) {
+        const bool wasIn = catalogue.inCollection(from);
+        const bool isIn = catalogue.inCollection(to);
+        if (wasIn && isIn) {
+            return catalogue.moveUnder(from, to) > 0;
+        }
+        if (wasIn) {
+            return catalogue.removeUnder(from) > 0;
+        }
+        if (isIn) {
+            // New to the collection: its folder is brought up to date, which reads it.
+            IndexOptions options;
+            options.settingsPath = settingsPath_;
+            const IndexReport report = indexFolder(catalogue, parentOf(to), options);
+            return report.read > 0 || report.removed > 0;
+        }
+        return false;
+    });
+}
+
+void CatalogueUpkeep::commented(const std::string& path, const std::string& storedComment) {
+    const std::string comment = shownComment(storedComment);
+    apply([&](Catalogue& catalogue) {
+        const std::optional<CatalogueRow> row =
+            catalogue.inCollection(path) ? catalogue.mapAt(path) : std::nullopt;
+        if (!row || row->comment == comment) {
+            return false;
+        }
+        catalogue.setComment(path, comment);
+        return true;
+    });
+}
+
+} // namespace tolvane
