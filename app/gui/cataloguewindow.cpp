@@ -2,6 +2,7 @@
 
 #include "app/fact_names.h"
 #include "app/gui/cataloguemodel.h"
+#include "app/gui/collectionfoldersdialog.h"
 #include "app/gui/uitext.h"
 #include "app/play_map.h"
 #include "catalogue/catalogue.h"
@@ -33,9 +34,9 @@ QString fromUtf8(std::string_view text) {
 
 } // namespace
 
-CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::string& root,
+CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::string& startFolder,
                                  const std::string& settingsPath, QWidget* parent)
-    : QWidget(parent, Qt::Window), databasePath_(databasePath), root_(root),
+    : QWidget(parent, Qt::Window), databasePath_(databasePath), startFolder_(startFolder),
       settingsPath_(settingsPath) {
     setWindowTitle(uiText("Catalogue"));
     resize(1100, 650);
@@ -52,6 +53,7 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     tag_ = new QComboBox(this);
     copies_ = new QCheckBox(uiText("copies seulement"), this);
     problems_ = new QCheckBox(uiText("avec problèmes seulement"), this);
+    folders_ = new QPushButton(uiText("Dossiers..."), this);
     update_ = new QPushButton(uiText("Mettre à jour"), this);
     progress_ = new QProgressBar(this);
     progress_->hide();
@@ -81,6 +83,7 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     filters->addWidget(tag_);
     filters->addWidget(copies_);
     filters->addWidget(problems_);
+    filters->addWidget(folders_);
     filters->addWidget(update_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);
@@ -107,6 +110,7 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     table_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(play, &QAction::triggered, this, &CatalogueWindow::playSelectedMap);
     connect(update_, &QPushButton::clicked, this, &CatalogueWindow::startUpdate);
+    connect(folders_, &QPushButton::clicked, this, &CatalogueWindow::openFolders);
     connect(model_, &CatalogueModel::sortRequested, this, &CatalogueWindow::sortBy);
     connect(model_, &CatalogueModel::failed, this, &CatalogueWindow::tell, Qt::QueuedConnection);
     connect(model_, &CatalogueModel::tagsEdited, this, &CatalogueWindow::fillFilterLists);
@@ -267,8 +271,43 @@ void CatalogueWindow::playSelectedMap() {
     }
 }
 
+CollectionFoldersDialog* CatalogueWindow::openFolders() {
+    auto* dialog = new CollectionFoldersDialog(model_->catalogue(), startFolder_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &CollectionFoldersDialog::foldersChanged, this, [this] {
+        fillFilterLists();
+        search();
+    });
+    dialog->open();
+    return dialog;
+}
+
 void CatalogueWindow::startUpdate() {
-    if (indexer_.joinable() || root_.empty()) {
+    bool noFolder = false;
+    try {
+        noFolder = model_->catalogue().roots().empty();
+    } catch (const CatalogueError& error) {
+        tell(uiFormat("La mise à jour a échoué : %1$s.", catalogueFailureText(error)));
+        return;
+    }
+    // Nothing to update yet: the user first says which folders make the collection.
+    if (noFolder) {
+        openFolders();
+        return;
+    }
+    bringUpToDate();
+}
+
+void CatalogueWindow::bringUpToDate() {
+    if (indexer_.joinable()) {
+        return;
+    }
+    try {
+        if (model_->catalogue().roots().empty()) {
+            return;
+        }
+    } catch (const CatalogueError& error) {
+        tell(uiFormat("La mise à jour a échoué : %1$s.", catalogueFailureText(error)));
         return;
     }
     update_->setEnabled(false);
@@ -288,7 +327,7 @@ void CatalogueWindow::startUpdate() {
                 QMetaObject::invokeMethod(
                     this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
             };
-            message = fromUtf8(indexReportText(indexFolder(catalogue, root_, options)));
+            message = fromUtf8(indexReportText(indexCollection(catalogue, options)));
         } catch (const CatalogueError& error) {
             message = uiFormat("La mise à jour a échoué : %1$s.", catalogueFailureText(error));
         }

@@ -23,6 +23,7 @@ class QTableView;
 namespace tolvane {
 
 class CatalogueModel;
+class CollectionFoldersDialog;
 struct IndexProgress;
 
 // The catalogue window (Ctrl+K): every catalogued map in one table, narrowed as the user types
@@ -30,17 +31,17 @@ struct IndexProgress;
 // relevance to the words or sorted by any column. Finds run on a thread of their own, so that
 // typing never waits for one; the table then reads the rows as it shows them. The rating and
 // the tags are edited in place; a double click or Enter on a map asks the main window to show
-// it. "Mettre à jour" indexes the collection's folder on a thread of its own, with a progress
-// bar, while the window stays usable. A failure of the catalogue is told in French and changes
-// nothing.
+// it. "Dossiers..." lists the collection's folders, to add and remove them; "Mettre à jour"
+// brings every one of them up to date on a thread of its own, with a progress bar, while the
+// window stays usable. A failure of the catalogue is told in French and changes nothing.
 class CatalogueWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // Opens the catalogue at databasePath (throws CatalogueError when it cannot be used);
-    // "Mettre à jour" indexes root, with the maps' comments from the settings file at
-    // settingsPath (none when empty).
-    CatalogueWindow(const std::string& databasePath, const std::string& root,
+    // Opens the catalogue at databasePath (throws CatalogueError when it cannot be used). The
+    // folders dialog offers startFolder while the collection has no folder; an update reads
+    // the maps' comments from the settings file at settingsPath (none when empty).
+    CatalogueWindow(const std::string& databasePath, const std::string& startFolder,
                     const std::string& settingsPath, QWidget* parent = nullptr);
     ~CatalogueWindow() override;
 
@@ -52,10 +53,19 @@ class CatalogueWindow : public QWidget {
     QCheckBox* copiesBox() const { return copies_; }
     QTableView* table() const { return table_; }
     QPushButton* updateButton() const { return update_; }
+    QPushButton* foldersButton() const { return folders_; }
     QLabel* statusLine() const { return status_; }
     bool updating() const { return indexer_.joinable(); }
     // Whether a find asked for has not been shown yet.
     bool searching() const { return shownGeneration_ != askedGeneration_; }
+
+    // Brings the maps under the collection's folders that changed up to date, on a thread, as
+    // "Mettre à jour" does; nothing when the collection has no folder or a run is on.
+    void bringUpToDate();
+    // Runs the shown find again (the catalogue changed under it).
+    void refreshFind() { search(); }
+    // Opens the dialog of the collection's folders, non-modal; it goes when closed.
+    CollectionFoldersDialog* openFolders();
 
   signals:
     // The user asked to see the map at path (bytes as on disk) in the main window.
@@ -90,7 +100,7 @@ class CatalogueWindow : public QWidget {
 
     // Declared before the threads, which read them.
     const std::string databasePath_;
-    const std::string root_;
+    const std::string startFolder_;
     const std::string settingsPath_;
 
     CatalogueModel* model_ = nullptr;
@@ -100,6 +110,7 @@ class CatalogueWindow : public QWidget {
     QComboBox* tag_ = nullptr;
     QCheckBox* copies_ = nullptr;
     QCheckBox* problems_ = nullptr;
+    QPushButton* folders_ = nullptr;
     QPushButton* update_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;

@@ -3,6 +3,7 @@
 // selected, or on PATH itself when it is a folder; without an argument the start folder is the
 // usual one. `--settings FILE` uses FILE in place of the user's settings file.
 
+#include "app/catalogue_upkeep.h"
 #include "app/catalogue_view.h"
 #include "app/gui/cataloguewindow.h"
 #include "app/gui/gamedialog.h"
@@ -54,6 +55,9 @@ int main(int argc, char* argv[]) {
     tolvane::ShellState state;
     state.trash = &trash;
     const tolvane::StartTarget target = tolvane::startUp(state, *arguments);
+    // Deletions, renames, moves and comments of the main window reach the catalogue at once.
+    tolvane::CatalogueUpkeep upkeep(tolvane::defaultCataloguePath(), state.settingsPath);
+    state.upkeep = &upkeep;
     if (!target.message.empty()) {
         std::fprintf(stderr, "tolvane: %s\n", target.message.c_str());
     }
@@ -66,6 +70,11 @@ int main(int argc, char* argv[]) {
                          &QCoreApplication::quit, Qt::QueuedConnection);
         // The catalogue window exists only once the user asks for it.
         std::unique_ptr<tolvane::CatalogueWindow> catalogue;
+        upkeep.changed = [&] {
+            if (catalogue) {
+                catalogue->refreshFind();
+            }
+        };
         QObject::connect(&window, &tolvane::MainWindowWidget::catalogueRequested, &window, [&] {
             if (!catalogue) {
                 const std::string root =
@@ -89,6 +98,8 @@ int main(int argc, char* argv[]) {
             catalogue->show();
             catalogue->raise();
             catalogue->activateWindow();
+            // What changed on disk since the last update comes in while the user looks.
+            catalogue->bringUpToDate();
         });
         QObject::connect(&window, &tolvane::MainWindowWidget::gameSettingsRequested, &window, [&] {
             tolvane::GameDialog dialog(state.settingsPath, &window);
@@ -97,9 +108,11 @@ int main(int argc, char* argv[]) {
         window.open();
         tolvane::showStartTarget(tolvane::Shell{windowSystem, state}, target);
         QApplication::exec();
+        upkeep.changed = nullptr;
         catalogue.reset();
         window.setEvents(nullptr);
     }
+    state.upkeep = nullptr;
     tolvane::shutDown(state);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/gui/cataloguemodel.h"
 #include "app/gui/cataloguewindow.h"
+#include "app/gui/collectionfoldersdialog.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 #include "platform/profile.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -66,7 +68,8 @@ class CatalogueWindowTest : public ::testing::Test {
         test::writeMap(maps() / "duels", "Arena.w3m", test::sampleMap("Arène", "Bob"));
         {
             Catalogue catalogue(database());
-            indexFolder(catalogue, maps().string(), {});
+            catalogue.addRoot(catalogueFolderPath(maps().string()));
+            indexCollection(catalogue, {});
         }
         window_ = std::make_unique<CatalogueWindow>(database(), maps().string(), settings());
         window_->show();
@@ -216,6 +219,50 @@ TEST_F(CatalogueWindowTest, UpdateIndexesInTheBackgroundWithoutFreezingTheWindow
     QTest::keyClicks(window_->filterBox(), "rejouer");
     ASSERT_TRUE(settled(*window_));
     EXPECT_EQ(names(), QStringList({"Nouvelle 0"}));
+}
+
+// A new user: an empty catalogue, two folders of maps and a start folder.
+TEST(CatalogueWindowFoldersTest, TheFoldersChosenInTheWindowMakeTheCollection) {
+    test::ensureApplication();
+    test::TempDir temp;
+    const fs::path first = temp.path() / "first";
+    const fs::path second = temp.path() / "second";
+    fs::create_directories(first / "deep");
+    fs::create_directories(second);
+    test::writeMap(first, "One.w3x", test::sampleMap("Un"));
+    test::writeMap(first / "deep", "Two.w3x", test::sampleMap("Deux"));
+    test::writeMap(second, "Three.w3x", test::sampleMap("Trois"));
+    CatalogueWindow window((temp.path() / "c.sqlite").string(), first.string(), "");
+    window.show();
+    ASSERT_TRUE(settled(window));
+
+    // Nothing to update yet: the button asks for the folders, offering the start folder.
+    QTest::mouseClick(window.updateButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.updating());
+    auto* dialog = window.findChild<CollectionFoldersDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->addStartButton()->isVisible());
+    QTest::mouseClick(dialog->addStartButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->addStartButton()->isVisible());
+    ASSERT_TRUE(dialog->addFolder(second.string()));
+    ASSERT_TRUE(dialog->addFolder(second.string() + "/")); // the same folder
+    ASSERT_EQ(dialog->list()->count(), 2);
+    dialog->close();
+
+    QSignalSpy updated(&window, &CatalogueWindow::updated);
+    QTest::mouseClick(window.updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(!updated.isEmpty() || updated.wait(60'000));
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(namesShown(window), QStringList({"Deux", "Trois", "Un"}));
+    EXPECT_TRUE(window.statusLine()->text().startsWith(QStringLiteral("3 cartes lues")))
+        << window.statusLine()->text().toStdString();
+
+    // A folder removed takes its maps out.
+    dialog = window.openFolders();
+    dialog->list()->setCurrentRow(1);
+    ASSERT_TRUE(dialog->removeSelected(false));
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(namesShown(window), QStringList({"Deux", "Un"}));
 }
 
 // More maps than a page, written straight into the catalogue.
