@@ -1,5 +1,6 @@
 #include "app/fact_names.h"
 
+#include "platform/ascii_case.h"
 #include "platform/i18n.h"
 
 #include <algorithm>
@@ -43,6 +44,20 @@ std::string_view tilesetName(char letter) {
     const auto found = std::find_if(Tilesets.begin(), Tilesets.end(),
                                     [letter](const Tileset& t) { return t.letter == letter; });
     return found == Tilesets.end() ? std::string_view() : std::string_view(found->name);
+}
+
+std::optional<char> tilesetLetter(std::string_view letterOrName) {
+    if (letterOrName.size() == 1) {
+        const char letter = upperAscii(letterOrName[0]);
+        return letter >= 'A' && letter <= 'Z' ? std::optional(letter) : std::nullopt;
+    }
+    for (const Tileset& tileset : Tilesets) {
+        if (equalIgnoringAsciiCase(letterOrName, tileset.name) ||
+            equalIgnoringAsciiCase(letterOrName, translate(tileset.name))) {
+            return tileset.letter;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string formatVersionName(uint32_t version) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace tolvane {
 // The French name of a tileset's letter: "Lordaeron (été)" for 'L'...; empty for a letter the
 // game does not use. The catalogues translate it: the window shows translate(name).
 std::string_view tilesetName(char letter);
+
+// The tileset's letter a user names: the letter itself (in either case), or the tileset's
+// French name or its name in the language in use, ASCII case aside ("lordaeron (hiver)" gives
+// 'W'). Nothing for anything else.
+std::optional<char> tilesetLetter(std::string_view letterOrName);
 
 // A "war3map.w3i" format version as the window shows it, in the language in use: "jeu
 // d'origine" for 18, "extension" for 25, otherwise "version " and the number.

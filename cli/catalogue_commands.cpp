@@ -2,6 +2,7 @@
 // catalogued maps that match words and filters), tag, untag and rate (a map's tags and rating,
 // kept with its content), dupes (files with one content, versions of one map).
 
+#include "app/fact_names.h"
 #include "app/startup.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/content_hash.h"
@@ -17,6 +18,7 @@
 #include "platform/i18n.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace tolvane::cli {
@@ -188,21 +191,33 @@ std::optional<std::string> hashOfMap(const std::string& map, Report& report) {
 
 int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
-    std::string root = options.root;
-    if (root.empty()) {
-        root = startFolder(options.settingsFile, options.launchFolder);
-        if (root.empty()) {
-            report.fail(ExitUsage, "no folder given, and no start folder is known: name one, as "
-                                   "in tolvane-cli index ~/Maps");
+    if (!options.root.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(options.root, error)) {
+            report.fail(ExitFolderUnreadable, "cannot read the folder '" + options.root + "'");
             return report.exitCode();
         }
     }
-    std::error_code error;
-    if (!std::filesystem::is_directory(root, error)) {
-        report.fail(ExitFolderUnreadable, "cannot read the folder '" + root + "'");
-        return report.exitCode();
-    }
     withCatalogue(options.db, DatabaseAccess::Write, report, [&](Catalogue& catalogue) {
+        std::vector<std::string> folders;
+        if (!options.root.empty()) {
+            folders.push_back(catalogueFolderPath(options.root));
+        } else if (catalogue.roots().empty()) {
+            // A first run without a folder takes the one the window starts in.
+            const std::string start = startFolder(options.settingsFile, options.launchFolder);
+            if (start.empty()) {
+                report.fail(ExitUsage, "the collection has no folder yet, and no start folder is "
+                                       "known: name one, as in tolvane-cli index ~/Maps");
+                return;
+            }
+            folders.push_back(catalogueFolderPath(start));
+        }
+        for (const std::string& folder : folders) {
+            catalogue.addRoot(folder);
+        }
+        if (folders.empty()) {
+            folders = catalogue.roots();
+        }
         ProgressBar bar(err);
         tolvane::IndexOptions indexing;
         indexing.settingsPath = options.settingsFile;
@@ -210,25 +225,61 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
             indexing.progress = [&bar](const IndexProgress& progress) { bar.update(progress); };
         }
         const auto start = std::chrono::steady_clock::now();
-        const IndexReport done = indexFolder(catalogue, root, indexing);
+        const IndexReport done = indexFolders(catalogue, folders, indexing);
         bar.finish();
+        for (const std::string& folder : done.unreachable) {
+            report.fail(ExitFolderUnreadable,
+                        "cannot read the folder '" + folder + "'; its maps are kept as they were");
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         char line[256];
         std::snprintf(line, sizeof line,
                       ": %zu maps read, %zu unchanged, %zu removed, %zu with problems (%.1f s)\n",
                       done.read, done.unchanged, done.removed, done.withProblems, seconds);
-        out << catalogueFolderPath(root) << line;
+        out << (folders.size() == 1 ? folders.front() : std::to_string(folders.size()) + " folders")
+            << line;
+    });
+    return report.exitCode();
+}
+
+int run(const RootsOptions& options, std::ostream& out, std::ostream& err) {
+    Report report(err);
+    const DatabaseAccess access =
+        options.change == RootsChange::List ? DatabaseAccess::Read : DatabaseAccess::Write;
+    withCatalogue(options.db, access, report, [&](Catalogue& catalogue) {
+        for (const std::string& given : options.folders) {
+            const std::string folder = catalogueFolderPath(given);
+            if (options.change == RootsChange::Add) {
+                std::error_code error;
+                if (!std::filesystem::is_directory(folder, error)) {
+                    report.fail(ExitFolderUnreadable, "cannot read the folder '" + given + "'");
+                    continue;
+                }
+                catalogue.addRoot(folder);
+            } else if (options.change == RootsChange::Remove) {
+                const std::vector<std::string> roots = catalogue.roots();
+                if (std::find(roots.begin(), roots.end(), folder) == roots.end()) {
+                    report.fail(ExitNoMatch, "'" + given + "' is no folder of the collection");
+                    continue;
+                }
+                catalogue.removeRoot(folder);
+            }
+        }
+        if (options.change == RootsChange::List) {
+            for (const std::string& root : catalogue.roots()) {
+                out << root << '\n';
+            }
+        }
     });
     return report.exitCode();
 }
 
 int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
-    static const std::map<std::string, CatalogueSort> sorts = {{"name", CatalogueSort::Name},
-                                                               {"players", CatalogueSort::Players},
-                                                               {"size", CatalogueSort::Size},
-                                                               {"date", CatalogueSort::Date},
-                                                               {"rating", CatalogueSort::Rating}};
+    static const std::map<std::string, CatalogueSort> sorts = {
+        {"relevance", CatalogueSort::Relevance}, {"name", CatalogueSort::Name},
+        {"players", CatalogueSort::Players},     {"size", CatalogueSort::Size},
+        {"date", CatalogueSort::Date},           {"rating", CatalogueSort::Rating}};
     Report report(err);
     CatalogueQuery query;
     for (const std::string& word : options.words) {
@@ -251,12 +302,21 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
     }
     const auto sort = sorts.find(options.sort);
     if (sort == sorts.end()) {
-        report.fail(ExitUsage, translateFormat("--sort prend name, players, size, date ou "
-                                               "rating, pas « %1$s »",
+        report.fail(ExitUsage, translateFormat("--sort prend relevance, name, players, size, "
+                                               "date ou rating, pas « %1$s »",
                                                options.sort));
         return report.exitCode();
     }
-    query.tileset = upperCaseAscii(options.tileset);
+    if (!options.tileset.empty()) {
+        const std::optional<char> letter = tilesetLetter(options.tileset);
+        if (!letter) {
+            report.fail(ExitUsage, translateFormat("--tileset prend une lettre ou le nom d'un "
+                                                   "décor, pas « %1$s »",
+                                                   options.tileset));
+            return report.exitCode();
+        }
+        query.tileset = std::string(1, *letter);
+    }
     query.formatVersion = options.formatVersion;
     query.tag = options.tag;
     query.minRating = options.minRating;
@@ -353,9 +413,34 @@ void addCatalogueCommands(CommandLine& line) {
         line, "index", "Bring the catalogue up to date with the maps under a folder, recursively",
         index);
     indexCommand->add_option("ROOT", index->root,
-                             "Folder (default: the folder the window starts in)");
+                             "Folder, which joins the collection (default: every folder of the "
+                             "collection, or the folder the window starts in when it has none)");
     addDbOption(indexCommand, index->db);
     addSettingsOption(line, indexCommand, index->settingsFile);
+
+    CLI::App* rootsCommand = line.app.add_subcommand(
+        "roots", "List the folders that make up the collection; add or remove some");
+    rootsCommand->require_subcommand(0, 1);
+    auto roots = std::make_shared<RootsOptions>();
+    addDbOption(rootsCommand, roots->db);
+    for (const auto& [name, description, change] :
+         {std::tuple{"add", "Add folders to the collection", RootsChange::Add},
+          std::tuple{"remove",
+                     "Remove folders from the collection; their maps leave the catalogue, their "
+                     "tags and ratings stay",
+                     RootsChange::Remove}}) {
+        auto each = std::make_shared<RootsOptions>();
+        each->change = change;
+        CLI::App* command = rootsCommand->add_subcommand(name, description);
+        command->callback([&line, each] { line.exitCode = run(*each, line.out, line.err); });
+        command->add_option("DIR", each->folders, "Folders")->required();
+        addDbOption(command, each->db);
+    }
+    rootsCommand->callback([&line, roots, rootsCommand] {
+        if (rootsCommand->get_subcommands().empty()) {
+            line.exitCode = run(*roots, line.out, line.err);
+        }
+    });
 
     auto find = std::make_shared<FindOptions>();
     CLI::App* findCommand = addCommand(
@@ -366,7 +451,8 @@ void addCatalogueCommands(CommandLine& line) {
     findCommand->add_option("TEXT", find->words, "Words to find");
     findCommand->add_option("--players", find->players, "Maximum players: N or N-M");
     findCommand->add_option("--tileset", find->tileset,
-                            "Tileset letter (L, F, W, B, A, C, N, V, ...)");
+                            "Tileset: its letter (L, F, W, B, A, C, N, V, ...) or its name "
+                            "(\"Lordaeron (hiver)\")");
     CLI::Option* formatVersion = findCommand->add_option("--format-version", find->formatVersion,
                                                          "Format version of war3map.w3i");
     acceptWholeNumbers(*formatVersion, 0, std::numeric_limits<uint32_t>::max());
@@ -375,8 +461,11 @@ void addCatalogueCommands(CommandLine& line) {
                        1, 5);
     findCommand->add_flag("--custom-preview", find->customPreview,
                           "Only maps with a custom preview");
-    findCommand->add_option("--sort", find->sort, "Order (default: name)")
-        ->check(CLI::IsMember({"name", "players", "size", "date", "rating"}));
+    findCommand
+        ->add_option("--sort", find->sort,
+                     "Order (default: relevance, the maps named so first; by name without "
+                     "words)")
+        ->check(CLI::IsMember({"relevance", "name", "players", "size", "date", "rating"}));
     findCommand->add_flag("--json", find->json, "Print JSON");
     addDbOption(findCommand, find->db);
 

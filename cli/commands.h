@@ -61,8 +61,9 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err);
 
 // --- The catalogue commands; db "" is the default catalogue ---
 
-// index: bring the catalogue up to date with the maps under root (the window's usual start
-// folder, from settingsFile and launchFolder, when root is ""), with the comments of
+// index: bring the catalogue up to date with the maps under root, which joins the collection's
+// folders; with root "", with every folder of the collection (the window's usual start folder, from
+// settingsFile and launchFolder, joins it first when it has none), with the comments of
 // settingsFile.
 struct IndexOptions {
     std::string db;
@@ -83,10 +84,20 @@ struct FindOptions {
     std::string tag;
     std::optional<int> minRating;
     bool customPreview = false;
-    std::string sort = "name"; // name, players, size, date or rating
+    std::string sort = "relevance"; // relevance, name, players, size, date or rating
     bool json = false;
 };
 int run(const FindOptions& options, std::ostream& out, std::ostream& err);
+
+// roots: the folders that make up the collection, one a line; add and remove change the list
+// first (removing a folder takes its maps out of the catalogue, not their tags and ratings).
+enum class RootsChange { List, Add, Remove };
+struct RootsOptions {
+    std::string db;
+    RootsChange change = RootsChange::List;
+    std::vector<std::string> folders;
+};
+int run(const RootsOptions& options, std::ostream& out, std::ostream& err);
 
 // tag and untag: add tags to a map's content, or remove them.
 enum class TagChange { Add, Remove };

@@ -2,6 +2,10 @@
 #include "platform/i18n.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tolvane {
 namespace {
@@ -16,6 +20,28 @@ TEST(FactNames, AsTheWindowShowsThem) {
     EXPECT_EQ(formatVersionName(25), "extension");
     EXPECT_EQ(formatVersionName(28), "version 28");
     EXPECT_EQ(formatVersionName(31), "version 31");
+}
+
+TEST(FactNames, ATilesetIsNamedByItsLetterOrItsName) {
+    const std::vector<std::pair<std::string, std::optional<char>>> cases = {
+        {"W", 'W'},
+        {"w", 'W'},
+        {"Lordaeron (hiver)", 'W'},
+        {"LORDAERON (HIVER)", 'W'},
+        {"Cité", 'Y'},
+        {"Q", 'Q'},
+        {"Lordaeron", std::nullopt},
+        {"", std::nullopt},
+        {"7", std::nullopt},
+        {"Northrend", std::nullopt},
+    };
+    for (const auto& [text, letter] : cases) {
+        EXPECT_EQ(tilesetLetter(text), letter) << text;
+    }
+    // The name shown in the language in use is taken too.
+    ASSERT_TRUE(useLanguage("en"));
+    EXPECT_EQ(tilesetLetter("northrend"), 'N');
+    useLanguage("fr");
 }
 
 TEST(FactNames, InEnglishFromTheCatalogue) {

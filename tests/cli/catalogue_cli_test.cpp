@@ -103,6 +103,34 @@ TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
     EXPECT_THAT(plain.out, HasSubstr("\n    étiquette : a,b\n    étiquette : c\n"));
 }
 
+TEST_F(CatalogueCommandsTest, RootsAndIndexKeepTheCollectionsFolders) {
+    fs::create_directories(work.path() / "more");
+    writeMap(work.path() / "more", "Abc.w3x", sampleMap("Abc", "Forêt"));
+    const std::string mapsFolder = fs::canonical(maps()).string();
+    const std::string moreFolder = fs::canonical(work.path() / "more").string();
+
+    EXPECT_EQ(run({"roots"}).exitCode, 8); // no catalogue yet
+    ASSERT_EQ(run({"index", "maps"}).exitCode, 0);
+    EXPECT_EQ(run({"roots"}).out, mapsFolder + "\n");
+    EXPECT_EQ(run({"roots", "add", "more", "nowhere"}).exitCode, 7);
+    EXPECT_EQ(run({"roots"}).out, mapsFolder + "\n" + moreFolder + "\n");
+
+    // Without a folder, every folder of the collection.
+    const ProgramRun all = run({"index"});
+    EXPECT_EQ(all.exitCode, 0) << all.err;
+    EXPECT_THAT(all.out, HasSubstr("2 folders: 1 maps read, 4 unchanged, 0 removed"));
+    // By relevance: the map named so before the one whose author is.
+    EXPECT_EQ(paths(findJson({"find", "foret"})),
+              (std::vector<std::string>{"Forest.w3m", "Abc.w3x"}));
+    EXPECT_EQ(paths(findJson({"find", "foret", "--sort", "name"})),
+              (std::vector<std::string>{"Abc.w3x", "Forest.w3m"}));
+
+    EXPECT_EQ(run({"roots", "remove", "more"}).exitCode, 0);
+    EXPECT_EQ(run({"roots", "remove", "more"}).exitCode, 1);
+    EXPECT_EQ(run({"roots"}).out, mapsFolder + "\n");
+    EXPECT_EQ(paths(findJson({"find", "foret"})), (std::vector<std::string>{"Forest.w3m"}));
+}
+
 TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
     const std::string newer = (work.path() / "newer.sqlite").string();
     const std::string missing = (work.path() / "typo" / "deep" / "c.sqlite").string();
