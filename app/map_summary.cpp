@@ -5,35 +5,35 @@
 #include "mapinfo/map_facts.h"
 #include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 
 namespace tolvane {
 namespace {
 
 std::string playableSize(const InfoFacts& facts) {
-    return std::to_string(*facts.playableWidth) + " x " + std::to_string(*facts.playableHeight);
-}
-
-InfoTextPrefixes prefixesOf(const std::array<InfoTextPlace, InfoTextCount>& places) {
-    InfoTextPrefixes prefixes{};
-    for (const InfoTextPlace& place : places) {
-        prefixes[place.text] = place.prefix;
-    }
-    return prefixes;
+    return translateFormat("%1$s x %2$s", *facts.playableWidth, *facts.playableHeight);
 }
 
 } // namespace
 
 const std::array<InfoTextPlace, InfoTextCount> InfoTextPlaces = {{
-    {InfoMapName, IdMapName, "Nom : "},
-    {InfoAuthor, IdAuthor, "Auteur : "},
-    {InfoDescription, IdDescription, "Description : "},
-    {InfoPlayers, IdPlayers, "Joueurs : "},
+    {InfoMapName, IdMapName, translatableText("Nom : ")},
+    {InfoAuthor, IdAuthor, translatableText("Auteur : ")},
+    {InfoDescription, IdDescription, translatableText("Description : ")},
+    {InfoPlayers, IdPlayers, translatableText("Joueurs : ")},
     {InfoLoadingTitle, IdLoadingTitle, ""},
     {InfoLoadingSubtitle, IdLoadingSubtitle, ""},
     {InfoLoadingText, IdLoadingText, ""},
 }};
 
-const InfoTextPrefixes WindowTextPrefixes = prefixesOf(InfoTextPlaces);
+InfoTextPrefixes windowTextPrefixes() {
+    InfoTextPrefixes prefixes{};
+    for (const InfoTextPlace& place : InfoTextPlaces) {
+        // Every prefix is a whole literal, so its data ends where the text does.
+        prefixes[place.text] = place.prefix.empty() ? place.prefix : translate(place.prefix.data());
+    }
+    return prefixes;
+}
 
 MinimapImage& minimapImage() {
     static MinimapImage image;
@@ -49,20 +49,22 @@ std::vector<ShownFact> shownFacts(const MapSummary& summary) {
     const InfoFacts& info = summary.facts.info;
     if (info.tileset) {
         const std::string_view name = tilesetName(*info.tileset);
-        facts.push_back({"Décor : ", toWellFormedUtf8(name.empty() ? std::string(1, *info.tileset)
-                                                                   : std::string(name))});
+        facts.push_back({translate("Décor : "),
+                         toWellFormedUtf8(name.empty() ? std::string(1, *info.tileset)
+                                                       : std::string(translate(name.data())))});
     }
     if (info.playableWidth && info.playableHeight) {
-        facts.push_back({"Taille jouable : ", playableSize(info)});
+        facts.push_back({translate("Taille jouable : "), playableSize(info)});
     }
     if (summary.facts.maxPlayers) {
-        facts.push_back({"Joueurs max : ", std::to_string(*summary.facts.maxPlayers)});
+        facts.push_back({translate("Joueurs max : "), std::to_string(*summary.facts.maxPlayers)});
     }
     if (info.formatVersion) {
-        facts.push_back({"Format : ", formatVersionName(*info.formatVersion)});
+        facts.push_back({translate("Format : "), formatVersionName(*info.formatVersion)});
     }
     if (summary.opened) {
-        facts.push_back({"Aperçu personnalisé : ", summary.facts.customPreview ? "oui" : "non"});
+        facts.push_back({translate("Aperçu personnalisé : "),
+                         summary.facts.customPreview ? translate("oui") : translate("non")});
     }
     return facts;
 }
@@ -79,7 +81,7 @@ void loadMapSummary(const SummaryContext& context, const char* mapName) {
     const std::string mapPath =
         mapName == nullptr ? std::string() : pathInFolder(context.upperFolder, mapName);
     const MapSummary summary = readMapSummary(mapName == nullptr ? nullptr : mapPath.c_str(),
-                                              minimapImage(), WindowTextPrefixes);
+                                              minimapImage(), windowTextPrefixes());
     paintMinimap(context.window);
     if (summary.customPreview) {
         const PreviewImage& custom = *summary.customPreview;

@@ -17,12 +17,12 @@ namespace tolvane {
 struct InfoTextPlace {
     InfoText text;
     int controlId;
-    std::string_view prefix;
+    std::string_view prefix; // in French: the window shows translate(prefix)
 };
 extern const std::array<InfoTextPlace, InfoTextCount> InfoTextPlaces;
 
-// The labels of InfoTextPlaces indexed by InfoText, for readMapSummary.
-extern const InfoTextPrefixes WindowTextPrefixes;
+// The labels of InfoTextPlaces indexed by InfoText, in the language in use, for readMapSummary.
+InfoTextPrefixes windowTextPrefixes();
 
 // The window's one minimap image, alive for the whole run; starts black.
 MinimapImage& minimapImage();
@@ -43,10 +43,10 @@ struct SummaryContext {
 // facts line and the map's comment.
 void loadMapSummary(const SummaryContext& context, const char* mapName);
 
-// The facts as the window's line under the summary box shows them, each with its label:
-// "Décor : ", "Taille jouable : ", "Joueurs max : ", "Format : ", "Aperçu personnalisé : ".
-// A fact that is not known is left out; the custom preview always has its entry ("oui" or
-// "non") once the file opened.
+// The facts as the window's line under the summary box shows them, each with its label, in the
+// language in use: "Décor : ", "Taille jouable : ", "Joueurs max : ", "Format : ", "Aperçu
+// personnalisé : ". A fact that is not known is left out; the custom preview always has its
+// entry ("oui" or "non") once the file opened.
 struct ShownFact {
     std::string_view label;
     std::string value; // well-formed UTF-8

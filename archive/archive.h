@@ -54,8 +54,9 @@ bool readArchiveFileAt(Archive* archive, uint64_t offset, void* buffer, uint32_t
                        uint32_t* bytesRead);
 
 // Why the calling thread's last openArchive failed, in words that name the value that was
-// wrong ("sector size shift 30 is out of range (0 to 22)"), for messages; empty after one that
-// succeeded. The error code, where one is set, stays the only result a caller acts on.
+// wrong ("le décalage de taille de secteur 30 est hors limites (0 à 22)"), in the language in
+// use, for messages; empty after one that succeeded. The error code, where one is set, stays the
+// only result a caller acts on.
 std::string lastOpenRefusal();
 
 // A file refers to its archive: close an archive's files before the archive.

@@ -4,6 +4,7 @@
 #include "archive/crypt.h"
 #include "archive/library.h"
 #include "archive/records.h"
+#include "platform/i18n.h"
 #include "platform/lasterror.h"
 
 #include <array>
@@ -47,27 +48,30 @@ bool tableFits(uint32_t count, uint32_t recordLength, uint32_t fileSize) {
     return byteLength <= UINT32_MAX && byteLength <= fileSize;
 }
 
-std::string tableMisfit(const char* table, uint32_t count, uint32_t recordLength,
+// frenchText: a format string of the table's entry count, its byte size and the file's.
+std::string tableMisfit(const char* frenchText, uint32_t count, uint32_t recordLength,
                         uint32_t fileSize) {
-    return std::string(table) + " of " + std::to_string(count) + " entries (" +
-           std::to_string(uint64_t{count} * recordLength) + " bytes) is larger than the file (" +
-           std::to_string(fileSize) + " bytes)";
+    return formatText(translate(frenchText), {count, uint64_t{count} * recordLength, fileSize});
 }
 
 // What makes header unusable in a file of fileSize bytes; empty when it is usable.
 std::string headerFault(const ArchiveHeader& header, uint32_t fileSize) {
     if (header.hashTableCount == 0) {
-        return "the hash table has no slot";
+        return translate("la table de hachage n'a aucune place");
     }
     if (header.sectorSizeShift > MaxSectorSizeShift) {
-        return "sector size shift " + std::to_string(header.sectorSizeShift) +
-               " is out of range (0 to " + std::to_string(MaxSectorSizeShift) + ")";
+        return translateFormat("le décalage de taille de secteur %1$s est hors limites (0 à %2$s)",
+                               header.sectorSizeShift, MaxSectorSizeShift);
     }
     if (!tableFits(header.hashTableCount, HashEntryLength, fileSize)) {
-        return tableMisfit("hash table", header.hashTableCount, HashEntryLength, fileSize);
+        return tableMisfit(translatableText("la table de hachage de %1$s entrées (%2$s octets) "
+                                            "est plus grande que le fichier (%3$s octets)"),
+                           header.hashTableCount, HashEntryLength, fileSize);
     }
     if (!tableFits(header.blockTableCount, BlockEntryLength, fileSize)) {
-        return tableMisfit("block table", header.blockTableCount, BlockEntryLength, fileSize);
+        return tableMisfit(translatableText("la table des blocs de %1$s entrées (%2$s octets) est "
+                                            "plus grande que le fichier (%3$s octets)"),
+                           header.blockTableCount, BlockEntryLength, fileSize);
     }
     return {};
 }
@@ -111,26 +115,28 @@ std::optional<uint32_t> findHeader(const FileReader& file) {
 bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** archive) {
     if (path == nullptr || archive == nullptr) {
         setLastError(ErrorInvalidParameter);
-        return refuse("no path or no place for the handle");
+        return refuse(translate("pas de chemin ou pas de place pour le descripteur"));
     }
     // No drive of this platform is reported as a CD-ROM drive.
     if ((flags & RequireCdRom) != 0) {
-        return refuse("a CD-ROM drive was required");
+        return refuse(translate("un lecteur de CD-ROM était exigé"));
     }
     FileReader file;
     if (!openArchiveFile(path, (flags & WriteAccess) != 0, &file)) {
         setLastError(ErrorFileNotFound);
-        return refuse("the file cannot be opened");
+        return refuse(translate("le fichier ne peut pas être ouvert"));
     }
     const std::optional<uint32_t> headerOffset = findHeader(file);
     if (!headerOffset) {
-        return refuse("no archive header at any multiple of " + std::to_string(HeaderStep) +
-                      " bytes of its " + std::to_string(file.size32()) + " bytes");
+        return refuse(translateFormat("aucun en-tête d'archive à un multiple de %1$s octets de "
+                                      "ses %2$s octets",
+                                      HeaderStep, file.size32()));
     }
     std::array<uint8_t, HeaderLength> headerBytes{};
     uint32_t bytesRead = 0;
     if (!file.readAt(*headerOffset, headerBytes.data(), HeaderLength, &bytesRead)) {
-        return refuse("the header at " + std::to_string(*headerOffset) + " cannot be read");
+        return refuse(
+            translateFormat("l'en-tête à la position %1$s ne peut pas être lu", *headerOffset));
     }
     const ArchiveHeader header = decodeArchiveHeader(headerBytes.data());
     if (std::string fault = headerFault(header, file.size32()); !fault.empty()) {
@@ -138,7 +144,7 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
     }
     std::unique_ptr<Archive> opened(new (std::nothrow) Archive{});
     if (opened == nullptr) {
-        return refuse("out of memory");
+        return refuse(translate("mémoire insuffisante"));
     }
     opened->header = header;
     // Positions inside the archive are 32-bit and count from the header offset. The keys never
@@ -150,7 +156,8 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
         loadTable(file, *headerOffset + header.blockTablePos, header.blockTableCount,
                   state.blockTableKey, decodeBlockEntry, &opened->blockTable);
     if (!tablesLoaded) {
-        return refuse("the hash or block table cannot be read (or memory for it cannot be had)");
+        return refuse(translate("la table de hachage ou des blocs ne peut pas être lue (ou la "
+                                "mémoire pour elle manque)"));
     }
     opened->fileHandle = std::move(file);
     opened->priority = priority;
@@ -159,7 +166,7 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
     const std::lock_guard<std::mutex> hold(state.lock);
     ZeroedArray<Archive*> nextList;
     if (!state.openArchives.prepareInsert(&nextList)) {
-        return refuse("out of memory");
+        return refuse(translate("mémoire insuffisante"));
     }
     lastRefusal.clear();
     *archive = opened.get();

@@ -6,8 +6,10 @@
 #include "archive/listfile.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
+#include "platform/i18n.h"
 #include "platform/lasterror.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -41,11 +43,12 @@ class CommandArchive {
             return;
         }
         if (getLastError() == ErrorFileNotFound) {
-            report.fail(ExitNotAnArchive, "cannot open '" + path +
-                                              "': " + std::strerror(errno != 0 ? errno : ENOENT));
-        } else {
             report.fail(ExitNotAnArchive,
-                        "'" + path + "' is not an MPQ archive: " + lastOpenRefusal());
+                        translateFormat("impossible d'ouvrir '%1$s' : %2$s", path,
+                                        std::strerror(errno != 0 ? errno : ENOENT)));
+        } else {
+            report.fail(ExitNotAnArchive, translateFormat("'%1$s' n'est pas une archive MPQ : %2$s",
+                                                          path, lastOpenRefusal()));
         }
     }
     ~CommandArchive() {
@@ -96,14 +99,24 @@ bool readWhole(ArchiveFile* file, size_t maxSize, std::vector<uint8_t>* content)
     return true;
 }
 
+// text after enough blanks to take width characters (UTF-8), as "%*s" does with bytes.
+std::string rightAligned(std::string_view text, size_t width) {
+    const auto characters = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+    return std::string(width > characters ? width - characters : 0, ' ') + std::string(text);
+}
+
 // One line of ls -l; a member whose sectors cannot be described raises ExitReadFailed.
 std::string describe(CommandArchive& archive, const std::string& name, Report& report) {
     int missingCode = ExitSuccess;
     ArchiveFile* file = archive.member(name, &missingCode);
     char line[128];
     if (file == nullptr) {
-        std::snprintf(line, sizeof line, "%10s %10s %8s %4s  ", "-", "-", "-", "-");
-        return line + name + (missingCode == ExitReadFailed ? "  (unusable entry)" : "  (missing)");
+        std::snprintf(line, sizeof line, "%10s %10s %8s %6s  ", "-", "-", "-", "-");
+        return line + name +
+               (missingCode == ExitReadFailed ? translate("  (entrée inutilisable)")
+                                              : translate("  (absent)"));
     }
     MemberDescription description;
     const bool described = describeMember(*file, &description);
@@ -114,7 +127,7 @@ std::string describe(CommandArchive& archive, const std::string& name, Report& r
     } else if (description.firstSectorMask) {
         std::snprintf(mask, sizeof mask, "0x%02X", *description.firstSectorMask);
     }
-    std::snprintf(line, sizeof line, "%10" PRIu32 " %10" PRIu32 " %08" PRIX32 " %4s  ",
+    std::snprintf(line, sizeof line, "%10" PRIu32 " %10" PRIu32 " %08" PRIX32 " %6s  ",
                   description.fileSize, description.storedSize, description.flags, mask);
     return line + name;
 }
@@ -131,22 +144,25 @@ int run(const LsOptions& options, std::ostream& out, std::ostream& err) {
     ArchiveFile* listfile = archive.member(ListfileName, &missingCode);
     if (listfile == nullptr) {
         report.fail(missingCode,
-                    "'" + options.archive + "' has no usable " + ListfileName + " member to list");
+                    translateFormat("'%1$s' n'a pas de membre %2$s utilisable à lister",
+                                    options.archive, ListfileName));
         return report.exitCode();
     }
     std::vector<uint8_t> content;
     if (!readWhole(listfile, MaxListfileSize, &content)) {
-        report.fail(ExitReadFailed, std::string("cannot read ") + ListfileName + " of '" +
-                                        options.archive + "' whole (damaged, or its size of " +
-                                        std::to_string(getFileSize(listfile, nullptr)) +
-                                        " bytes is past the limit)");
+        report.fail(ExitReadFailed,
+                    translateFormat("impossible de lire en entier le %1$s de '%2$s' (endommagé, ou "
+                                    "sa taille de %3$s octets dépasse la limite)",
+                                    ListfileName, options.archive, getFileSize(listfile, nullptr)));
         return report.exitCode();
     }
     if (options.longFormat) {
-        char header[64];
-        std::snprintf(header, sizeof header, "%10s %10s %8s %4s  %s\n", "size", "stored", "flags",
-                      "mask", "name");
-        out << header;
+        // TRANSLATORS: the column titles of "tolvane-cli ls -l", at most 10, 10, 8 and 6
+        // characters.
+        out << rightAligned(translate("taille"), 10) << ' '
+            << rightAligned(translate("stockée"), 10) << ' '
+            << rightAligned(translate("drapeaux"), 8) << ' ' << rightAligned(translate("masque"), 6)
+            << "  " << translate("nom") << '\n';
     }
     for (const std::string& name : listfileNames(content)) {
         out << (options.longFormat ? describe(archive, name, report) : name) << '\n';
@@ -163,9 +179,11 @@ int run(const CatOptions& options, std::ostream& out, std::ostream& err) {
     int missingCode = ExitSuccess;
     ArchiveFile* file = archive.member(options.member, &missingCode);
     if (file == nullptr) {
-        report.fail(missingCode, missingCode == ExitReadFailed
-                                     ? "member '" + options.member + "' has an unusable entry"
-                                     : "no member '" + options.member + "' in the archive");
+        report.fail(
+            missingCode,
+            missingCode == ExitReadFailed
+                ? translateFormat("le membre '%1$s' a une entrée inutilisable", options.member)
+                : translateFormat("pas de membre '%1$s' dans l'archive", options.member));
         return report.exitCode();
     }
     const uint32_t size = getFileSize(file, nullptr);
@@ -175,38 +193,43 @@ int run(const CatOptions& options, std::ostream& out, std::ostream& err) {
         uint32_t bytesRead = 0;
         const bool ok = readFile(file, piece.data(), ReadPiece, &bytesRead, nullptr);
         if (!out.write(reinterpret_cast<const char*>(piece.data()), bytesRead)) {
-            report.fail(ExitCannotWrite, "cannot write to standard output");
+            report.fail(ExitCannotWrite, translate("impossible d'écrire sur la sortie standard"));
             return report.exitCode();
         }
         written += bytesRead;
         if (!ok || bytesRead == 0) {
             report.fail(ExitReadFailed,
-                        "member '" + options.member + "' is damaged: read stopped after " +
-                            std::to_string(written) + " of " + std::to_string(size) + " bytes");
+                        translateFormat("le membre '%1$s' est endommagé : lecture arrêtée après "
+                                        "%2$s octets sur %3$s",
+                                        options.member, written, size));
             return report.exitCode();
         }
     }
     if (!out.flush()) {
-        report.fail(ExitCannotWrite, "cannot write to standard output");
+        report.fail(ExitCannotWrite, translate("impossible d'écrire sur la sortie standard"));
     }
     return report.exitCode();
 }
 
 void addArchiveCommands(CommandLine& line) {
     auto ls = std::make_shared<LsOptions>();
-    CLI::App* lsCommand =
-        addCommand(line, "ls", "List the member names of an archive's (listfile)", ls);
-    lsCommand->add_option("ARCHIVE", ls->archive, "map or archive file")->required();
+    CLI::App* lsCommand = addCommand(
+        line, "ls", translate("Lister les noms des membres du (listfile) d'une archive"), ls);
+    lsCommand->add_option("ARCHIVE", ls->archive, translate("fichier de carte ou d'archive"))
+        ->required();
     lsCommand->add_flag("-l,--long", ls->longFormat,
-                        "add size, stored size, flags and the first sector's compression mask");
+                        translate("ajouter la taille, la taille stockée, les drapeaux et le masque "
+                                  "de compression du premier secteur"));
 
     auto cat = std::make_shared<CatOptions>();
-    CLI::App* catCommand =
-        addCommand(line, "cat", "Write one member's bytes to standard output", cat);
-    catCommand->add_option("ARCHIVE", cat->archive, "map or archive file")->required();
+    CLI::App* catCommand = addCommand(
+        line, "cat", translate("Écrire les octets d'un membre sur la sortie standard"), cat);
+    catCommand->add_option("ARCHIVE", cat->archive, translate("fichier de carte ou d'archive"))
+        ->required();
     catCommand
         ->add_option("MEMBER", cat->member,
-                     "member name as stored, folders separated by backslashes")
+                     translate("nom du membre tel que stocké, dossiers séparés par des barres "
+                               "obliques inverses"))
         ->required();
 }
 

@@ -42,8 +42,8 @@ std::string catalogueFile(const std::string& db) {
     }
     const std::string path = defaultCataloguePath();
     if (path.empty()) {
-        throw CatalogueError("neither $XDG_DATA_HOME nor $HOME is set: name the catalogue with "
-                             "--db FILE");
+        throw CatalogueError(translate("ni $XDG_DATA_HOME ni $HOME n'est défini : nommer le "
+                                       "catalogue avec --db FICHIER"));
     }
     return path;
 }
@@ -79,11 +79,12 @@ class ProgressBar {
         const double rate =
             progress.elapsedSeconds > 0 ? double(progress.done) / progress.elapsedSeconds : 0;
         const double left = rate > 0 ? double(progress.total - progress.done) / rate : 0;
-        char line[160];
-        std::snprintf(line, sizeof line, "\r[%s%s] %zu/%zu  %.0f maps/s  %s left ",
-                      std::string(filled, '#').c_str(), std::string(Width - filled, '.').c_str(),
-                      progress.done, progress.total, rate, clock(left).c_str());
-        err_ << line << std::flush;
+        char perSecond[32];
+        std::snprintf(perSecond, sizeof perSecond, "%.0f", rate);
+        err_ << "\r[" << std::string(filled, '#') << std::string(Width - filled, '.') << "] "
+             << translateFormat("%1$s/%2$s  %3$s cartes/s  reste %4$s", progress.done,
+                                progress.total, perSecond, clock(left))
+             << ' ' << std::flush;
         drawn_ = true;
     }
     void finish() {
@@ -136,16 +137,21 @@ void printRow(std::ostream& out, const CatalogueRow& row) {
     if (!row.facts.texts[InfoAuthor].empty()) {
         out << " · " << row.facts.texts[InfoAuthor];
     }
-    out << " · " << row.facts.maxPlayers << " joueurs";
+    // TRANSLATORS: French writes both forms alike here; give the language's own.
+    out << " · "
+        << translatePluralFormat("%1$s joueurs", "%1$s joueurs", row.facts.maxPlayers,
+                                 row.facts.maxPlayers);
     if (!row.facts.tileset.empty()) {
         out << " · " << row.facts.tileset << " " << row.facts.playableWidth << "x"
             << row.facts.playableHeight;
     }
     if (row.rating != 0) {
-        out << " · note " << row.rating << "/5";
+        out << " · " << translateFormat("note %1$s/5", row.rating);
     }
     if (!row.facts.problems.empty()) {
-        out << " · " << row.facts.problems.size() << " problème(s)";
+        out << " · "
+            << translatePluralFormat("%1$s problème(s)", "%1$s problème(s)",
+                                     row.facts.problems.size(), row.facts.problems.size());
     }
     out << '\n';
     // One tag a line: a tag may hold commas and blanks, never a line break.
@@ -168,9 +174,10 @@ nlohmann::json jsonOf(const std::vector<DuplicateGroup>& groups, const char* key
     return all;
 }
 
+// title: a French format string whose argument is the group's key.
 void printGroups(std::ostream& out, const std::vector<DuplicateGroup>& groups, const char* title) {
     for (const DuplicateGroup& group : groups) {
-        out << title << group.key << '\n';
+        out << formatText(translate(title), {group.key}) << '\n';
         for (const CatalogueRow& row : group.maps) {
             out << "    " << toWellFormedUtf8(row.path) << "  (" << row.facts.texts[InfoMapName]
                 << ")\n";
@@ -182,7 +189,7 @@ void printGroups(std::ostream& out, const std::vector<DuplicateGroup>& groups, c
 std::optional<std::string> hashOfMap(const std::string& map, Report& report) {
     std::optional<std::string> hash = contentHash(map);
     if (!hash) {
-        report.fail(ExitNotAnArchive, "cannot read '" + map + "'");
+        report.fail(ExitNotAnArchive, translateFormat("impossible de lire '%1$s'", map));
     }
     return hash;
 }
@@ -194,7 +201,8 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.root.empty()) {
         std::error_code error;
         if (!std::filesystem::is_directory(options.root, error)) {
-            report.fail(ExitFolderUnreadable, "cannot read the folder '" + options.root + "'");
+            report.fail(ExitFolderUnreadable,
+                        translateFormat("impossible de lire le dossier '%1$s'", options.root));
             return report.exitCode();
         }
     }
@@ -206,8 +214,9 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
             // A first run without a folder takes the one the window starts in.
             const std::string start = startFolder(options.settingsFile, options.launchFolder);
             if (start.empty()) {
-                report.fail(ExitUsage, "the collection has no folder yet, and no start folder is "
-                                       "known: name one, as in tolvane-cli index ~/Maps");
+                report.fail(ExitUsage, translate("la collection n'a encore aucun dossier, et aucun "
+                                                 "dossier de départ n'est connu : en nommer un, "
+                                                 "comme dans tolvane-cli index ~/Maps"));
                 return;
             }
             folders.push_back(catalogueFolderPath(start));
@@ -229,16 +238,24 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
         bar.finish();
         for (const std::string& folder : done.unreachable) {
             report.fail(ExitFolderUnreadable,
-                        "cannot read the folder '" + folder + "'; its maps are kept as they were");
+                        translateFormat("impossible de lire le dossier '%1$s' ; ses cartes sont "
+                                        "gardées telles qu'elles étaient",
+                                        folder));
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        char line[256];
-        std::snprintf(line, sizeof line,
-                      ": %zu maps read, %zu unchanged, %zu removed, %zu with problems (%.1f s)\n",
-                      done.read, done.unchanged, done.removed, done.withProblems, seconds);
-        out << (folders.size() == 1 ? folders.front() : std::to_string(folders.size()) + " folders")
-            << line;
+        char duration[32];
+        std::snprintf(duration, sizeof duration, "%.1f", seconds);
+        const std::string where =
+            folders.size() == 1
+                ? folders.front()
+                : translatePluralFormat("%1$s dossier", "%1$s dossiers", folders.size(),
+                                        folders.size());
+        out << translateFormat("%1$s : %2$s cartes lues, %3$s inchangées, %4$s retirées, %5$s "
+                               "avec des problèmes (%6$s s)",
+                               where, done.read, done.unchanged, done.removed, done.withProblems,
+                               duration)
+            << '\n';
     });
     return report.exitCode();
 }
@@ -253,14 +270,17 @@ int run(const RootsOptions& options, std::ostream& out, std::ostream& err) {
             if (options.change == RootsChange::Add) {
                 std::error_code error;
                 if (!std::filesystem::is_directory(folder, error)) {
-                    report.fail(ExitFolderUnreadable, "cannot read the folder '" + given + "'");
+                    report.fail(ExitFolderUnreadable,
+                                translateFormat("impossible de lire le dossier '%1$s'", given));
                     continue;
                 }
                 catalogue.addRoot(folder);
             } else if (options.change == RootsChange::Remove) {
                 const std::vector<std::string> roots = catalogue.roots();
                 if (std::find(roots.begin(), roots.end(), folder) == roots.end()) {
-                    report.fail(ExitNoMatch, "'" + given + "' is no folder of the collection");
+                    report.fail(ExitNoMatch, translateFormat("'%1$s' n'est pas un dossier de la "
+                                                            "collection",
+                                                            given));
                     continue;
                 }
                 catalogue.removeRoot(folder);
@@ -386,10 +406,10 @@ int run(const DupesOptions& options, std::ostream& out, std::ostream& err) {
             out << all.dump(2) << '\n';
             return;
         }
-        printGroups(out, same, "Same content ");
-        printGroups(out, versions, "Versions of ");
+        printGroups(out, same, translatableText("Même contenu %1$s"));
+        printGroups(out, versions, translatableText("Versions de %1$s"));
         if (same.empty() && versions.empty()) {
-            out << "No duplicates.\n";
+            out << translate("Aucun doublon.") << '\n';
         }
     });
     return report.exitCode();
@@ -400,7 +420,8 @@ namespace {
 // Adds the --db option every catalogue command takes.
 void addDbOption(CLI::App* command, std::string& db) {
     command->add_option("--db", db,
-                        "Catalogue file (default: $XDG_DATA_HOME/tolvane/catalogue.sqlite)");
+                        translate("Fichier du catalogue (par défaut : "
+                                  "$XDG_DATA_HOME/tolvane/catalogue.sqlite)"));
 }
 
 } // namespace
@@ -410,30 +431,35 @@ void addCatalogueCommands(CommandLine& line) {
     index->launchFolder = line.launchFolder;
     index->progressBar = line.errIsTerminal;
     CLI::App* indexCommand = addCommand(
-        line, "index", "Bring the catalogue up to date with the maps under a folder, recursively",
+        line, "index",
+        translate("Mettre le catalogue à jour avec les cartes sous un dossier, récursivement"),
         index);
     indexCommand->add_option("ROOT", index->root,
-                             "Folder, which joins the collection (default: every folder of the "
-                             "collection, or the folder the window starts in when it has none)");
+                             translate("Dossier, qui rejoint la collection (par défaut : "
+                                       "chaque dossier de la collection, ou le dossier où la "
+                                       "fenêtre démarre quand elle n'en a aucun)"));
     addDbOption(indexCommand, index->db);
     addSettingsOption(line, indexCommand, index->settingsFile);
 
     CLI::App* rootsCommand = line.app.add_subcommand(
-        "roots", "List the folders that make up the collection; add or remove some");
+        "roots",
+        translate("Lister les dossiers qui forment la collection ; en ajouter ou en retirer"));
     rootsCommand->require_subcommand(0, 1);
     auto roots = std::make_shared<RootsOptions>();
     addDbOption(rootsCommand, roots->db);
     for (const auto& [name, description, change] :
-         {std::tuple{"add", "Add folders to the collection", RootsChange::Add},
+         {std::tuple{"add", translatableText("Ajouter des dossiers à la collection"),
+                     RootsChange::Add},
           std::tuple{"remove",
-                     "Remove folders from the collection; their maps leave the catalogue, their "
-                     "tags and ratings stay",
+                     translatableText("Retirer des dossiers de la collection ; leurs cartes "
+                                      "quittent le catalogue, leurs étiquettes et leurs notes "
+                                      "restent"),
                      RootsChange::Remove}}) {
         auto each = std::make_shared<RootsOptions>();
         each->change = change;
-        CLI::App* command = rootsCommand->add_subcommand(name, description);
+        CLI::App* command = rootsCommand->add_subcommand(name, translate(description));
         command->callback([&line, each] { line.exitCode = run(*each, line.out, line.err); });
-        command->add_option("DIR", each->folders, "Folders")->required();
+        command->add_option("DIR", each->folders, translate("Dossiers"))->required();
         addDbOption(command, each->db);
     }
     rootsCommand->callback([&line, roots, rootsCommand] {
@@ -445,60 +471,67 @@ void addCatalogueCommands(CommandLine& line) {
     auto find = std::make_shared<FindOptions>();
     CLI::App* findCommand = addCommand(
         line, "find",
-        "List the catalogued maps that hold every word of TEXT (in their texts, comment or file "
-        "name; prefixes, any order, accents and case ignored) and pass the filters",
+        translate("Lister les cartes du catalogue qui contiennent chaque mot de TEXT (dans leurs "
+                  "textes, leur commentaire ou leur nom de fichier ; préfixes, dans n'importe "
+                  "quel ordre, accents et casse ignorés) et passent les filtres"),
         find);
-    findCommand->add_option("TEXT", find->words, "Words to find");
-    findCommand->add_option("--players", find->players, "Maximum players: N or N-M");
+    findCommand->add_option("TEXT", find->words, translate("Mots à trouver"));
+    findCommand->add_option("--players", find->players, translate("Maximum de joueurs : N ou N-M"));
     findCommand->add_option("--tileset", find->tileset,
-                            "Tileset: its letter (L, F, W, B, A, C, N, V, ...) or its name "
-                            "(\"Lordaeron (hiver)\")");
-    CLI::Option* formatVersion = findCommand->add_option("--format-version", find->formatVersion,
-                                                         "Format version of war3map.w3i");
+                            translate("Décor : sa lettre (L, F, W, B, A, C, N, V, ...) ou son "
+                                      "nom (\"Lordaeron (hiver)\")"));
+    CLI::Option* formatVersion =
+        findCommand->add_option("--format-version", find->formatVersion,
+                                translate("Version du format de war3map.w3i"));
     acceptWholeNumbers(*formatVersion, 0, std::numeric_limits<uint32_t>::max());
-    findCommand->add_option("--tag", find->tag, "A tag the map carries");
-    acceptWholeNumbers(*findCommand->add_option("--min-rating", find->minRating, "Lowest rating"),
-                       1, 5);
+    findCommand->add_option("--tag", find->tag, translate("Une étiquette que la carte porte"));
+    acceptWholeNumbers(
+        *findCommand->add_option("--min-rating", find->minRating, translate("Note minimale")), 1,
+        5);
     findCommand->add_flag("--custom-preview", find->customPreview,
-                          "Only maps with a custom preview");
+                          translate("Seulement les cartes avec un aperçu personnalisé"));
     findCommand
         ->add_option("--sort", find->sort,
-                     "Order (default: relevance, the maps named so first; by name without "
-                     "words)")
+                     translate("Ordre (par défaut : relevance, les cartes ainsi nommées d'abord ; "
+                               "name sans mots)"))
         ->check(CLI::IsMember({"relevance", "name", "players", "size", "date", "rating"}));
-    findCommand->add_flag("--json", find->json, "Print JSON");
+    findCommand->add_flag("--json", find->json, translate("Écrire du JSON"));
     addDbOption(findCommand, find->db);
 
     const struct {
         const char* name;
         const char* description;
         TagChange change;
-    } tagCommands[] = {{"tag", "Add tags to a map (they follow its content)", TagChange::Add},
-                       {"untag", "Remove tags from a map", TagChange::Remove}};
+    } tagCommands[] = {
+        {"tag", translatableText("Ajouter des étiquettes à une carte (elles suivent son contenu)"),
+         TagChange::Add},
+        {"untag", translatableText("Retirer des étiquettes d'une carte"), TagChange::Remove}};
     for (const auto& tagCommand : tagCommands) {
         auto tag = std::make_shared<TagOptions>();
         tag->change = tagCommand.change;
-        CLI::App* command = addCommand(line, tagCommand.name, tagCommand.description, tag);
-        command->add_option("MAP", tag->map, "Map file")->required();
-        command->add_option("TAG", tag->tags, "Tags")->required();
+        CLI::App* command =
+            addCommand(line, tagCommand.name, translate(tagCommand.description), tag);
+        command->add_option("MAP", tag->map, translate("Fichier de la carte"))->required();
+        command->add_option("TAG", tag->tags, translate("Étiquettes"))->required();
         addDbOption(command, tag->db);
     }
 
     auto rate = std::make_shared<RateOptions>();
     CLI::App* rateCommand =
-        addCommand(line, "rate", "Rate a map from 1 to 5 (0 removes the rating)", rate);
-    rateCommand->add_option("MAP", rate->map, "Map file")->required();
-    acceptWholeNumbers(*rateCommand->add_option("RATING", rate->rating, "1 to 5, or 0")->required(),
-                       0, 5);
+        addCommand(line, "rate", translate("Noter une carte de 1 à 5 (0 retire la note)"), rate);
+    rateCommand->add_option("MAP", rate->map, translate("Fichier de la carte"))->required();
+    acceptWholeNumbers(
+        *rateCommand->add_option("RATING", rate->rating, translate("1 à 5, ou 0"))->required(), 0,
+        5);
     addDbOption(rateCommand, rate->db);
 
     auto dupes = std::make_shared<DupesOptions>();
     CLI::App* dupesCommand = addCommand(
         line, "dupes",
-        "List files with the same content, and versions of one map (same name once version "
-        "numbers and colour codes are set aside)",
+        translate("Lister les fichiers de même contenu, et les versions d'une même carte (même "
+                  "nom une fois les numéros de version et les codes de couleur mis de côté)"),
         dupes);
-    dupesCommand->add_flag("--json", dupes->json, "Print JSON");
+    dupesCommand->add_flag("--json", dupes->json, translate("Écrire du JSON"));
     addDbOption(dupesCommand, dupes->db);
 }
 

@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
+#include "cmdline/help_texts.h"
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 #include "platform/settings_file.h"
 #include "version.h"
 
@@ -10,8 +12,9 @@ namespace tolvane::cli {
 
 void addSettingsOption(CommandLine& line, CLI::App* command, std::string& settingsFile) {
     command->add_option("--settings", settingsFile,
-                        "Settings file holding the maps' comments and the game's settings "
-                        "(default: the window's, $XDG_CONFIG_HOME/tolvane/Tolvane.ini)");
+                        translate("Fichier de réglages qui contient les commentaires des "
+                                  "cartes et les réglages du jeu (par défaut : celui de la "
+                                  "fenêtre, $XDG_CONFIG_HOME/tolvane/Tolvane.ini)"));
     command->parse_complete_callback([&line, &settingsFile] {
         settingsFile = chooseSettingsFile(settingsFile, line.launchFolder);
     });
@@ -19,10 +22,13 @@ void addSettingsOption(CommandLine& line, CLI::App* command, std::string& settin
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
-    CLI::App app{"tolvane-cli: look into Warcraft III map files", "tolvane-cli"};
-    app.set_version_flag("--version", std::string("tolvane-cli ") + tolvane::Version);
+    CLI::App app{translate("tolvane-cli : regarder dans les fichiers de cartes Warcraft III"),
+                 "tolvane-cli"};
+    useTranslatedHelpTexts(app);
+    app.set_version_flag("--version", std::string("tolvane-cli ") + tolvane::Version,
+                         translate("Afficher la version du programme et quitter"));
     app.require_subcommand(0, 1);
-    app.footer(ExitCodesHelp);
+    app.footer(translate(ExitCodesHelp));
 
     CommandLine line{app, out, err, errIsTerminal, currentDirectory()};
     addArchiveCommands(line);
@@ -41,7 +47,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     Report report(err);
     report.raise(line.exitCode);
     if (!out.flush() && line.exitCode != ExitCannotWrite) {
-        report.fail(ExitCannotWrite, "cannot write to standard output");
+        report.fail(ExitCannotWrite, translate("impossible d'écrire sur la sortie standard"));
     }
     return report.exitCode();
 }

@@ -43,14 +43,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Labels for the texts the window shows without a prefix (its loading-screen box).
-constexpr std::array<const char*, InfoTextCount> PlainLabels = {"",
-                                                                "",
-                                                                "",
-                                                                "",
-                                                                "Écran de chargement : ",
-                                                                "Titre du chargement : ",
-                                                                "Sous-titre du chargement : "};
+// Labels for the texts the window shows without a prefix (its loading-screen box), in French.
+constexpr std::array<const char*, InfoTextCount> PlainLabels = {
+    "",
+    "",
+    "",
+    "",
+    translatableText("Écran de chargement : "),
+    translatableText("Titre du chargement : "),
+    translatableText("Sous-titre du chargement : ")};
 
 // The members each command shows something of; a problem with another member is not its own.
 constexpr std::array<std::string_view, 2> MinimapMembers = {MinimapMember, StartIconsMember};
@@ -94,18 +95,21 @@ struct MapInfo {
 void printPlain(std::ostream& out, const MapInfo& info) {
     out << info.path << '\n';
     for (const InfoTextPlace& place : InfoTextPlaces) {
-        out << "  " << PlainLabels[place.text];
+        const char* label = PlainLabels[place.text];
+        out << "  " << (*label == '\0' ? label : translate(label));
         printIndented(out, info.summary.shownTexts[place.text]);
     }
     for (const ShownFact& fact : shownFacts(info.summary)) {
         out << "  " << fact.label << fact.value << '\n';
     }
-    out << "  Commentaires : ";
+    out << "  " << translate("Commentaires : ");
     printIndented(out, toWellFormedUtf8(info.comment));
-    out << "  Emplacements de départ : " << info.summary.startLocations.size() << '\n';
+    out << "  "
+        << translateFormat("Emplacements de départ : %1$s", info.summary.startLocations.size())
+        << '\n';
     for (const StartLocation& location : info.summary.startLocations) {
         out << "    (" << location.x << ", " << location.y << ") " << colourHex(location)
-            << (location.drawn ? "" : " (non dessiné : trop près du bord)") << '\n';
+            << (location.drawn ? "" : translate(" (non dessiné : trop près du bord)")) << '\n';
     }
 }
 
@@ -168,10 +172,11 @@ void reportProblems(const std::string& path, const std::vector<MemberProblem>& p
         }
         if (problem.missing) {
             report.fail(ExitMemberNotFound,
-                        "'" + path + "' has no member '" + problem.member + "'");
+                        translateFormat("'%1$s' n'a pas de membre '%2$s'", path, problem.member));
         } else {
-            report.fail(ExitReadFailed, "'" + path + "': member '" + problem.member +
-                                            "' is damaged: " + problem.detail);
+            report.fail(ExitReadFailed,
+                        translateFormat("'%1$s' : le membre '%2$s' est endommagé : %3$s", path,
+                                        problem.member, problem.detail));
         }
     }
 }
@@ -182,9 +187,11 @@ bool readMap(const std::string& path, MinimapImage& image, MapSummary& summary, 
     if (!isRegularFile(path, report)) {
         return false;
     }
-    summary = readMapSummary(path.c_str(), image, WindowTextPrefixes);
+    summary = readMapSummary(path.c_str(), image, windowTextPrefixes());
     if (!summary.opened) {
-        report.fail(ExitNotAnArchive, "'" + path + "' cannot be read as a map (no MPQ archive)");
+        report.fail(ExitNotAnArchive,
+                    translateFormat(
+                        "'%1$s' ne peut pas être lu comme une carte (pas d'archive MPQ)", path));
         return false;
     }
     return true;
@@ -277,8 +284,9 @@ int run(const PreviewOptions& options, std::ostream&, std::ostream& err) {
         // Opaque, as the game shows it: many previews carry an alpha of 0 throughout.
         writePicture(*summary.customPreview, options.map, options.out, report);
     } else if (!summary.facts.customPreview) {
-        report.fail(ExitMemberNotFound, "'" + options.map + "' has no custom preview (no member '" +
-                                            std::string(CustomPreviewMember) + "')");
+        report.fail(ExitMemberNotFound,
+                    translateFormat("'%1$s' n'a pas d'aperçu personnalisé (pas de membre '%2$s')",
+                                    options.map, CustomPreviewMember));
     }
     reportProblems(options.map, summary.problems, CustomPreviewMembers, report);
     return report.exitCode();
@@ -301,7 +309,9 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     }
     const std::optional<FolderLocation> location = locateFolder(options.directory);
     if (!location) {
-        report.fail(ExitFolderUnreadable, "cannot enter the folder '" + options.directory + "'");
+        report.fail(
+            ExitFolderUnreadable,
+            translateFormat("impossible d'entrer dans le dossier '%1$s'", options.directory));
         return report.exitCode();
     }
     const std::string& folder = location->path;
@@ -322,7 +332,8 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (!found) {
         report.fail(ExitNoMatch,
-                    "Carte non trouvée ! (no map in '" + options.directory + "' matches)");
+                    translateFormat("Carte non trouvée ! (aucune carte de '%1$s' ne correspond)",
+                                    options.directory));
     }
     return report.exitCode();
 }
@@ -331,33 +342,37 @@ void addMapCommands(CommandLine& line) {
     auto info = std::make_shared<InfoOptions>();
     CLI::App* infoCommand = addCommand(
         line, "info",
-        "Show maps as the window does: the seven texts, the tileset, playable size, maximum of "
-        "players, format and custom preview, the comment from the window's settings file, the "
-        "start locations",
+        translate("Montrer des cartes comme la fenêtre : les sept textes, le décor, la taille "
+                  "jouable, le maximum de joueurs, le format et l'aperçu personnalisé, le "
+                  "commentaire du fichier de réglages de la fenêtre, les emplacements de départ"),
         info);
-    infoCommand->add_option("MAP", info->maps, "Map files")->required();
-    infoCommand->add_flag("--json", info->json, "Print JSON");
+    infoCommand->add_option("MAP", info->maps, translate("Fichiers de cartes"))->required();
+    infoCommand->add_flag("--json", info->json, translate("Écrire du JSON"));
     addSettingsOption(line, infoCommand, info->settingsFile);
 
     auto preview = std::make_shared<PreviewOptions>();
     CLI::App* previewCommand =
         addCommand(line, "preview",
-                   "Write a map's 256 x 256 minimap with its start markers as a PNG file", preview);
-    previewCommand->add_option("MAP", preview->map, "Map file")->required();
-    previewCommand->add_option("OUT", preview->out, "PNG file to write")->required();
+                   translate("Écrire la minicarte 256 x 256 d'une carte, avec ses positions de "
+                             "départ, dans un fichier PNG"),
+                   preview);
+    previewCommand->add_option("MAP", preview->map, translate("Fichier de la carte"))->required();
+    previewCommand->add_option("OUT", preview->out, translate("Fichier PNG à écrire"))->required();
     previewCommand->add_flag("--custom", preview->custom,
-                             "Write the map's custom preview (war3mapPreview.tga) at its own size "
-                             "instead; exit 4 when the map has none");
+                             translate("Écrire plutôt l'aperçu personnalisé de la carte "
+                                       "(war3mapPreview.tga) à sa propre taille ; code 4 quand la "
+                                       "carte n'en a pas"));
 
     auto search = std::make_shared<SearchOptions>();
     CLI::App* searchCommand = addCommand(
         line, "search",
-        "List the maps of a folder whose text holds TEXT (ASCII case ignored), in the order the "
-        "window lists them",
+        translate("Lister les cartes d'un dossier dont le texte contient TEXT (casse ASCII "
+                  "ignorée), dans l'ordre où la fenêtre les liste"),
         search);
-    searchCommand->add_option("DIR", search->directory, "Folder")->required();
-    searchCommand->add_option("TEXT", search->text, "Text to find")->required();
-    searchCommand->add_option("--field", search->field, "Where to look (default: title)")
+    searchCommand->add_option("DIR", search->directory, translate("Dossier"))->required();
+    searchCommand->add_option("TEXT", search->text, translate("Texte à trouver"))->required();
+    searchCommand
+        ->add_option("--field", search->field, translate("Où chercher (par défaut : title)"))
         ->check(CLI::IsMember({"title", "author", "description", "players", "comment"}));
     addSettingsOption(line, searchCommand, search->settingsFile);
 }

@@ -1,5 +1,7 @@
 #include "cli/report.h"
 
+#include "platform/i18n.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -22,13 +24,18 @@ void Report::raise(int code) {
 bool isRegularFile(const std::string& path, Report& report) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-        report.fail(ExitNotAnArchive, "cannot open '" + path + "': " + std::strerror(errno));
+        report.fail(ExitNotAnArchive, translateFormat("impossible d'ouvrir '%1$s' : %2$s", path,
+                                                      std::strerror(errno)));
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        report.fail(ExitNotAnArchive,
-                    "'" + path + "' is not a regular file (" +
-                        (S_ISDIR(status.st_mode) ? "a folder" : "a FIFO, socket or device") + ")");
+        report.fail(
+            ExitNotAnArchive,
+            S_ISDIR(status.st_mode)
+                ? translateFormat("'%1$s' n'est pas un fichier ordinaire (un dossier)", path)
+                : translateFormat("'%1$s' n'est pas un fichier ordinaire (un tube FIFO, un "
+                                  "socket ou un périphérique)",
+                                  path));
         return false;
     }
     return true;

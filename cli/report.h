@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/i18n.h"
+
 #include <iosfwd>
 #include <string>
 
@@ -20,13 +22,13 @@ enum ExitCode : int {
     ExitGameNotStarted = 9,   // the game cannot be started on the map (play)
 };
 
-// The text of the exit codes for --help.
-inline constexpr const char* ExitCodesHelp =
-    "Exit codes: 0 done, 1 no map found (search, find), 2 usage, 3 not an archive (or the file "
-    "cannot be opened, or is no regular file), 4 no such member, 5 a member is damaged (cannot "
-    "be read whole or decoded), 6 the output cannot be written, 7 the folder cannot be read, 8 "
-    "the catalogue cannot be used, 9 the game cannot be started (play). Over several maps, the "
-    "highest code that any map gave.";
+// The text of the exit codes for --help, in French (translate() it).
+inline constexpr const char* ExitCodesHelp = translatableText(
+    "Codes de sortie : 0 fait, 1 aucune carte trouvée (search, find), 2 usage, 3 pas une archive "
+    "(ou le fichier ne peut pas être ouvert, ou n'est pas un fichier ordinaire), 4 pas de tel "
+    "membre, 5 un membre est endommagé (ne peut pas être lu en entier ou décodé), 6 la sortie ne "
+    "peut pas être écrite, 7 le dossier ne peut pas être lu, 8 le catalogue ne peut pas servir, 9 le jeu ne peut pas être lancé (play). "
+    "Sur plusieurs cartes, le code le plus élevé qu'une carte a donné.");
 
 // The one way a command says what went wrong: each failure is a message on the error stream,
 // after the tool's name, and an exit code; the command ends with the highest code reported.

@@ -154,7 +154,7 @@ TEST_F(Summary, ReadMapSummaryGivesTheSameReadingAsAValue) {
     map.icons = test::buildMmp({{2, 3, 2, {1, 1, 1, 1}}, {2, 2, 2, {1, 1, 1, 1}}});
     const auto path = test::writeMap(folder.path(), "v.w3x", map);
     auto image = std::make_unique<MinimapImage>();
-    const MapSummary summary = readMapSummary(path.c_str(), *image, WindowTextPrefixes);
+    const MapSummary summary = readMapSummary(path.c_str(), *image, windowTextPrefixes());
     EXPECT_TRUE(summary.opened);
     EXPECT_EQ(summary.shownTexts[InfoMapName], "Nom : Value");
     ASSERT_EQ(summary.startLocations.size(), 2u);

@@ -51,19 +51,21 @@ TEST_F(ArchiveOpen, RefusesWithoutAnErrorCodeWhatHoldsNoUsableHeader) {
         Bytes bytes;
         std::string reason; // what lastOpenRefusal names
     };
-    const std::string noHeader = "no archive header at any multiple of 512 bytes";
+    const std::string noHeader = "aucun en-tête d'archive à un multiple de 512 octets";
     const RefusalCase Cases[] = {
-        {"empty file", {}, noHeader + " of its 0 bytes"},
+        {"empty file", {}, noHeader + " de ses 0 octets"},
         {"shorter than a header", {'M', 'P', 'Q', 0x1A, 0, 0, 0}, noHeader},
         {"header not at a multiple of 512", misplaced, noHeader},
-        {"magic in the last 31 bytes", truncatedAtStep, noHeader + " of its 518 bytes"},
-        {"no hash-table slot", zeroSlots.bytes(), "the hash table has no slot"},
+        {"magic in the last 31 bytes", truncatedAtStep, noHeader + " de ses 518 octets"},
+        {"no hash-table slot", zeroSlots.bytes(), "la table de hachage n'a aucune place"},
         {"sector size past 32 bits", hugeSectors.bytes(),
-         "sector size shift 23 is out of range (0 to 22)"},
+         "le décalage de taille de secteur 23 est hors limites (0 à 22)"},
         {"hash table byte size past 32 bits", hashTableOverflow.bytes(),
-         "hash table of 268435456 entries (4294967296 bytes) is larger than the file"},
+         "la table de hachage de 268435456 entrées (4294967296 octets) est plus grande que le "
+         "fichier"},
         {"block table larger than the file", blockTableLargerThanFile.bytes(),
-         "block table of 16777216 entries (268435456 bytes) is larger than the file"},
+         "la table des blocs de 16777216 entrées (268435456 octets) est plus grande que le "
+         "fichier"},
     };
     for (const RefusalCase& c : Cases) {
         const auto path = write(c.bytes);

@@ -62,7 +62,8 @@ class CatalogueCommandsTest : public ::testing::Test {
 TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
     const ProgramRun index = run({"index", "maps"});
     EXPECT_EQ(index.exitCode, 0) << index.err;
-    EXPECT_THAT(index.out, HasSubstr("4 maps read, 0 unchanged, 0 removed, 0 with problems"));
+    EXPECT_THAT(index.out,
+                HasSubstr("4 cartes lues, 0 inchangées, 0 retirées, 0 avec des problèmes"));
     EXPECT_EQ(index.err, ""); // no progress bar when standard error is no terminal
 
     const nlohmann::json arena = findJson({"find", "zoe", "aren"});
@@ -274,8 +275,8 @@ TEST(CatalogueKillTest, AKilledIndexLeavesAConsistentCatalogueAndTheNextRunFinis
 
     const ProgramRun again = cli(work.path(), {"index", ".", "--db", db});
     EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_THAT(again.out, HasSubstr(std::to_string(MapCount - kept) + " maps read, " +
-                                     std::to_string(kept) + " unchanged"));
+    EXPECT_THAT(again.out, HasSubstr(std::to_string(MapCount - kept) + " cartes lues, " +
+                                     std::to_string(kept) + " inchangées"));
     EXPECT_EQ(countOf(db, "SELECT count(*) FROM maps_text WHERE maps_text MATCH 'killed'"),
               MapCount);
 }

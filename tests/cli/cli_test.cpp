@@ -9,12 +9,14 @@
 #include "tests/support/test_paths.h"
 #include "version.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <png.h>
 #include <sstream>
 #include <string>
@@ -89,10 +91,10 @@ TEST_F(ArchiveCommandsTest, LsListsTheListfileAndLongFormDescribesEachName) {
 
     const CliRun longList = run(cli::LsOptions{archive.string(), true});
     EXPECT_EQ(longList.exitCode, 0) << longList.err;
-    EXPECT_THAT(longList.out, HasSubstr("size"));
+    EXPECT_THAT(longList.out, HasSubstr("taille"));
     EXPECT_THAT(longList.out, HasSubstr("150000"));
     EXPECT_THAT(longList.out, HasSubstr("0x02  big.txt"));
-    EXPECT_THAT(longList.out, HasSubstr("absent.txt  (missing)"));
+    EXPECT_THAT(longList.out, HasSubstr("absent.txt  (absent)"));
 }
 
 TEST_F(ArchiveCommandsTest, CatWritesTheWholeMemberAcrossPieces) {
@@ -162,8 +164,8 @@ TEST_F(ArchiveCommandsTest, ARefusedArchiveIsExplained) {
     const CliRun refused = run(cli::LsOptions{notes, false});
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_THAT(refused.err, HasSubstr("'" + notes +
-                                       "' is not an MPQ archive: no archive header at any "
-                                       "multiple of 512 bytes of its 14 bytes"));
+                                       "' n'est pas une archive MPQ : aucun en-tête d'archive à "
+                                       "un multiple de 512 octets de ses 14 octets"));
 }
 
 // A folder of maps as a user keeps them, with the settings file of the folder the tool runs in
@@ -229,6 +231,78 @@ TEST_F(MapCommandsTest, TheToolReadsTheUsersSettingsOrTheFileNamedBySettings) {
     const CliRun found = runCli(folder.path(), {"search", "maps", "other", "--field", "comment",
                                                 "--settings", "other.ini"});
     EXPECT_EQ(found.out, fs::canonical(maps).string() + "/beta.w3x\n");
+}
+
+// The environment's language variables, set for one run of the tool and put back after it.
+class LanguageVariables {
+  public:
+    LanguageVariables(const char* tolvaneLanguage, const char* lang) {
+        for (const char* name : Names) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(value == nullptr ? std::nullopt
+                                                 : std::optional<std::string>(value));
+            unsetenv(name);
+        }
+        setenv("TOLVANE_LANGUAGE", tolvaneLanguage, 1);
+        setenv("LANG", lang, 1);
+    }
+    ~LanguageVariables() {
+        for (size_t i = 0; i < std::size(Names); ++i) {
+            if (saved_[i]) {
+                setenv(Names[i], saved_[i]->c_str(), 1);
+            } else {
+                unsetenv(Names[i]);
+            }
+        }
+    }
+    LanguageVariables(const LanguageVariables&) = delete;
+    LanguageVariables& operator=(const LanguageVariables&) = delete;
+
+  private:
+    static constexpr const char* Names[] = {"TOLVANE_LANGUAGE", "LANGUAGE", "LC_ALL", "LC_MESSAGES",
+                                            "LANG"};
+    std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(MapCommandsTest, TheToolSpeaksTheUsersLanguage) {
+    const std::vector<std::string> english = {
+        "  Name: Alpha Arena\n",
+        "  Start locations: 1\n",
+        "tolvane-cli: 'maps/notes.txt' cannot be read as a map (no MPQ archive)\n",
+        "Usage: tolvane-cli [OPTIONS] [SUBCOMMAND]",
+        "  -h,--help                   Print this help",
+        "Exit codes: 0 done, 1 no map found"};
+    const std::vector<std::string> french = {
+        "  Nom : Alpha Arena\n",
+        "  Emplacements de départ : 1\n",
+        "tolvane-cli: 'maps/notes.txt' ne peut pas être lu comme une carte (pas d'archive MPQ)\n",
+        "Utilisation: tolvane-cli [OPTIONS] [COMMANDE]",
+        "  -h,--help                   Afficher cette aide",
+        "Codes de sortie : 0 fait, 1 aucune carte trouvée"};
+    struct Case {
+        const char* tolvaneLanguage;
+        const char* lang; // no locale of that name need be installed
+        const std::vector<std::string>& expected;
+    };
+    const Case cases[] = {
+        {"", "en_US.UTF-8", english},
+        {"", "de_DE.UTF-8", english},
+        {"en", "fr_FR.UTF-8", english},
+        {"", "fr_FR.UTF-8", french},
+        {"", "C", french},
+        {"fr", "en_US.UTF-8", french},
+    };
+    for (const Case& c : cases) {
+        const LanguageVariables language(c.tolvaneLanguage, c.lang);
+        const CliRun info = runCli(folder.path(), {"info", "maps/alpha.w3x", "maps/notes.txt"});
+        const CliRun help = runCli(folder.path(), {"--help"});
+        EXPECT_EQ(info.exitCode, 3);
+        const std::string shown = info.out + info.err + help.out;
+        for (const std::string& text : c.expected) {
+            EXPECT_THAT(shown, HasSubstr(text))
+                << "TOLVANE_LANGUAGE=" << c.tolvaneLanguage << " LANG=" << c.lang;
+        }
+    }
 }
 
 TEST_F(MapCommandsTest, InfoGoesOnPastAFileThatIsNoMap) {

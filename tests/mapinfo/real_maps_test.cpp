@@ -20,7 +20,7 @@ TEST(RealMaps, ShowANameAPreviewAndTheirStartLocations) {
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         auto image = std::make_unique<MinimapImage>();
-        const MapSummary summary = readMapSummary(path.c_str(), *image, WindowTextPrefixes);
+        const MapSummary summary = readMapSummary(path.c_str(), *image, windowTextPrefixes());
         ASSERT_TRUE(summary.opened);
         const std::string& name = summary.shownTexts[InfoMapName];
         EXPECT_TRUE(name.starts_with("Nom : "));
