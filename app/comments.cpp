@@ -4,6 +4,7 @@
 #include "app/folder_pane.h"
 #include "app/messages.h"
 #include "mapinfo/search.h"
+#include "platform/i18n.h"
 #include "platform/profile.h"
 #include "platform/utf8.h"
 
@@ -66,10 +67,10 @@ bool writeComment(Shell shell, const EntryPath& place, const std::string& commen
         }
         return true;
     }
-    reportFailure(shell.window, "Commentaire",
-                  "Le commentaire de « " + displayName(place.name) +
-                      " » n'a pas pu être enregistré dans « " +
-                      displayName(shell.state.settingsPath) + " ».",
+    reportFailure(shell.window, translate("Commentaire"),
+                  translateFormat("Le commentaire de « %1$s » n'a pas pu être enregistré dans « "
+                                  "%2$s ».",
+                                  displayName(place.name), displayName(shell.state.settingsPath)),
                   systemReason(errno));
     return false;
 }

@@ -5,6 +5,7 @@
 #include "app/folder_pane.h"
 #include "app/messages.h"
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "platform/trash.h"
 #include "platform/utf8.h"
@@ -15,13 +16,18 @@ namespace tolvane {
 
 namespace {
 
-constexpr std::string_view NewFolderCaption = "Création dossier";
-constexpr std::string_view RenameCaption = "Renommer";
-constexpr std::string_view DeleteCaption = "Suppression";
-constexpr std::string_view MoveCaption = "Déplacement";
-
-std::string quoted(std::string_view name) {
-    return "« " + displayName(name) + " »";
+// The captions of the operations' message boxes.
+std::string_view newFolderCaption() {
+    return translate("Création dossier");
+}
+std::string_view renameCaption() {
+    return translate("Renommer");
+}
+std::string_view deleteCaption() {
+    return translate("Suppression");
+}
+std::string_view moveCaption() {
+    return translate("Déplacement");
 }
 
 // The file system has done its part; says so when the comments could not follow.
@@ -29,8 +35,10 @@ void carryCommentsOrReport(Shell shell, const EntryPath& from, const EntryPath& 
                            std::string_view caption) {
     if (!carryComments(shell.state, from, to, isFolder, commentBoxOf(shell, from))) {
         reportFailure(shell.window, caption,
-                      "Le commentaire de " + quoted(from.name) + " n'a pas pu le suivre dans « " +
-                          displayName(shell.state.settingsPath) + " ».",
+                      translateFormat("Le commentaire de « %1$s » n'a pas pu le suivre dans « %2$s "
+                                      "».",
+                                      displayName(from.name),
+                                      displayName(shell.state.settingsPath)),
                       systemReason(errno));
     }
 }
@@ -56,20 +64,20 @@ void moveSelectedMapToLowerPane(Shell shell) {
     }
     setCurrentPane(state, IdUpperList);
     const EntryPath from{state.upperPane.folder, entry->name};
-    if (!checkPaneFolder(shell, state.upperPane, MoveCaption) ||
-        !checkPaneFolder(shell, state.lowerPane, MoveCaption)) {
+    if (!checkPaneFolder(shell, state.upperPane, moveCaption()) ||
+        !checkPaneFolder(shell, state.lowerPane, moveCaption())) {
         return;
     }
     rememberFolder(from.folder);
     const EntryPath to{state.lowerPane.folder, from.name};
     if (!moveEntry(pathInFolder(from.folder, from.name), pathInFolder(to.folder, to.name))) {
-        reportFailure(shell.window, MoveCaption,
-                      "Impossible de déplacer " + quoted(from.name) + " vers " + quoted(to.folder) +
-                          ".",
+        reportFailure(shell.window, moveCaption(),
+                      translateFormat("Impossible de déplacer « %1$s » vers « %2$s ».",
+                                      displayName(from.name), displayName(to.folder)),
                       systemReason(errno));
         return;
     }
-    carryCommentsOrReport(shell, from, to, false, MoveCaption);
+    carryCommentsOrReport(shell, from, to, false, moveCaption());
     if (state.upkeep != nullptr) {
         state.upkeep->moved(pathInFolder(from.folder, from.name), pathInFolder(to.folder, to.name));
     }
@@ -102,42 +110,46 @@ struct PinnedEntry {
 };
 
 bool askYes(Shell shell, const std::string& question) {
-    return shell.window.messageBox(MainWindowToken, question, DeleteCaption,
+    return shell.window.messageBox(MainWindowToken, question, deleteCaption(),
                                    MessageBoxKind::YesNoQuestion) == MessageBoxAnswer::Yes;
 }
 
 // Deletes the entry for good, once the user has agreed to it.
 bool deleteForGood(Shell shell, const PinnedEntry& entry, const std::string& trashReason) {
-    if (!askYes(shell, quoted(entry.place.name) + " ne peut pas aller dans la corbeille :\n" +
-                           trashReason + "\n\nLe supprimer définitivement ?") ||
+    if (!askYes(shell, translateFormat("« %1$s » ne peut pas aller dans la corbeille :\n%2$s\n\nLe "
+                                       "supprimer définitivement ?",
+                                       displayName(entry.place.name), trashReason)) ||
         !entry.stillShown()) {
         return false;
     }
     if (entry.isFolder ? removeEmptyFolder(entry.path()) : deleteFile(entry.path())) {
         return true;
     }
-    reportFailure(shell.window, DeleteCaption,
-                  "Impossible de supprimer " + quoted(entry.place.name) + ".", systemReason(errno));
+    reportFailure(
+        shell.window, deleteCaption(),
+        translateFormat("Impossible de supprimer « %1$s ».", displayName(entry.place.name)),
+        systemReason(errno));
     return false;
 }
 
 // Puts the entry in the trash, or deletes it for good when no trash can take it and the user
 // agrees. Only an empty folder goes. Says why when the entry stays.
 bool deletePinnedEntry(Shell shell, const PinnedEntry& entry) {
-    const std::string what = "Impossible de supprimer " + quoted(entry.place.name) + ".";
+    const std::string what =
+        translateFormat("Impossible de supprimer « %1$s ».", displayName(entry.place.name));
     if (entry.isFolder && !folderIsEmpty(entry.path())) {
-        reportFailure(shell.window, DeleteCaption, what, systemReason(errno));
+        reportFailure(shell.window, deleteCaption(), what, systemReason(errno));
         return false;
     }
     const TrashResult trashed =
         shell.state.trash != nullptr
             ? shell.state.trash->moveToTrash(entry.path())
-            : TrashResult{TrashOutcome::NoTrash, "Aucune corbeille n'est disponible."};
+            : TrashResult{TrashOutcome::NoTrash, translate("Aucune corbeille n'est disponible.")};
     switch (trashed.outcome) {
     case TrashOutcome::Moved:
         return true;
     case TrashOutcome::Missing:
-        reportFailure(shell.window, DeleteCaption, what, trashed.reason);
+        reportFailure(shell.window, deleteCaption(), what, trashed.reason);
         return false;
     case TrashOutcome::NoTrash:
         break;
@@ -150,14 +162,15 @@ bool deletePinnedEntry(Shell shell, const PinnedEntry& entry) {
 void createFolder(Shell shell) {
     shell.window.openNewFolderDialog([shell](const std::string& typedName) {
         FolderPane& pane = shell.state.currentPane();
-        if (!checkPaneFolder(shell, pane, NewFolderCaption)) {
+        if (!checkPaneFolder(shell, pane, newFolderCaption())) {
             return;
         }
         const std::string name = cutToCapacity(typedName, TextCapacity);
         if (!name.empty() && !createDirectory(pathInFolder(pane.folder, name))) {
-            reportFailure(shell.window, NewFolderCaption,
-                          "Impossible de créer le dossier " + quoted(name) + ".",
-                          systemReason(errno));
+            reportFailure(
+                shell.window, newFolderCaption(),
+                translateFormat("Impossible de créer le dossier « %1$s ».", displayName(name)),
+                systemReason(errno));
         }
         listFolder(shell, pane.listView, pane.folder);
     });
@@ -181,7 +194,7 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
         *newText == displayName(entry->name)) {
         return;
     }
-    if (!checkPaneFolder(shell, *pane, RenameCaption)) {
+    if (!checkPaneFolder(shell, *pane, renameCaption())) {
         return;
     }
     rememberFolder(pane->folder);
@@ -189,14 +202,14 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
     const std::string destination =
         newText->starts_with('/') ? *newText : pathInFolder(pane->folder, *newText);
     if (!moveEntry(pathInFolder(from.folder, from.name), destination)) {
-        reportFailure(shell.window, RenameCaption,
-                      "Impossible de renommer " + quoted(from.name) + " en " + quoted(*newText) +
-                          ".",
+        reportFailure(shell.window, renameCaption(),
+                      translateFormat("Impossible de renommer « %1$s » en « %2$s ».",
+                                      displayName(from.name), displayName(*newText)),
                       systemReason(errno));
         return;
     }
     const EntryPath to = renamedPlace(pane->folder, *newText);
-    carryCommentsOrReport(shell, from, to, isFolder(*entry), RenameCaption);
+    carryCommentsOrReport(shell, from, to, isFolder(*entry), renameCaption());
     if (shell.state.upkeep != nullptr) {
         shell.state.upkeep->moved(pathInFolder(from.folder, from.name),
                                   pathInFolder(to.folder, to.name));
@@ -217,9 +230,10 @@ void deleteSelectedEntry(Shell shell) {
     // The entry is taken now: the question leaves the window and the search dialog usable, and
     // whatever the selection does meanwhile, only this entry may go.
     const PinnedEntry entry{&pane, EntryPath{pane.folder, selected->name}, isFolder(*selected)};
-    if (!checkPaneFolder(shell, pane, DeleteCaption) ||
-        !askYes(shell, "Supprimer cet élément ?\n" + displayName(entry.place.name)) ||
-        !entry.stillShown() || !checkPaneFolder(shell, pane, DeleteCaption)) {
+    if (!checkPaneFolder(shell, pane, deleteCaption()) ||
+        !askYes(shell,
+                translateFormat("Supprimer cet élément ?\n%1$s", displayName(entry.place.name))) ||
+        !entry.stillShown() || !checkPaneFolder(shell, pane, deleteCaption())) {
         return;
     }
     rememberFolder(entry.place.folder);
@@ -230,10 +244,11 @@ void deleteSelectedEntry(Shell shell) {
         shell.state.upkeep->removed(entry.path());
     }
     if (!removeComment(shell.state, entry.place)) {
-        reportFailure(shell.window, DeleteCaption,
-                      "Le commentaire de " + quoted(entry.place.name) +
-                          " n'a pas pu être retiré de « " + displayName(shell.state.settingsPath) +
-                          " ».",
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Le commentaire de « %1$s » n'a pas pu être retiré de « %2$s "
+                                      "».",
+                                      displayName(entry.place.name),
+                                      displayName(shell.state.settingsPath)),
                       systemReason(errno));
     }
     // The deleted map's comment went with it: the box must not bring it back.

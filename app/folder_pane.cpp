@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -149,14 +150,13 @@ bool checkPaneFolder(Shell shell, FolderPane& pane, std::string_view caption) {
         return true;
     }
     const std::string reason =
-        location ? "Ce chemin mène maintenant à un autre dossier." : systemReason(errno);
+        location ? translate("Ce chemin mène maintenant à un autre dossier.") : systemReason(errno);
     const std::string gone = pane.folder;
     listFolder(shell, pane.listView, nearestExistingFolder(gone));
     reportFailure(shell.window, caption,
-                  "Le dossier « " + displayName(gone) +
-                      " » n'existe plus ou a changé : rien n'a été modifié.\n"
-                      "La liste montre maintenant « " +
-                      displayName(pane.folder) + " ».",
+                  translateFormat("Le dossier « %1$s » n'existe plus ou a changé : rien n'a été "
+                                  "modifié.\nLa liste montre maintenant « %2$s ».",
+                                  displayName(gone), displayName(pane.folder)),
                   reason);
     return false;
 }

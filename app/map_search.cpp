@@ -3,6 +3,7 @@
 #include "app/comments.h"
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
+#include "platform/i18n.h"
 
 namespace tolvane {
 
@@ -42,7 +43,7 @@ void searchFromSelection(const SearchContext& context, SearchField field, const 
         findMapFrom(context, next, upperText, field) || findMapFrom(context, 0, upperText, field);
     context.window.setBusyCursor(false);
     if (!found) {
-        context.window.messageBox(dialog, "Carte non trouvée !", "Recherche",
+        context.window.messageBox(dialog, translate("Carte non trouvée !"), translate("Recherche"),
                                   MessageBoxKind::OkWarning);
     }
 }

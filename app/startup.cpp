@@ -15,15 +15,17 @@ namespace tolvane {
 namespace {
 
 constexpr std::string_view StartCaption = "Tolvane";
-// Why a path from the command line cannot be opened.
-constexpr std::string_view NoSuchEntry = "ce fichier ou dossier n'existe pas";
-constexpr std::string_view NotReadable = "vous n'avez pas le droit de le lire";
-constexpr std::string_view NeitherFileNorFolder = "ce n'est ni un fichier ni un dossier";
+// Why a path from the command line cannot be opened, in French.
+constexpr const char* NoSuchEntry = translatableText("ce fichier ou dossier n'existe pas");
+constexpr const char* NotReadable = translatableText("vous n'avez pas le droit de le lire");
+constexpr const char* NeitherFileNorFolder =
+    translatableText("ce n'est ni un fichier ni un dossier");
 
-StartTarget refused(const std::string& path, std::string_view why) {
+StartTarget refused(const std::string& path, const char* why) {
     return {{},
             {},
-            "Impossible d'ouvrir « " + toWellFormedUtf8(path) + " » : " + std::string(why) + "."};
+            translateFormat("Impossible d'ouvrir « %1$s » : %2$s.", toWellFormedUtf8(path),
+                            translate(why))};
 }
 
 } // namespace
