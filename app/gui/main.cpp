@@ -9,6 +9,7 @@
 #include "app/gui/gamedialog.h"
 #include "app/gui/mainwindowwidget.h"
 #include "app/gui/qtwindowsystem.h"
+#include "app/gui/uitext.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "platform/i18n.h"
@@ -16,10 +17,7 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -34,13 +32,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     // After QApplication, which sets the locale from the environment.
     tolvane::startTranslations();
-    // The standard buttons of the message boxes in the same language, from Qt's translations.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QString::fromStdString(tolvane::currentLanguage())),
-                     QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
-    }
+    tolvane::useQtTranslations();
 
     // QApplication has taken its own options out of argv; PATH stays as the file system names
     // it.
@@ -83,7 +75,7 @@ int main(int argc, char* argv[]) {
                     catalogue = std::make_unique<tolvane::CatalogueWindow>(
                         tolvane::defaultCataloguePath(), root, state.settingsPath);
                 } catch (const tolvane::CatalogueError& error) {
-                    QMessageBox::warning(&window, QStringLiteral("Catalogue"),
+                    QMessageBox::warning(&window, tolvane::uiText("Catalogue"),
                                          QString::fromUtf8(error.what()));
                     return;
                 }

@@ -2,6 +2,7 @@
 
 #include "app/gui/dialogunits.h"
 #include "app/gui/panelistview.h"
+#include "app/gui/uitext.h"
 #include "app/windowsystem.h"
 #include "version.h"
 
@@ -118,7 +119,7 @@ void MainWindowWidget::createControls() {
     auto* save = new QPushButton(this);
     save->setGeometry(dialogRect(360, 300, 75, 35));
     save->setAutoDefault(true);
-    save->setText(wrapButtonText(QStringLiteral("&Enregistrer le commentaire"), save->fontMetrics(),
+    save->setText(wrapButtonText(uiText("&Enregistrer le commentaire"), save->fontMetrics(),
                                  save->width() - 12));
     connect(save, &QPushButton::clicked, this, [this] { sendCommand(IdSaveCommentButton); });
     addControl(IdSaveCommentButton, save);
@@ -159,7 +160,7 @@ void MainWindowWidget::createControls() {
 
     // The label may need more room than its template gives it with a wider font than the one
     // the template was drawn for; nothing lies to its right.
-    auto* commentLabel = new QLabel(QStringLiteral("Commentaires :"), this);
+    auto* commentLabel = new QLabel(uiText("Commentaires :"), this);
     QRect labelRect = dialogRect(180, 170, 49, 8);
     labelRect.setWidth(std::max(labelRect.width(), commentLabel->sizeHint().width()));
     commentLabel->setGeometry(labelRect);
@@ -182,24 +183,25 @@ void MainWindowWidget::createControls() {
 void MainWindowWidget::createContextMenu() {
     contextMenu_ = new QMenu(this);
     const struct {
-        const char16_t* text;
+        const char* text; // in French
         int command;
     } items[] = {
-        {u"&Créer un dossier\tINS", CmdCreateFolder},
-        {u"&Renommer\tF2", CmdRename},
-        {u"&Supprimer\tDEL", CmdDelete},
-        {u"Ra&fraîchir\tF5", CmdRefresh},
+        // TRANSLATORS: a menu item; after the tab, the name of its key.
+        {translatableText("&Créer un dossier\tINS"), CmdCreateFolder},
+        {translatableText("&Renommer\tF2"), CmdRename},
+        {translatableText("&Supprimer\tDEL"), CmdDelete},
+        {translatableText("Ra&fraîchir\tF5"), CmdRefresh},
         {nullptr, 0},
-        {u"C&hercher...\tF3", CmdSearch},
+        {translatableText("C&hercher...\tF3"), CmdSearch},
         {nullptr, 0},
-        {u"T&ester la carte\tCtrl+F9", CmdPlayMap},
+        {translatableText("T&ester la carte\tCtrl+F9"), CmdPlayMap},
     };
     for (const auto& item : items) {
         if (item.text == nullptr) {
             contextMenu_->addSeparator();
             continue;
         }
-        QAction* action = contextMenu_->addAction(QString::fromUtf16(item.text));
+        QAction* action = contextMenu_->addAction(uiText(item.text));
         action->setData(item.command);
     }
     connect(contextMenu_, &QMenu::triggered, this, [this](QAction* action) {
@@ -208,10 +210,10 @@ void MainWindowWidget::createContextMenu() {
         }
     });
     // The game's dialog and the catalogue are the window's, not commands of the panes.
-    QAction* game = contextMenu_->addAction(QStringLiteral("&Jeu…"));
+    QAction* game = contextMenu_->addAction(uiText("&Jeu…"));
     connect(game, &QAction::triggered, this, &MainWindowWidget::gameSettingsRequested);
     contextMenu_->addSeparator();
-    QAction* catalogue = contextMenu_->addAction(QStringLiteral("Ca&talogue...\tCtrl+K"));
+    QAction* catalogue = contextMenu_->addAction(uiText("Ca&talogue...\tCtrl+K"));
     connect(catalogue, &QAction::triggered, this, &MainWindowWidget::catalogueRequested);
 }
 
@@ -309,8 +311,8 @@ QString MainWindowWidget::previewHint() const {
     if (customPreview_.isNull()) {
         return {};
     }
-    return showingCustom_ ? QStringLiteral("Minimap : clic ou F4")
-                          : QStringLiteral("Aperçu personnalisé : clic ou F4");
+    return showingCustom_ ? uiText("Minimap : clic ou F4")
+                          : uiText("Aperçu personnalisé : clic ou F4");
 }
 
 void MainWindowWidget::switchPreview() {

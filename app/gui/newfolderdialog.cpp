@@ -1,6 +1,7 @@
 #include "app/gui/newfolderdialog.h"
 
 #include "app/gui/dialogunits.h"
+#include "app/gui/uitext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,18 +12,18 @@ namespace tolvane {
 NewFolderDialog::NewFolderDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       nameField_(new QLineEdit(this)) {
-    setWindowTitle(QStringLiteral("Création dossier"));
+    setWindowTitle(uiText("Création dossier"));
     setFont(dialogFont());
     setFixedSize(dialogSize(186, 47));
 
     // In the template's order, which is also the tab order.
     nameField_->setGeometry(dialogRect(5, 20, 110, 12));
-    auto* validateButton = new QPushButton(QStringLiteral("&Valider"), this);
+    auto* validateButton = new QPushButton(uiText("&Valider"), this);
     validateButton->setGeometry(dialogRect(129, 7, 50, 14));
     validateButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("&Annuler"), this);
+    auto* cancelButton = new QPushButton(uiText("&Annuler"), this);
     cancelButton->setGeometry(dialogRect(129, 24, 50, 14));
-    auto* label = new QLabel(QStringLiteral("Nom du dossier à créer :"), this);
+    auto* label = new QLabel(uiText("Nom du dossier à créer :"), this);
     label->setGeometry(dialogRect(5, 10, 110, 10));
 
     connect(validateButton, &QPushButton::clicked, this, &NewFolderDialog::validate);

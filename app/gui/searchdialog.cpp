@@ -1,6 +1,7 @@
 #include "app/gui/searchdialog.h"
 
 #include "app/gui/dialogunits.h"
+#include "app/gui/uitext.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -13,18 +14,19 @@ namespace tolvane {
 SearchDialog::SearchDialog(int initialField, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       searchText_(new QLineEdit(this)), fields_(new QButtonGroup(this)) {
-    setWindowTitle(QStringLiteral("Chercher..."));
+    setWindowTitle(uiText("Chercher..."));
     setFont(dialogFont());
     setFixedSize(dialogSize(186, 86));
 
     // In the template's order, which is also the tab order.
     searchText_->setGeometry(dialogRect(5, 65, 175, 12));
-    const char16_t* const fieldTexts[FieldCount] = {
-        u"Par &titre",       u"Par &auteur", u"Par &description", u"Par &nombre de joueurs",
-        u"Par &commentaire",
+    const char* const fieldTexts[FieldCount] = {
+        translatableText("Par &titre"),       translatableText("Par &auteur"),
+        translatableText("Par &description"), translatableText("Par &nombre de joueurs"),
+        translatableText("Par &commentaire"),
     };
     for (int field = 0; field < FieldCount; ++field) {
-        auto* radio = new QRadioButton(QString::fromUtf16(fieldTexts[field]), this);
+        auto* radio = new QRadioButton(uiText(fieldTexts[field]), this);
         // A text wider than its template room (a wider font than the template's) may run on
         // towards the buttons rather than be cut.
         QRect rect = dialogRect(5, 5 + 10 * field, 95, 10);
@@ -32,10 +34,10 @@ SearchDialog::SearchDialog(int initialField, QWidget* parent)
         radio->setGeometry(rect);
         fields_->addButton(radio, field);
     }
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    auto* okButton = new QPushButton(uiText("OK"), this);
     okButton->setGeometry(dialogRect(129, 7, 50, 14));
     okButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("Annuler"), this);
+    auto* cancelButton = new QPushButton(uiText("Annuler"), this);
     cancelButton->setGeometry(dialogRect(129, 24, 50, 14));
 
     if (QAbstractButton* initial = fields_->button(initialField)) {

@@ -17,6 +17,11 @@ template <typename Argument> const Argument& uiArgument(const Argument& argument
     return argument;
 }
 
+// Qt's own texts (the standard buttons of message boxes) in the language in use, from Qt's
+// translations; replaces those of an earlier call. False when Qt has none for the language: its
+// texts are then English.
+bool useQtTranslations();
+
 // translate(french) as a QString.
 inline QString uiText(const char* french) {
     return QString::fromUtf8(translate(french));

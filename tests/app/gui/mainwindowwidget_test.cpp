@@ -3,10 +3,12 @@
 #include "app/gui/panelistview.h"
 #include "app/gui/qtwindowsystem.h"
 #include "app/gui/searchdialog.h"
+#include "app/gui/uitext.h"
 #include "app/main_window.h"
 #include "app/map_search.h"
 #include "app/shell_state.h"
 #include "app/startup.h"
+#include "platform/i18n.h"
 #include "platform/profile.h"
 #include "tests/app/gui/test_application.h"
 #include "tests/support/archive_builder.h"
@@ -552,6 +554,73 @@ TEST_F(MainWindowWidgetTest, DropOnTheLowerPaneMovesTheFile) {
               "travels along");
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_TRUE(dragImage.isNull()) << "the drag image is gone";
+}
+
+// The same window, with the language chosen before it opens as the program chooses it at start.
+class MainWindowInALanguageTest : public MainWindowWidgetTest {
+  protected:
+    void openIn(const char* language) {
+        ASSERT_TRUE(useLanguage(language));
+        ASSERT_TRUE(useQtTranslations()) << "Qt's translations for " << language;
+        MainWindowWidgetTest::SetUp();
+    }
+    void SetUp() override {}
+    void TearDown() override {
+        MainWindowWidgetTest::TearDown();
+        useLanguage("fr");
+        useQtTranslations();
+    }
+
+    // The texts of the panes' menu, its questions' buttons, the summary and the new-folder
+    // dialog, in the window's language.
+    QStringList shownTexts() {
+        QStringList texts;
+        clickItem(upper(), "Alpha.w3x");
+        texts << shown(IdMapName) << shown(IdMapFacts);
+        for (QAction* action : window_->findChild<QMenu*>()->actions()) {
+            texts << action->text();
+        }
+        std::shared_ptr<SeenMessageBox> seen = whenNextMessageBoxShows([&](QMessageBox* box) {
+            texts << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+            box->button(QMessageBox::No)->click();
+        });
+        QTest::keyClick(upper(), Qt::Key_Delete);
+        EXPECT_TRUE(seen->shown);
+        texts << seen->caption << seen->text;
+        QTest::keyClick(upper(), Qt::Key_Insert);
+        if (auto* dialog = openDialog<NewFolderDialog>()) {
+            texts << dialog->windowTitle();
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                texts << label->text();
+            }
+            dialog->reject();
+        }
+        return texts;
+    }
+};
+
+TEST_F(MainWindowInALanguageTest, InEnglish) {
+    openIn("en");
+    const QStringList texts = shownTexts();
+    for (const char* expected :
+         {"Name: Alpha Arena", "Format: expansion", "&New Folder\tIns", "Re&fresh\tF5",
+          "Ca&talogue...\tCtrl+K", "&Yes", "&No", "Delete", "Delete this item?\nAlpha.w3x",
+          "New Folder", "Name of the folder to create:"}) {
+        EXPECT_TRUE(texts.join(" | ").contains(QString::fromUtf8(expected)))
+            << expected << " in " << texts.join(" | ").toStdString();
+    }
+}
+
+TEST_F(MainWindowInALanguageTest, InFrenchWithQtsFrenchButtons) {
+    openIn("fr");
+    const QStringList texts = shownTexts();
+    for (const char* expected :
+         {"Nom : Alpha Arena", "Format : extension", "&Créer un dossier\tINS", "Ra&fraîchir\tF5",
+          "&Oui", "&Non", "Suppression", "Supprimer cet élément ?\nAlpha.w3x", "Création dossier",
+          "Nom du dossier à créer :"}) {
+        EXPECT_TRUE(texts.join(" | ").contains(QString::fromUtf8(expected)))
+            << expected << " in " << texts.join(" | ").toStdString();
+    }
 }
 
 } // namespace
