@@ -14,8 +14,8 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <utility>
 #include <sqlite3.h>
+#include <utility>
 #include <variant>
 
 namespace tolvane {

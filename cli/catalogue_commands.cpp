@@ -246,11 +246,10 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         char duration[32];
         std::snprintf(duration, sizeof duration, "%.1f", seconds);
-        const std::string where =
-            folders.size() == 1
-                ? folders.front()
-                : translatePluralFormat("%1$s dossier", "%1$s dossiers", folders.size(),
-                                        folders.size());
+        const std::string where = folders.size() == 1
+                                      ? folders.front()
+                                      : translatePluralFormat("%1$s dossier", "%1$s dossiers",
+                                                              folders.size(), folders.size());
         out << translateFormat("%1$s : %2$s cartes lues, %3$s inchangées, %4$s retirées, %5$s "
                                "avec des problèmes (%6$s s)",
                                where, done.read, done.unchanged, done.removed, done.withProblems,
@@ -279,8 +278,8 @@ int run(const RootsOptions& options, std::ostream& out, std::ostream& err) {
                 const std::vector<std::string> roots = catalogue.roots();
                 if (std::find(roots.begin(), roots.end(), folder) == roots.end()) {
                     report.fail(ExitNoMatch, translateFormat("'%1$s' n'est pas un dossier de la "
-                                                            "collection",
-                                                            given));
+                                                             "collection",
+                                                             given));
                     continue;
                 }
                 catalogue.removeRoot(folder);
@@ -480,9 +479,8 @@ void addCatalogueCommands(CommandLine& line) {
     findCommand->add_option("--tileset", find->tileset,
                             translate("Décor : sa lettre (L, F, W, B, A, C, N, V, ...) ou son "
                                       "nom (\"Lordaeron (hiver)\")"));
-    CLI::Option* formatVersion =
-        findCommand->add_option("--format-version", find->formatVersion,
-                                translate("Version du format de war3map.w3i"));
+    CLI::Option* formatVersion = findCommand->add_option(
+        "--format-version", find->formatVersion, translate("Version du format de war3map.w3i"));
     acceptWholeNumbers(*formatVersion, 0, std::numeric_limits<uint32_t>::max());
     findCommand->add_option("--tag", find->tag, translate("Une étiquette que la carte porte"));
     acceptWholeNumbers(

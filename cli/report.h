@@ -27,7 +27,8 @@ inline constexpr const char* ExitCodesHelp = translatableText(
     "Codes de sortie : 0 fait, 1 aucune carte trouvée (search, find), 2 usage, 3 pas une archive "
     "(ou le fichier ne peut pas être ouvert, ou n'est pas un fichier ordinaire), 4 pas de tel "
     "membre, 5 un membre est endommagé (ne peut pas être lu en entier ou décodé), 6 la sortie ne "
-    "peut pas être écrite, 7 le dossier ne peut pas être lu, 8 le catalogue ne peut pas servir, 9 le jeu ne peut pas être lancé (play). "
+    "peut pas être écrite, 7 le dossier ne peut pas être lu, 8 le catalogue ne peut pas servir, 9 "
+    "le jeu ne peut pas être lancé (play). "
     "Sur plusieurs cartes, le code le plus élevé qu'une carte a donné.");
 
 // The one way a command says what went wrong: each failure is a message on the error stream,
