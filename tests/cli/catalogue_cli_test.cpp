@@ -119,7 +119,7 @@ TEST_F(CatalogueCommandsTest, RootsAndIndexKeepTheCollectionsFolders) {
     // Without a folder, every folder of the collection.
     const ProgramRun all = run({"index"});
     EXPECT_EQ(all.exitCode, 0) << all.err;
-    EXPECT_THAT(all.out, HasSubstr("2 folders: 1 maps read, 4 unchanged, 0 removed"));
+    EXPECT_THAT(all.out, HasSubstr("2 dossiers : 1 cartes lues, 4 inchangées, 0 retirées"));
     // By relevance: the map named so before the one whose author is.
     EXPECT_EQ(paths(findJson({"find", "foret"})),
               (std::vector<std::string>{"Forest.w3m", "Abc.w3x"}));
