@@ -898,7 +898,8 @@ void Catalogue::removeRoot(const std::string& folder) {
     Statement(db_, "DELETE FROM roots WHERE path = :path").bindBlob(":path", folder).run();
     // A map that another folder of the collection holds (the folder lay inside it) stays.
     const std::vector<std::string> others = roots();
-    for (const auto& [path, stamp] : filesUnder(folder)) {
+    for (const auto& entry : filesUnder(folder)) {
+        const std::string& path = entry.first;
         const bool kept = std::any_of(others.begin(), others.end(), [&](const std::string& root) {
             return isUnderFolder(path, root);
         });
@@ -944,7 +945,9 @@ size_t Catalogue::moveUnder(const std::string& from, const std::string& to) {
     for (const auto& [file, stamp] : filesUnder(from)) {
         moves.emplace_back(file, to + file.substr(from.size()));
     }
-    for (const auto& [old, moved] : moves) {
+    for (const auto& move : moves) {
+        const std::string& old = move.first;
+        const std::string& moved = move.second;
         if (old == moved) {
             continue;
         }
