@@ -23,7 +23,9 @@ std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t
     MemberBlock block;
     block.spareZeros = spareZeros;
     block.bytes.resize(size_t{size} + spareZeros);
-    block.readSucceeded = readFile(file, block.bytes.data(), 0xFFFFFFFF, &block.count, nullptr);
+    // An empty member is read whole without a read: there may be no buffer to read into.
+    block.readSucceeded =
+        size == 0 || readFile(file, block.bytes.data(), 0xFFFFFFFF, &block.count, nullptr);
     closeFile(file);
     fared = block.whole() ? MemberState::Whole : MemberState::Damaged;
     return block;

@@ -50,6 +50,21 @@ TEST_F(MemberReader, ReadsFromTheArchiveItIsGivenWhicheverComesFirstInSearchOrde
     EXPECT_EQ(withSpare->bytes, (Bytes{'x', 'x', 'x', 0, 0}));
 }
 
+TEST_F(MemberReader, AnEmptyMemberIsReadWhole) {
+    const auto map = write(ArchiveBuilder().add("empty.txt", Bytes{}).bytes(), "empty.w3x");
+    Archive* archive = nullptr;
+    ASSERT_TRUE(openArchive(map.c_str(), 0, 0, &archive));
+    for (const size_t spareZeros : {size_t{0}, size_t{1}}) {
+        MemberState state = MemberState::Absent;
+        const std::optional<MemberBlock> block =
+            readMember(*archive, "empty.txt", spareZeros, &state);
+        ASSERT_TRUE(block.has_value());
+        EXPECT_EQ(state, MemberState::Whole) << spareZeros;
+        EXPECT_TRUE(block->whole());
+        EXPECT_EQ(block->count, 0u);
+    }
+}
+
 // Two threads each open their own map over and over and read its members while the other does
 // the same with a map of the same member names: every read must deliver its own map's bytes.
 TEST_F(MemberReader, ThreadsReadingTwoMapsAtOnceNeverMixTheirMembers) {
