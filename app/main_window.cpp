@@ -18,12 +18,17 @@ void MainWindow::onInit() {
     listFolder(shell(), IdLowerList, startFolder);
     state_.shownMap.reset();
     state_.shownComment.clear();
+    window_.setPreviewChoice(customPreviewChosen(state_.settingsPath));
     loadMapSummary(SummaryContext{window_, state_.upperPane.folder, state_.settingsPath}, nullptr);
     window_.setFocus(IdUpperList);
 }
 
 void MainWindow::onPaint() {
     paintMinimap(window_);
+}
+
+void MainWindow::onPreviewChoice(bool customPreview) {
+    storePreviewChoice(state_.settingsPath, customPreview);
 }
 
 void MainWindow::onCommand(int commandId) {

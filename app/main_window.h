@@ -12,8 +12,9 @@ class MainWindow : public MainWindowEvents {
   public:
     MainWindow(WindowSystem& window, ShellState& state);
 
-    // Lists the upper pane, then the lower pane, from the current directory, shows the empty
-    // summary and gives the upper pane's list view the focus.
+    // Lists the upper pane, then the lower pane, from the current directory, sets the preview
+    // choice kept in the settings file, shows the empty summary and gives the upper pane's list
+    // view the focus.
     void onInit() override;
     void onPaint() override;
     void onCommand(int commandId) override;
@@ -26,6 +27,8 @@ class MainWindow : public MainWindowEvents {
     void onDoubleClick(int listView) override;
     void onMouseMove(Point clientPoint) override;
     void onLeftButtonUp(Point clientPoint) override;
+    // Keeps the choice in the settings file for the next run.
+    void onPreviewChoice(bool customPreview) override;
 
   private:
     Shell shell() { return Shell{window_, state_}; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,17 @@ inline constexpr int MinimapHeight = 256;
 inline constexpr int MinimapLeft = 273; // client position of its top-left pixel
 inline constexpr int MinimapTop = 8;
 
+// A start location as the preview area marks it over the minimap: its pixel of the 256 x 256
+// minimap and its player's colour.
+struct StartMarker {
+    int x = 0;
+    int y = 0;
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    bool operator==(const StartMarker&) const = default;
+};
+
 class WindowSystem {
   public:
     virtual ~WindowSystem() = default;
@@ -164,11 +176,21 @@ class WindowSystem {
     // green, red, reserved), rows top-down. The window keeps showing it on later repaints until
     // the next call.
     virtual void drawMinimap(const uint8_t* pixels) = 0;
+    // What the window shows over the minimap of the map shown, until the next call: the start
+    // markers, each painted in its player's colour with a rim that keeps it readable on any
+    // ground, and a note (one or two words) saying why the minimap is empty, or an empty note.
+    virtual void setMinimapDetails(std::span<const StartMarker> markers, std::string_view note) = 0;
     // The map's custom preview, width x height pixels of 4 bytes each (red, green, blue, alpha),
-    // rows top-down; null pixels for a map without one. The preview area then shows the minimap
-    // again; while a custom preview is set, a hint on the area says so, and a click on the area
-    // or the key F4 switches it between the minimap and the custom preview.
-    virtual void setCustomPreview(const uint8_t* pixels, int width, int height) = 0;
+    // rows top-down, or null pixels with a note saying why it cannot be shown; null pixels and
+    // an empty note for a map without one. While a custom preview is set, a caption under the
+    // preview area says so, and a click on the area or the key F4 switches between the minimap
+    // and the custom preview. That choice holds for the next maps that have a custom preview
+    // (the others show their minimap); each switch is reported by onPreviewChoice.
+    virtual void setCustomPreview(const uint8_t* pixels, int width, int height,
+                                  std::string_view note) = 0;
+    // Sets the choice between the minimap and the custom preview without reporting it (at
+    // start-up, from the settings).
+    virtual void setPreviewChoice(bool customPreview) = 0;
 
     // Ends the main window (the close command).
     virtual void endMainWindow() = 0;
@@ -198,6 +220,8 @@ class MainWindowEvents {
     // Mouse messages of the main window (client coordinates).
     virtual void onMouseMove(Point clientPoint) = 0;
     virtual void onLeftButtonUp(Point clientPoint) = 0;
+    // The user switched the preview area: true when it now shows the custom previews.
+    virtual void onPreviewChoice(bool customPreview) = 0;
 };
 
 } // namespace tolvane

@@ -34,6 +34,13 @@ constexpr uint32_t MarkerIndexBelow = 65022;
 constexpr std::array<int, 13> MarkerOffsets = {0,   -1,  1,    -256, -257, -255, 256,
                                                255, 257, -514, -510, 510,  514};
 
+// The linear index of a marker's centre: its byte offset 4 (256 y + x) wraps at 32 bits like
+// the index it comes from.
+uint32_t markerIndex(const StartLocation& location) {
+    const uint32_t offset = 4u * (256u * location.y + location.x);
+    return offset / 4u;
+}
+
 } // namespace
 
 namespace {
@@ -102,7 +109,7 @@ bool decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image,
     return message.empty();
 }
 
-std::vector<StartLocation> drawStartMarkers(std::span<const uint8_t> member, MinimapImage& image) {
+std::vector<StartLocation> readStartLocations(std::span<const uint8_t> member) {
     std::vector<StartLocation> locations;
     if (member.size() < FirstIconPos) {
         return locations;
@@ -118,18 +125,25 @@ std::vector<StartLocation> drawStartMarkers(std::span<const uint8_t> member, Min
         location.x = readLE32(record + IconXPos);
         location.y = readLE32(record + IconYPos);
         std::memcpy(location.colour.data(), record + IconColourPos, location.colour.size());
-        // The byte offset wraps at 32 bits like the linear index it comes from.
-        const uint32_t offset = 4u * (256u * location.y + location.x);
-        const uint32_t index = offset / 4u;
+        const uint32_t index = markerIndex(location);
         location.drawn = index > MarkerIndexAbove && index < MarkerIndexBelow;
-        if (location.drawn) {
-            for (const int step : MarkerOffsets) {
-                const size_t pixel = static_cast<size_t>(static_cast<int64_t>(index) + step);
-                std::memcpy(image.pixels.data() + pixel * MinimapImage::BytesPerPixel,
-                            location.colour.data(), location.colour.size());
-            }
-        }
         locations.push_back(location);
+    }
+    return locations;
+}
+
+std::vector<StartLocation> drawStartMarkers(std::span<const uint8_t> member, MinimapImage& image) {
+    std::vector<StartLocation> locations = readStartLocations(member);
+    for (const StartLocation& location : locations) {
+        if (!location.drawn) {
+            continue;
+        }
+        const uint32_t index = markerIndex(location);
+        for (const int step : MarkerOffsets) {
+            const size_t pixel = static_cast<size_t>(static_cast<int64_t>(index) + step);
+            std::memcpy(image.pixels.data() + pixel * MinimapImage::BytesPerPixel,
+                        location.colour.data(), location.colour.size());
+        }
     }
     return locations;
 }

@@ -53,8 +53,12 @@ struct StartLocation {
     bool drawn = false;              // within the limits that keep the marker in the image
 };
 
+// Every start location of a "war3map.mmp" member, in file order, each marked drawn or not as
+// drawStartMarkers decides; nothing is drawn.
+std::vector<StartLocation> readStartLocations(std::span<const uint8_t> member);
+
 // Draws the start markers of a "war3map.mmp" member over image and returns every start
-// location in file order.
+// location in file order (readStartLocations).
 //
 // Format notes. Bytes 4-7 hold the count of 16-byte icon records that follow from byte 8: a
 // type byte (2 for a start location), three unread bytes, x and y (32-bit, unsigned) and the

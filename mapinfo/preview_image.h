@@ -16,4 +16,11 @@ struct PreviewImage {
     std::vector<uint8_t> pixels;
 };
 
+// How a picture member of a map fared, so that a picture not shown can say why.
+enum class PictureState {
+    Shown,      // read whole and decoded
+    Absent,     // no such member, or one that holds no byte
+    Unreadable, // there, but not read whole, or its picture does not decode
+};
+
 } // namespace tolvane

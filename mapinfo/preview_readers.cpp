@@ -21,17 +21,26 @@ template <typename Read> std::optional<PreviewImage> withArchive(const char* map
 
 } // namespace
 
-std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state) {
+PictureState pictureState(MemberState state, size_t memberSize, bool decoded) {
+    if (state == MemberState::Absent || (state == MemberState::Whole && memberSize == 0)) {
+        return PictureState::Absent;
+    }
+    return state == MemberState::Whole && decoded ? PictureState::Shown : PictureState::Unreadable;
+}
+
+std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state,
+                                                    PictureState* picture) {
     MemberState fared = MemberState::Absent;
     std::optional<PreviewImage> image;
-    if (const std::optional<MemberBlock> tga =
-            readMember(archive, CustomPreviewMember, 0, &fared)) {
-        if (fared == MemberState::Whole) {
-            image = decodeTga(std::span(tga->bytes).first(tga->count));
-            if (!image) {
-                fared = MemberState::Damaged;
-            }
-        }
+    const std::optional<MemberBlock> tga = readMember(archive, CustomPreviewMember, 0, &fared);
+    if (tga && fared == MemberState::Whole) {
+        image = decodeTga(std::span(tga->bytes).first(tga->count));
+    }
+    if (picture != nullptr) {
+        *picture = pictureState(fared, tga ? tga->bytes.size() : 0, image.has_value());
+    }
+    if (fared == MemberState::Whole && !image) {
+        fared = MemberState::Damaged;
     }
     if (state != nullptr) {
         *state = fared;

@@ -24,8 +24,15 @@ std::optional<PreviewImage> readMinimapPreview(const char* mapPath);
 
 // "war3mapPreview.tga" of an archive already open, decoded; none when absent, not whole, or not
 // decodable. *state, when given, receives how the member fared; a member read whole that does
-// not decode is Damaged.
-std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state = nullptr);
+// not decode is Damaged. *picture, when given, receives how the picture fared (pictureState).
+std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state = nullptr,
+                                                    PictureState* picture = nullptr);
+
+// How a picture member fared: its MemberState, the member's size in bytes (0 when it could not
+// be opened) and whether its picture decoded. Absent when there is no such member or it was
+// read whole and holds no byte; Unreadable when it is there but not read whole, or read whole
+// and not decoded; Shown otherwise.
+PictureState pictureState(MemberState state, size_t memberSize, bool decoded);
 
 // A minimap image as a picture: the blue, green, red order turned round, alpha 255.
 PreviewImage toPreviewImage(const MinimapImage& image);

@@ -38,9 +38,13 @@ void showTexts(MapSummary& summary, const InfoTexts& texts, const TriggerStrings
 // Reads a member whole, and notes it in the summary's problems when it is damaged (or, when
 // required, absent).
 std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, const char* name,
-                                     size_t spareZeros, bool required = false) {
+                                     size_t spareZeros, bool required = false,
+                                     MemberState* fared = nullptr) {
     MemberState state = MemberState::Absent;
     std::optional<MemberBlock> block = readMember(archive, name, spareZeros, &state);
+    if (fared != nullptr) {
+        *fared = state;
+    }
     if (state == MemberState::Damaged) {
         summary.problems.push_back({name, false, "cannot be read whole"});
     } else if (state == MemberState::Absent && required) {
@@ -50,17 +54,23 @@ std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, cons
 }
 
 void readPreview(Archive& archive, MapSummary& summary, MinimapImage& image) {
-    std::optional<MemberBlock> preview = readNoted(archive, summary, MinimapMember, 0);
+    MemberState state = MemberState::Absent;
+    std::optional<MemberBlock> preview =
+        readNoted(archive, summary, MinimapMember, 0, false, &state);
     std::string problem;
-    if (preview && preview->readSucceeded &&
-        !decodePreview(preview->bytes, preview->count, image, &problem) && preview->whole()) {
-        summary.problems.push_back({MinimapMember, false, problem});
+    bool decoded = false;
+    if (preview && preview->readSucceeded) {
+        decoded = decodePreview(preview->bytes, preview->count, image, &problem);
+        if (!decoded && preview->whole()) {
+            summary.problems.push_back({MinimapMember, false, problem});
+        }
     }
+    summary.minimap = pictureState(state, preview ? preview->bytes.size() : 0, decoded);
 }
 
 void readCustomPreviewInto(Archive& archive, MapSummary& summary) {
     MemberState state = MemberState::Absent;
-    summary.customPreview = readCustomPreviewMember(archive, &state);
+    summary.customPreview = readCustomPreviewMember(archive, &state, &summary.custom);
     summary.facts.customPreview = state != MemberState::Absent;
     if (state == MemberState::Damaged) {
         summary.problems.push_back(
@@ -71,7 +81,7 @@ void readCustomPreviewInto(Archive& archive, MapSummary& summary) {
 // The members of archive, read in the window's order: preview, trigger strings,
 // texts, start locations; then the custom preview.
 void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
-                 const InfoTextPrefixes& prefixes) {
+                 const InfoTextPrefixes& prefixes, StartMarkers markers) {
     readPreview(archive, summary, image);
     std::optional<MemberBlock> wts = readNoted(archive, summary, TriggerStringsMember, 1);
     std::optional<TriggerStrings> strings;
@@ -86,7 +96,9 @@ void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
     }
     showTexts(summary, texts, strings ? &*strings : nullptr, prefixes);
     if (std::optional<MemberBlock> mmp = readNoted(archive, summary, StartIconsMember, 1)) {
-        summary.startLocations = drawStartMarkers(mmp->bytes, image);
+        summary.startLocations = markers == StartMarkers::Drawn
+                                     ? drawStartMarkers(mmp->bytes, image)
+                                     : readStartLocations(mmp->bytes);
     }
     readCustomPreviewInto(archive, summary);
 }
@@ -94,12 +106,12 @@ void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
 } // namespace
 
 MapSummary readMapSummary(const char* mapPath, MinimapImage& image,
-                          const InfoTextPrefixes& prefixes) {
+                          const InfoTextPrefixes& prefixes, StartMarkers markers) {
     image.clear();
     MapSummary summary;
     if (const OpenedArchive archive(mapPath); archive) {
         summary.opened = true;
-        readMembers(*archive, summary, image, prefixes);
+        readMembers(*archive, summary, image, prefixes, markers);
         summary.facts.maxPlayers = readMaxPlayers(*archive);
     } else {
         showTexts(summary, InfoTexts::unknown(), nullptr, prefixes);

@@ -38,17 +38,27 @@ struct MapSummary {
     std::vector<StartLocation> startLocations;
     MapFacts facts;
     std::optional<PreviewImage> customPreview; // "war3mapPreview.tga", decoded
+    // How the two pictures fared: "war3mapMap.blp" (the minimap, decoded into the image) and
+    // "war3mapPreview.tga" (customPreview). Absent for both when the file did not open.
+    PictureState minimap = PictureState::Absent;
+    PictureState custom = PictureState::Absent;
     // In reading order: "war3mapMap.blp", "war3map.wts", "war3map.w3i", "war3map.mmp",
     // "war3mapPreview.tga". Empty when every member there was read whole and decoded.
     std::vector<MemberProblem> problems;
 };
 
+// Whether readMapSummary draws the start markers into the image (drawStartMarkers) or leaves
+// them to whoever shows the image, from MapSummary::startLocations.
+enum class StartMarkers { Drawn, Apart };
+
 // Reads the map file at mapPath (a full path, or one relative to the process's current folder
-// for the command-line tool) and draws its preview and start markers into image, which is
-// cleared first; the map file's header gives the maximum of players. With a null mapPath, or a
-// file that is no readable archive, every text is "?" behind its prefix, no fact is known and
-// the image stays black. The archive and every member block are released before returning.
+// for the command-line tool) and draws its preview and, unless markers is Apart, its start
+// markers into image, which is cleared first; the map file's header gives the maximum of
+// players. With a null mapPath, or a file that is no readable archive, every text is "?"
+// behind its prefix, no fact is known and the image stays black. The archive and every member
+// block are released before returning.
 MapSummary readMapSummary(const char* mapPath, MinimapImage& image,
-                          const InfoTextPrefixes& prefixes = {});
+                          const InfoTextPrefixes& prefixes = {},
+                          StartMarkers markers = StartMarkers::Drawn);
 
 } // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "app/gui/dialogunits.h"
 #include "app/gui/panelistview.h"
+#include "app/gui/previewpainting.h"
 #include "app/gui/uitext.h"
 #include "app/windowsystem.h"
 #include "version.h"
@@ -105,13 +106,20 @@ MainWindowWidget::MainWindowWidget(QWidget* parent)
 }
 
 void MainWindowWidget::createControls() {
+    // The frame around the preview area holds the picture and the caption row under it; the
+    // comment's label and box start lower by what the frame grows.
+    const QRect templateFrame = dialogRect(180, 0, 175, 165);
+    QRect previewFrame = templateFrame;
+    previewFrame.setBottom(std::max(templateFrame.bottom(), captionRect().bottom() + 3));
+    const int belowPreview = previewFrame.bottom() - templateFrame.bottom();
+
     // In the template's order, which is also the tab order.
     auto* upperList = new PaneListView(IdUpperList, this);
     upperList->setGeometry(dialogRect(5, 15, 170, 225));
     addControl(IdUpperList, upperList);
 
     auto* comment = new QPlainTextEdit(this);
-    comment->setGeometry(dialogRect(180, 180, 175, 155));
+    comment->setGeometry(dialogRect(180, 180, 175, 155).adjusted(0, belowPreview, 0, 0));
     comment->setLineWrapMode(QPlainTextEdit::NoWrap);
     comment->setTabChangesFocus(true);
     addControl(IdCommentBox, comment);
@@ -131,7 +139,7 @@ void MainWindowWidget::createControls() {
     addControl(IdUpperPathLine, readOnlyLine(this, Qt::AlignLeft));
     control(IdUpperPathLine)->setGeometry(dialogRect(5, 5, 170, 10));
 
-    frame(this)->setGeometry(dialogRect(180, 0, 175, 165));
+    frame(this)->setGeometry(previewFrame);
     frame(this)->setGeometry(dialogRect(360, 0, 165, 100));
 
     const struct {
@@ -161,7 +169,7 @@ void MainWindowWidget::createControls() {
     // The label may need more room than its template gives it with a wider font than the one
     // the template was drawn for; nothing lies to its right.
     auto* commentLabel = new QLabel(uiText("Commentaires :"), this);
-    QRect labelRect = dialogRect(180, 170, 49, 8);
+    QRect labelRect = dialogRect(180, 170, 49, 8).translated(0, belowPreview);
     labelRect.setWidth(std::max(labelRect.width(), commentLabel->sizeHint().width()));
     commentLabel->setGeometry(labelRect);
 
@@ -285,64 +293,96 @@ void MainWindowWidget::setMinimap(const uint8_t* pixels) {
             row[x * 4 + 3] = 0xFF; // the reserved byte: the image is opaque
         }
     }
-    update(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
+    updatePreview();
 }
 
-void MainWindowWidget::setCustomPreview(const uint8_t* pixels, int width, int height) {
+void MainWindowWidget::setMinimapDetails(std::vector<StartMarker> markers, const QString& note) {
+    markers_ = std::move(markers);
+    minimapNote_ = note;
+    updatePreview();
+}
+
+void MainWindowWidget::setCustomPreview(const uint8_t* pixels, int width, int height,
+                                        const QString& note) {
     customPreview_ = QImage();
     if (pixels != nullptr && width > 0 && height > 0) {
         // Shown opaque, as the game shows it: many previews carry an alpha of 0 throughout.
-        const QImage picture(pixels, width, height, width * 4, QImage::Format_RGBX8888);
-        // Fitted into the area, centred on black, whatever its own size.
-        const QImage fitted = picture.scaled(MinimapWidth, MinimapHeight, Qt::KeepAspectRatio,
-                                             Qt::SmoothTransformation);
-        customPreview_ = QImage(MinimapWidth, MinimapHeight, QImage::Format_RGB32);
-        customPreview_.fill(Qt::black);
-        QPainter painter(&customPreview_);
-        painter.drawImage(
-            QPoint((MinimapWidth - fitted.width()) / 2, (MinimapHeight - fitted.height()) / 2),
-            fitted);
+        customPreview_ = QImage(pixels, width, height, width * 4, QImage::Format_RGBX8888).copy();
     }
-    showingCustom_ = false;
-    update(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
+    customNote_ = customPreview_.isNull() ? note : QString();
+    hasCustom_ = !customPreview_.isNull() || !customNote_.isEmpty();
+    updatePreview();
+}
+
+void MainWindowWidget::setPreviewChoice(bool customPreview) {
+    customChosen_ = customPreview;
+    updatePreview();
 }
 
 QString MainWindowWidget::previewHint() const {
-    if (customPreview_.isNull()) {
+    if (!hasCustom_) {
         return {};
     }
-    return showingCustom_ ? uiText("Minimap : clic ou F4")
-                          : uiText("Aperçu personnalisé : clic ou F4");
+    return showingCustomPreview() ? uiText("Minimap : clic ou F4")
+                                  : uiText("Aperçu personnalisé : clic ou F4");
+}
+
+QString MainWindowWidget::previewNote() const {
+    return showingCustomPreview() ? customNote_ : minimapNote_;
 }
 
 void MainWindowWidget::switchPreview() {
-    if (customPreview_.isNull()) {
+    if (!hasCustom_) {
         return;
     }
-    showingCustom_ = !showingCustom_;
-    update(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
+    customChosen_ = !customChosen_;
+    updatePreview();
+    if (events_ != nullptr && !ended_) {
+        events_->onPreviewChoice(customChosen_);
+    }
 }
 
-// The minimap is painted from the copy setMinimap keeps, which stays until the next map: a
+QRect MainWindowWidget::previewRect() const {
+    return QRect(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
+}
+
+QRect MainWindowWidget::captionRect() const {
+    const QRect picture = previewRect();
+    return QRect(picture.left(), picture.bottom() + 3, picture.width(), fontMetrics().height() + 4);
+}
+
+void MainWindowWidget::updatePreview() {
+    update(previewRect().united(captionRect()));
+}
+
+// The pictures are painted from the copies the window keeps, which stay until the next map: a
 // repaint asks the logic for nothing.
 void MainWindowWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(QPoint(MinimapLeft, MinimapTop), showingCustom_ ? customPreview_ : minimap_);
+    const QRect picture = previewRect();
+    if (showingCustomPreview()) {
+        painter.fillRect(picture, Qt::black);
+        if (!customPreview_.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(fittedRect(customPreview_.size(), picture), customPreview_);
+        }
+    } else {
+        // Whole multiples of the minimap's own pixels, without smoothing.
+        painter.drawImage(picture, minimap_);
+        paintStartMarkers(painter, picture, markers_);
+    }
+    paintPictureNote(painter, picture, previewNote());
     const QString hint = previewHint();
     if (!hint.isEmpty()) {
-        // A strip along the bottom of the area, dark enough for the text on any picture.
-        const int stripHeight = fontMetrics().height() + 4;
-        const QRect strip(MinimapLeft, MinimapTop + MinimapHeight - stripHeight, MinimapWidth,
-                          stripHeight);
-        painter.fillRect(strip, QColor(0, 0, 0, 160));
-        painter.setPen(Qt::white);
-        painter.drawText(strip, Qt::AlignCenter, hint);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(captionRect(), Qt::AlignCenter, hint);
     }
 }
 
 void MainWindowWidget::mousePressEvent(QMouseEvent* event) {
-    const QRect area(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight);
-    if (event->button() == Qt::LeftButton && area.contains(event->position().toPoint())) {
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton &&
+        (previewRect().contains(point) || captionRect().contains(point))) {
         switchPreview();
     }
     QWidget::mousePressEvent(event);

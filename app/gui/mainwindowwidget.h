@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/windowsystem.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 class QMenu;
 
@@ -49,16 +52,32 @@ class MainWindowWidget : public QWidget {
     // Keeps a copy of the 256 x 256 minimap pixels (blue, green, red, reserved) and shows them.
     void setMinimap(const uint8_t* pixels);
     const QImage& minimap() const { return minimap_; }
+    // What is shown over the minimap until the next call: the start markers and the note saying
+    // why the minimap is empty (empty when it is not).
+    void setMinimapDetails(std::vector<StartMarker> markers, const QString& note);
 
-    // Keeps a copy of the map's custom preview (red, green, blue, alpha; null for none), fitted
-    // into the preview area, and shows the minimap again. While there is one, a hint on the area
-    // says so, and a click on the area or F4 switches between the two.
-    void setCustomPreview(const uint8_t* pixels, int width, int height);
-    bool showingCustomPreview() const { return showingCustom_; }
-    // The hint drawn over the preview area; empty without a custom preview.
+    // Keeps a copy of the map's custom preview (red, green, blue, alpha), or takes the note
+    // saying why it cannot be shown (null pixels); null pixels and no note for a map without
+    // one. While there is one, the caption under the preview area says so, and a click on the
+    // area or its caption, or F4, switches between the two. The choice holds for the next maps
+    // that have a custom preview; the others show their minimap.
+    void setCustomPreview(const uint8_t* pixels, int width, int height, const QString& note);
+    // Sets the choice without reporting it.
+    void setPreviewChoice(bool customPreview);
+    bool customPreviewChosen() const { return customChosen_; }
+    bool showingCustomPreview() const { return hasCustom_ && customChosen_; }
+    // The caption under the preview area; empty without a custom preview.
     QString previewHint() const;
-    // Switches the preview area between the minimap and the custom preview, if there is one.
+    // The note shown over the preview area: why the picture shown is empty; empty when it is
+    // not.
+    QString previewNote() const;
+    // Switches the preview area between the minimap and the custom preview, if there is one,
+    // and reports the new choice to the events.
     void switchPreview();
+
+    // Where the picture is shown, and the caption row under it.
+    QRect previewRect() const;
+    QRect captionRect() const;
 
   signals:
     void ended();
@@ -85,10 +104,16 @@ class MainWindowWidget : public QWidget {
     std::map<int, QWidget*> controls_;
     QMenu* contextMenu_ = nullptr;
     std::array<QIcon, 2> listImages_;
-    QImage minimap_;
-    QImage customPreview_;       // fitted into the preview area; null when the map has none
-    bool showingCustom_ = false; // the preview area shows customPreview_
-    bool closing_ = false;       // inside closeEvent
+    void updatePreview();
+
+    QImage minimap_;                   // as drawn, without its markers
+    std::vector<StartMarker> markers_; // painted over minimap_
+    QString minimapNote_;              // why minimap_ is empty
+    QImage customPreview_;             // at its own size; null when it cannot be shown
+    QString customNote_;               // why customPreview_ cannot be shown
+    bool hasCustom_ = false;           // the map shown has a custom preview, shown or not
+    bool customChosen_ = false;        // the user's choice: custom previews where there are
+    bool closing_ = false;             // inside closeEvent
     bool ended_ = false;
 };
 

@@ -254,8 +254,19 @@ void QtWindowSystem::drawMinimap(const uint8_t* pixels) {
     window_.setMinimap(pixels);
 }
 
-void QtWindowSystem::setCustomPreview(const uint8_t* pixels, int width, int height) {
-    window_.setCustomPreview(pixels, width, height);
+void QtWindowSystem::setMinimapDetails(std::span<const StartMarker> markers,
+                                       std::string_view note) {
+    window_.setMinimapDetails(std::vector<StartMarker>(markers.begin(), markers.end()),
+                              fromUtf8(note));
+}
+
+void QtWindowSystem::setCustomPreview(const uint8_t* pixels, int width, int height,
+                                      std::string_view note) {
+    window_.setCustomPreview(pixels, width, height, fromUtf8(note));
+}
+
+void QtWindowSystem::setPreviewChoice(bool customPreview) {
+    window_.setPreviewChoice(customPreview);
 }
 
 void QtWindowSystem::endMainWindow() {

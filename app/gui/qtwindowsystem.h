@@ -62,7 +62,10 @@ class QtWindowSystem final : public WindowSystem {
     void releaseMouse() override;
 
     void drawMinimap(const uint8_t* pixels) override;
-    void setCustomPreview(const uint8_t* pixels, int width, int height) override;
+    void setMinimapDetails(std::span<const StartMarker> markers, std::string_view note) override;
+    void setCustomPreview(const uint8_t* pixels, int width, int height,
+                          std::string_view note) override;
+    void setPreviewChoice(bool customPreview) override;
 
     void endMainWindow() override;
 

@@ -6,7 +6,6 @@
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,12 +55,16 @@ TEST_F(Summary, ShowsTheTextsPreviewMarkersAndComment) {
     EXPECT_TRUE(window.customPreviewPixels.empty());
     ASSERT_EQ(window.minimapDraws, 1);
     ASSERT_EQ(window.minimapPixels.size(), MinimapImage::ByteCount);
-    const uint8_t* marker = window.minimapPixels.data() + (64 * 256 + 64) * 4;
-    EXPECT_EQ(std::memcmp(marker, "\x00\x00\xFF\x00", 4), 0);
-    // Away from the markers, the known picture (blue = x, green = y), give or take the JPEG.
-    const uint8_t* pixel = window.minimapPixels.data() + (30 * 256 + 100) * 4;
-    EXPECT_NEAR(pixel[0], 100, 8);
-    EXPECT_NEAR(pixel[1], 30, 8);
+    // The markers go to the window apart from the minimap, which is the known picture (blue = x,
+    // green = y) everywhere, give or take the JPEG, under the markers too.
+    EXPECT_EQ(window.startMarkers,
+              (std::vector<StartMarker>{{64, 64, 255, 0, 0}, {192, 192, 0, 0, 255}}));
+    EXPECT_EQ(window.minimapNote, "");
+    for (const auto& [x, y] : {std::pair{100, 30}, std::pair{64, 64}, std::pair{192, 192}}) {
+        const uint8_t* pixel = window.minimapPixels.data() + (y * 256 + x) * 4;
+        EXPECT_NEAR(pixel[0], x, 8);
+        EXPECT_NEAR(pixel[1], y, 8);
+    }
 }
 
 TEST_F(Summary, NoNameShowsQuestionMarksBlackAndNoComment) {
@@ -78,6 +81,10 @@ TEST_F(Summary, NoNameShowsQuestionMarksBlackAndNoComment) {
     EXPECT_EQ(text(IdCommentBox), "");
     EXPECT_EQ(text(IdMapFacts), "");
     EXPECT_TRUE(previewBlack());
+    // No map, no note on the empty square.
+    EXPECT_EQ(window.minimapNote, "");
+    EXPECT_EQ(window.customPreviewCalls, 1);
+    EXPECT_EQ(window.customPreviewNote, "");
 }
 
 TEST_F(Summary, NonMapFileShowsQuestionMarksAndItsComment) {
@@ -89,6 +96,7 @@ TEST_F(Summary, NonMapFileShowsQuestionMarksAndItsComment) {
     EXPECT_EQ(text(IdLoadingText), "?");
     EXPECT_EQ(text(IdCommentBox), "mine");
     EXPECT_TRUE(previewBlack());
+    EXPECT_EQ(window.minimapNote, "");
 }
 
 TEST_F(Summary, MissingMembers) {
@@ -102,12 +110,12 @@ TEST_F(Summary, MissingMembers) {
     test::writeMap(folder.path(), "nostrings.w3x", noStrings);
     test::writeMap(folder.path(), "noinfo.w3x", noInfo);
 
+    // A black square that says why, with its start markers.
     loadMapSummary(context(), "nopreview.w3x");
     EXPECT_EQ(text(IdMapName), "Nom : Plain");
-    const uint8_t* marker = window.minimapPixels.data() + (10 * 256 + 10) * 4;
-    EXPECT_EQ(std::memcmp(marker, "\x01\x02\x03\x04", 4), 0);
-    EXPECT_EQ(std::count(window.minimapPixels.begin(), window.minimapPixels.end(), 0),
-              static_cast<std::ptrdiff_t>(MinimapImage::ByteCount - 13 * 4));
+    EXPECT_TRUE(previewBlack());
+    EXPECT_EQ(window.startMarkers, (std::vector<StartMarker>{{10, 10, 3, 2, 1}}));
+    EXPECT_EQ(window.minimapNote, "Aperçu absent");
 
     loadMapSummary(context(), "nostrings.w3x");
     EXPECT_EQ(text(IdMapName), "Nom : TRIGSTR_001");
@@ -201,6 +209,75 @@ TEST_F(Summary, FactsAndTheCustomPreview) {
         factsLine(readMapSummary(plain.c_str(), *image)),
         "Décor : ?   Taille jouable : 1 x 2   Format : version 28   Aperçu personnalisé : non");
     EXPECT_EQ(factsLine(readMapSummary(nullptr, *image)), "");
+}
+
+// Why a picture is not shown: a member that is missing or holds no byte is absent; one that is
+// there but cannot be read whole or does not decode is unreadable. The window's square and the
+// facts line say so.
+TEST_F(Summary, APictureNotShownIsAbsentOrUnreadable) {
+    const auto breakOffsets = [](std::vector<uint32_t>& offsets) {
+        offsets.back() = offsets.front() - 1;
+    };
+    const auto minimap = test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256));
+    const auto custom = test::buildTga(customPicture(), 256, 256, {24, true, false});
+    using State = PictureState;
+    struct Case {
+        const char* name;
+        std::function<void(MapContents&)> make;
+        State minimap;
+        State custom;
+    };
+    const std::vector<Case> cases = {
+        {"both shown", [](MapContents&) {}, State::Shown, State::Shown},
+        {"neither member", [](MapContents& m) { m.preview.reset(), m.customPreview.reset(); },
+         State::Absent, State::Absent},
+        {"both members empty",
+         [](MapContents& m) { m.preview.emplace(), m.customPreview.emplace(); }, State::Absent,
+         State::Absent},
+        {"a JPEG under both names",
+         [](MapContents& m) {
+             m.preview = m.customPreview = test::encodeJpeg4(test::knownPicture(), 256, 256);
+         },
+         State::Unreadable, State::Unreadable},
+        {"both members not readable whole",
+         [&](MapContents& m) {
+             m.editOffsets["war3mapMap.blp"] = m.editOffsets["war3mapPreview.tga"] = breakOffsets;
+         },
+         State::Unreadable, State::Unreadable},
+    };
+    const auto note = [](State state) {
+        return state == State::Shown    ? ""
+               : state == State::Absent ? "Aperçu absent"
+                                        : "Aperçu illisible";
+    };
+    const auto fact = [](State state) {
+        return state == State::Shown ? "oui" : state == State::Absent ? "non" : "illisible";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapContents map = test::sampleMap("Pictures");
+        map.preview = minimap;
+        map.customPreview = custom;
+        map.icons = test::buildMmp({{2, 10, 10, {1, 2, 3, 4}}});
+        c.make(map);
+        const auto path = test::writeMap(folder.path(), "p.w3x", map);
+        auto image = std::make_unique<MinimapImage>();
+        const MapSummary summary = readMapSummary(path.c_str(), *image);
+        EXPECT_EQ(summary.minimap, c.minimap);
+        EXPECT_EQ(summary.custom, c.custom);
+        EXPECT_EQ(summary.customPreview.has_value(), c.custom == State::Shown);
+
+        loadMapSummary(context(), "p.w3x");
+        EXPECT_EQ(window.minimapNote, note(c.minimap));
+        // A map without a custom preview has nothing to switch to, and so nothing to say.
+        EXPECT_EQ(window.customPreviewNote, c.custom == State::Absent ? "" : note(c.custom));
+        EXPECT_EQ(window.customPreviewPixels.empty(), c.custom != State::Shown);
+        EXPECT_TRUE(
+            text(IdMapFacts).ends_with(std::string("Aperçu personnalisé : ") + fact(c.custom)))
+            << text(IdMapFacts);
+        // The start markers are there whatever became of the minimap.
+        EXPECT_EQ(window.startMarkers.size(), 1u);
+    }
 }
 
 // Each member that is there but cannot be used, and a missing "war3map.w3i", is named; what

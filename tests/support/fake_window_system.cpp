@@ -192,8 +192,16 @@ void FakeWindowSystem::releaseMouse() {
     calls.push_back("releaseMouse");
 }
 
-void FakeWindowSystem::setCustomPreview(const uint8_t* pixels, int width, int height) {
+void FakeWindowSystem::setMinimapDetails(std::span<const StartMarker> markers,
+                                         std::string_view note) {
+    startMarkers.assign(markers.begin(), markers.end());
+    minimapNote = note;
+}
+
+void FakeWindowSystem::setCustomPreview(const uint8_t* pixels, int width, int height,
+                                        std::string_view note) {
     ++customPreviewCalls;
+    customPreviewNote = note;
     customPreviewWidth = pixels == nullptr ? 0 : width;
     customPreviewHeight = pixels == nullptr ? 0 : height;
     customPreviewPixels.assign(pixels, pixels == nullptr

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ class FakeWindowSystem : public WindowSystem {
     std::vector<uint8_t> customPreviewPixels; // the last custom preview set; empty for none
     int customPreviewWidth = 0;
     int customPreviewHeight = 0;
+    std::string customPreviewNote;         // why the custom preview set cannot be shown
+    std::vector<StartMarker> startMarkers; // the last markers set over the minimap
+    std::string minimapNote;               // why the minimap is empty
+    std::optional<bool> previewChoice;     // the last choice set, none before any
 
     // WindowSystem
     void setControlText(int controlId, std::string_view utf8Text) override;
@@ -113,7 +118,10 @@ class FakeWindowSystem : public WindowSystem {
     void captureMouse() override;
     void releaseMouse() override;
     void drawMinimap(const uint8_t* pixels) override;
-    void setCustomPreview(const uint8_t* pixels, int width, int height) override;
+    void setMinimapDetails(std::span<const StartMarker> markers, std::string_view note) override;
+    void setCustomPreview(const uint8_t* pixels, int width, int height,
+                          std::string_view note) override;
+    void setPreviewChoice(bool customPreview) override { previewChoice = customPreview; }
     void endMainWindow() override { mainWindowEnded = true; }
 
     // Item positions that listItemPosition reports: the list's origin plus index rows.

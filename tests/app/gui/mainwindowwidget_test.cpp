@@ -19,6 +19,7 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,10 +78,20 @@ class MainWindowWidgetTest : public ::testing::Test {
         test::writeArchiveFile(maps_, "Beta.w3x",
                                fixtureMap({"Beta Valley", "Bob", "Green hills", "4 joueurs",
                                            "Beta loading", "Beta title", "Beta subtitle"}));
+        fs::current_path(maps_);
+        openWindow();
+    }
+
+    void TearDown() override {
+        delete answerTimer_;
+        closeWindow();
+    }
+
+    // A run of the window over a fresh shell state and the settings file beside "Maps".
+    void openWindow() {
+        state_ = ShellState{};
         state_.settingsPath = (temp_.path() / "Tolvane.ini").string();
         state_.trash = &trash_;
-        fs::current_path(maps_);
-
         window_ = std::make_unique<MainWindowWidget>();
         windowSystem_ = std::make_unique<QtWindowSystem>(*window_);
         logic_ = std::make_unique<MainWindow>(*windowSystem_, state_);
@@ -89,8 +100,7 @@ class MainWindowWidgetTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     }
 
-    void TearDown() override {
-        delete answerTimer_;
+    void closeWindow() {
         window_->setEvents(nullptr);
         logic_.reset();
         windowSystem_.reset();
@@ -144,8 +154,45 @@ class MainWindowWidgetTest : public ::testing::Test {
     }
 
     // The minimap as the window paints it.
-    QImage paintedMinimap() const {
-        return window_->grab(QRect(MinimapLeft, MinimapTop, MinimapWidth, MinimapHeight)).toImage();
+    QImage paintedMinimap() const { return window_->grab(window_->previewRect()).toImage(); }
+
+    // Writes a map into "Maps" with the known minimap and the given "war3mapPreview.tga", and
+    // lists it.
+    void addMapWithCustomPreview(const std::string& name, const test::Bytes& customPreview) {
+        test::ArchiveBuilder builder;
+        builder.add("war3map.w3i",
+                    test::buildW3i(25, {name, "", "", "", "", "", ""}, "", {'A', 64, 48}));
+        builder.add("war3mapMap.blp",
+                    test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256)));
+        builder.add("war3mapPreview.tga", customPreview);
+        test::writeArchiveFile(maps_, name + ".w3x", builder.bytes());
+        QTest::keyClick(upper(), Qt::Key_F5);
+    }
+
+    // A 64 x 64 custom preview of one colour, with an alpha of 0 throughout as many previews
+    // carry.
+    static test::Bytes plainPreview(uint8_t red, uint8_t green, uint8_t blue) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 64 * 64; ++i) {
+            rgba.insert(rgba.end(), {red, green, blue, 0});
+        }
+        return test::buildTga(rgba, 64, 64, {32, true, false});
+    }
+
+    QString storedPreviewChoice() const {
+        return QString::fromStdString(
+            getProfileString("_Prefs_", "Preview", "", 64, state_.settingsPath));
+    }
+
+    // Pixels of image far lighter than black: the note's text on the dark square.
+    static int lightPixels(const QImage& image) {
+        int light = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                light += qGray(image.pixel(x, y)) > 160 ? 1 : 0;
+            }
+        }
+        return light;
     }
 
     static int blackPixels(const QImage& image) {
@@ -235,26 +282,13 @@ TEST_F(MainWindowWidgetTest, TheTitleCarriesTheProjectsVersion) {
     EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tolvane ") + QLatin1String(Version));
 }
 
-TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithAHint) {
-    // Gamma holds a custom preview: a green 64 x 64 picture, with an alpha of 0 throughout as
-    // many previews carry, shown opaque all the same.
-    std::vector<uint8_t> green;
-    for (int i = 0; i < 64 * 64; ++i) {
-        green.insert(green.end(), {0, 200, 0, 0});
-    }
-    test::ArchiveBuilder builder;
-    builder.add("war3map.w3i",
-                test::buildW3i(25, {"Gamma", "", "", "", "", "", ""}, "", {'A', 64, 48}));
-    builder.add("war3mapMap.blp",
-                test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256)));
-    builder.add("war3mapPreview.tga", test::buildTga(green, 64, 64, {32, true, false}));
-    test::writeArchiveFile(maps_, "Gamma.w3x", builder.bytes());
-    QTest::keyClick(upper(), Qt::Key_F5);
-
+TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithACaptionUnderThePicture) {
+    // Gamma holds a green custom preview, shown opaque although its alpha is 0.
+    addMapWithCustomPreview("Gamma", plainPreview(0, 200, 0));
     clickItem(upper(), "Gamma.w3x");
     EXPECT_EQ(shown(IdMapFacts), "Décor : Orneval   Taille jouable : 64 x 48   Format : extension"
                                  "   Aperçu personnalisé : oui");
-    // The minimap first, with the hint.
+    // The minimap first, with the caption.
     EXPECT_FALSE(window_->showingCustomPreview());
     EXPECT_EQ(window_->previewHint(), "Aperçu personnalisé : clic ou F4");
     const auto isGreen = [](const QColor& c) {
@@ -262,27 +296,122 @@ TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithAHint) {
     };
     EXPECT_FALSE(isGreen(paintedMinimap().pixelColor(128, 100)));
 
-    const QPoint inPreview(MinimapLeft + 128, MinimapTop + 100);
-    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, inPreview);
+    // The caption lies under the picture, inside the window and clear of every control (the
+    // frame around the preview area holds it whole), and the picture's bottom rows show the
+    // minimap itself (blue = x, green = y), not darkened by anything over them.
+    const QRect picture = window_->previewRect();
+    const QRect caption = window_->captionRect();
+    EXPECT_FALSE(caption.intersects(picture));
+    EXPECT_GE(caption.top(), picture.bottom());
+    EXPECT_TRUE(window_->rect().contains(caption));
+    for (const QWidget* child : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        const QRect place = child->geometry();
+        const bool aroundIt = qobject_cast<const QGroupBox*>(child) != nullptr &&
+                              place.contains(caption) && place.contains(picture);
+        EXPECT_TRUE(aroundIt || !place.intersects(caption))
+            << child->metaObject()->className() << " over the caption";
+    }
+    const QImage minimap = paintedMinimap();
+    for (const int y : {picture.height() - 12, picture.height() - 2}) {
+        const QColor bottom = minimap.pixelColor(128, y);
+        EXPECT_NEAR(bottom.blue(), 128, 12) << "row " << y;
+        EXPECT_NEAR(bottom.green(), y, 12) << "row " << y;
+    }
+    const QImage captionShown = window_->grab(caption).toImage();
+    const QRgb ground = window_->palette().color(QPalette::Window).rgb();
+    int textPixels = 0;
+    for (int y = 0; y < captionShown.height(); ++y) {
+        for (int x = 0; x < captionShown.width(); ++x) {
+            textPixels += captionShown.pixel(x, y) != ground ? 1 : 0;
+        }
+    }
+    EXPECT_GT(textPixels, 50) << "the caption's text";
+
+    // A click on the picture or on its caption switches, and so does F4 from the list, where the
+    // focus is.
+    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, picture.center());
     EXPECT_TRUE(window_->showingCustomPreview());
     EXPECT_TRUE(isGreen(paintedMinimap().pixelColor(128, 100)));
     EXPECT_EQ(window_->previewHint(), "Minimap : clic ou F4");
-
-    // F4 from the list, where the focus is.
-    QTest::keyClick(upper(), Qt::Key_F4);
+    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, caption.center());
     EXPECT_FALSE(window_->showingCustomPreview());
     QTest::keyClick(upper(), Qt::Key_F4);
     EXPECT_TRUE(window_->showingCustomPreview());
 
-    // Another map starts on its minimap; without a custom preview nothing switches.
+    // Without a custom preview nothing switches.
     clickItem(upper(), "Alpha.w3x");
     EXPECT_FALSE(window_->showingCustomPreview());
     EXPECT_EQ(window_->previewHint(), "");
-    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, inPreview);
+    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, picture.center());
     QTest::keyClick(upper(), Qt::Key_F4);
     EXPECT_FALSE(window_->showingCustomPreview());
     EXPECT_EQ(shown(IdMapFacts), "Décor : Lordaeron (été)   Taille jouable : 116 x 84"
                                  "   Format : extension   Aperçu personnalisé : non");
+}
+
+TEST_F(MainWindowWidgetTest, ThePreviewChoiceHoldsForTheNextMapsAndTheNextRun) {
+    addMapWithCustomPreview("Gamma", plainPreview(0, 200, 0));
+    addMapWithCustomPreview("Delta", plainPreview(200, 0, 0));
+    const auto isRed = [](const QColor& c) {
+        return c.red() > 180 && c.green() < 30 && c.blue() < 30;
+    };
+    clickItem(upper(), "Gamma.w3x");
+    QTest::keyClick(upper(), Qt::Key_F4);
+    ASSERT_TRUE(window_->showingCustomPreview());
+    EXPECT_EQ(storedPreviewChoice(), "custom");
+
+    // A map without one shows its minimap, and the choice stays for the next that has one.
+    clickItem(upper(), "Alpha.w3x");
+    EXPECT_FALSE(window_->showingCustomPreview());
+    EXPECT_TRUE(window_->customPreviewChosen());
+    clickItem(upper(), "Delta.w3x");
+    EXPECT_TRUE(window_->showingCustomPreview());
+    EXPECT_TRUE(isRed(paintedMinimap().pixelColor(128, 128)));
+
+    // The next run starts with the choice of this one.
+    closeWindow();
+    openWindow();
+    clickItem(upper(), "Delta.w3x");
+    EXPECT_TRUE(window_->showingCustomPreview());
+    EXPECT_TRUE(isRed(paintedMinimap().pixelColor(128, 128)));
+    QTest::keyClick(upper(), Qt::Key_F4);
+    EXPECT_EQ(storedPreviewChoice(), "minimap");
+    closeWindow();
+    openWindow();
+    clickItem(upper(), "Delta.w3x");
+    EXPECT_FALSE(window_->showingCustomPreview());
+}
+
+TEST_F(MainWindowWidgetTest, AnEmptyMinimapOrAnUndecodableCustomPreviewSaysSo) {
+    // A minimap member that holds nothing: a black square with the note.
+    test::ArchiveBuilder builder;
+    builder.add("war3map.w3i", test::buildW3i(25, {"Empty", "", "", "", "", "", ""}));
+    builder.add("war3mapMap.blp", test::Bytes{});
+    test::writeArchiveFile(maps_, "Empty.w3x", builder.bytes());
+    // A JPEG file stored under the custom preview's name, beside a good minimap.
+    addMapWithCustomPreview("Jpeg", test::encodeJpeg4(test::knownPicture(), 256, 256));
+
+    clickItem(upper(), "Empty.w3x");
+    EXPECT_EQ(window_->previewNote(), "Aperçu absent");
+    EXPECT_TRUE(shown(IdMapFacts).endsWith("Aperçu personnalisé : non"));
+    const QImage empty = paintedMinimap();
+    EXPECT_GT(lightPixels(empty), 20) << "the note's text";
+    EXPECT_GT(blackPixels(empty), MinimapWidth * MinimapHeight * 9 / 10);
+
+    clickItem(upper(), "Jpeg.w3x");
+    EXPECT_TRUE(shown(IdMapFacts).endsWith("Aperçu personnalisé : illisible"))
+        << shown(IdMapFacts).toStdString();
+    EXPECT_EQ(window_->previewNote(), "");
+    EXPECT_EQ(window_->previewHint(), "Aperçu personnalisé : clic ou F4");
+    QTest::keyClick(upper(), Qt::Key_F4);
+    EXPECT_TRUE(window_->showingCustomPreview());
+    EXPECT_EQ(window_->previewNote(), "Aperçu illisible");
+    const QImage unreadable = paintedMinimap();
+    EXPECT_GT(lightPixels(unreadable), 20) << "the note's text";
+    EXPECT_GT(blackPixels(unreadable), MinimapWidth * MinimapHeight * 9 / 10);
 }
 
 TEST_F(MainWindowWidgetTest, SelectingAFolderShowsThePlaceholders) {
