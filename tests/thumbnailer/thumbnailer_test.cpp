@@ -443,7 +443,8 @@ TEST(ThumbnailerTest, ACustomPreviewThatCannotBeShownGivesWayToTheMinimap) {
     TempDir folder;
     const Bytes tga = buildTga(quadrants(64, 64), 64, 64);
     const std::vector<std::pair<const char*, Bytes>> maps = {
-        {"a JPEG under the TGA name",
+        {"a JPEG under the TGA name", mapWithCustomPreview(encodeJpeg4(knownPicture(), 64, 64))},
+        {"a minimap picture under the TGA name",
          mapWithCustomPreview(buildBlp(encodeJpeg4(knownPicture(), 64, 64)))},
         {"a TGA header of an unknown kind", mapWithCustomPreview(Bytes{0x00, 0x00, 0x07, 0x00})},
         {"a TGA that cannot be read whole",
