@@ -19,7 +19,8 @@ class PaneListView;
 
 // The main window (dialog 101): a fixed-size window with the two folder panes, the map's texts,
 // the minimap, the comment box and its save button, laid out from the dialog template in its
-// control order. It paints the minimap and turns the window's own input (Enter, Escape, the
+// control order. It paints the preview area (the minimap with its start markers or the custom
+// preview, and the caption under it) and turns the window's own input (Enter, Escape, the
 // close box, the save button, the context menu, mouse moves and releases during a drag) into
 // MainWindowEvents calls; the list views report their notifications themselves.
 class MainWindowWidget : public QWidget {
@@ -99,13 +100,13 @@ class MainWindowWidget : public QWidget {
     void createContextMenu();
     void addControl(int controlId, QWidget* widget);
     void sendCommand(int commandId);
+    // Repaints the preview area and its caption.
+    void updatePreview();
 
     MainWindowEvents* events_ = nullptr;
     std::map<int, QWidget*> controls_;
     QMenu* contextMenu_ = nullptr;
     std::array<QIcon, 2> listImages_;
-    void updatePreview();
-
     QImage minimap_;                   // as drawn, without its markers
     std::vector<StartMarker> markers_; // painted over minimap_
     QString minimapNote_;              // why minimap_ is empty
