@@ -4,13 +4,28 @@
 #include "catalogue/indexer.h"
 #include "catalogue/map_comments.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace tolvane {
 namespace {
+
+// Whether the catalogue may hold maps at or beneath path: path lies in the collection, or one
+// of the collection's folders lies beneath it.
+bool reachesCollection(Catalogue& catalogue, const std::string& path) {
+    if (catalogue.inCollection(path)) {
+        return true;
+    }
+    const std::vector<std::string> roots = catalogue.roots();
+    return std::any_of(roots.begin(), roots.end(), [&](const std::string& root) {
+        return root.size() > path.size() && root.starts_with(path) &&
+               (path == "/" || root[path.size()] == '/');
+    });
+}
 
 std::string parentOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -40,7 +55,7 @@ template <typename Change> void CatalogueUpkeep::apply(const Change& change) {
 
 void CatalogueUpkeep::removed(const std::string& path) {
     apply([&](Catalogue& catalogue) {
-        return catalogue.inCollection(path) && catalogue.removeUnder(path) > 0;
+        return reachesCollection(catalogue, path) && catalogue.removeUnder(path) > 0;
     });
 }
 

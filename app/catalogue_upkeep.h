@@ -16,7 +16,8 @@ class CatalogueUpkeep {
     // settings file at settingsPath (none when empty).
     CatalogueUpkeep(std::string databasePath, std::string settingsPath);
 
-    // The file or folder at path (a full path) is gone.
+    // The file or folder at path (a full path) is gone, and every map beneath it, a folder of
+    // the collection beneath it included.
     void removed(const std::string& path);
     // The file or folder at from is now at to (full paths).
     void moved(const std::string& from, const std::string& to);

@@ -14,18 +14,20 @@ namespace tolvane {
 
 namespace {
 
+// Whether the section names the folder at path or a folder beneath it.
+bool isAtOrBeneath(const std::string& section, const std::string& path) {
+    return section == path || (section.size() > path.size() && section.starts_with(path) &&
+                               section[path.size()] == '/');
+}
+
 // The new section name of a folder's section, or of a section beneath it, once the folder at
 // oldPath has become newPath.
 std::optional<std::string> movedSection(const std::string& section, const std::string& oldPath,
                                         const std::string& newPath) {
-    if (section == oldPath) {
-        return newPath;
+    if (!isAtOrBeneath(section, oldPath)) {
+        return std::nullopt;
     }
-    if (section.size() > oldPath.size() && section.starts_with(oldPath) &&
-        section[oldPath.size()] == '/') {
-        return newPath + section.substr(oldPath.size());
-    }
-    return std::nullopt;
+    return newPath + section.substr(oldPath.size());
 }
 
 } // namespace
@@ -102,9 +104,20 @@ void keepEditedComment(Shell shell) {
     }
 }
 
-bool removeComment(const ShellState& state, const EntryPath& place) {
-    return writeProfileString(place.folder, place.name, std::nullopt, state.settingsPath,
-                              NameMatch::Exact);
+bool removeComments(const ShellState& state, const EntryPath& place, bool isFolder) {
+    if (!isFolder) {
+        return writeProfileString(place.folder, place.name, std::nullopt, state.settingsPath,
+                                  NameMatch::Exact);
+    }
+    ProfileEdit settings;
+    if (!settings.load(state.settingsPath)) {
+        return false;
+    }
+    settings.setValue(place.folder, place.name, std::nullopt, NameMatch::Exact);
+    const std::string path = pathInFolder(place.folder, place.name);
+    settings.removeSections(
+        [&](const std::string& section) { return isAtOrBeneath(section, path); });
+    return settings.save();
 }
 
 bool carryComments(const ShellState& state, const EntryPath& from, const EntryPath& to,

@@ -41,9 +41,10 @@ void saveComment(Shell shell);
 // comment is never dropped. A failure is reported.
 void keepEditedComment(Shell shell);
 
-// Removes the stored comment of the entry at place. False, errno telling why, when the
-// settings file cannot be written.
-bool removeComment(const ShellState& state, const EntryPath& place);
+// Removes the stored comment of the entry at place, and for a folder the comments of
+// everything beneath it. One atomic write of the settings file; false, errno telling why, when
+// it cannot be written (the file is then as it was).
+bool removeComments(const ShellState& state, const EntryPath& place, bool isFolder);
 
 // After an entry has moved from `from` to `to` (a rename or a move): its comment goes with it,
 // replaced by `replacement` when one is given; for a folder, so do the comments of everything

@@ -94,11 +94,13 @@ bool isAtOrBeneath(const EntryPath& place, const std::string& path) {
     return placePath == path || placePath.starts_with(path + '/');
 }
 
-// The entry of a deletion as it was when Delete was pressed.
+// The entry of a deletion as it was when Delete was pressed: what the pane listed and what lay
+// on the disk under that name.
 struct PinnedEntry {
     FolderPane* pane;
     EntryPath place;
-    bool isFolder;
+    bool isFolder;      // as listed: a folder, or a link that leads to one
+    EntryStatus status; // the entry itself, a link not followed
 
     // Whether the pane still shows it, in the same folder.
     bool stillShown() const {
@@ -107,6 +109,8 @@ struct PinnedEntry {
                tolvane::isFolder(pane->entries[static_cast<size_t>(index)]) == isFolder;
     }
     std::string path() const { return pathInFolder(place.folder, place.name); }
+    // A folder (not a link to one): it goes with everything in it.
+    bool isWholeFolder() const { return status.kind == EntryKind::Folder; }
 };
 
 bool askYes(Shell shell, const std::string& question) {
@@ -114,15 +118,55 @@ bool askYes(Shell shell, const std::string& question) {
                                    MessageBoxKind::YesNoQuestion) == MessageBoxAnswer::Yes;
 }
 
-// Deletes the entry for good, once the user has agreed to it.
+// The question before a deletion: it names the entry, and says what goes to the trash.
+std::string deleteQuestion(const PinnedEntry& entry) {
+    const std::string name = displayName(entry.place.name);
+    if (entry.isWholeFolder()) {
+        return translateFormat("Supprimer cet élément ?\nLe dossier « %1$s » et tout ce qu'il "
+                               "contient vont dans la corbeille.",
+                               name);
+    }
+    if (entry.status.kind == EntryKind::Link && entry.isFolder) {
+        return translateFormat("Supprimer cet élément ?\nLe lien « %1$s » va dans la corbeille ; "
+                               "le dossier vers lequel il mène reste en place avec son contenu.",
+                               name);
+    }
+    return translateFormat("Supprimer cet élément ?\n%1$s", name);
+}
+
+// Whether the disk still holds the very entry that was asked about. Says why when it does not,
+// and then nothing may be deleted.
+bool stillTheAskedEntry(Shell shell, const PinnedEntry& entry) {
+    const EntryStatus now = examineEntry(entry.path());
+    const int error = errno;
+    if (now == entry.status) {
+        return true;
+    }
+    const std::string name = displayName(entry.place.name);
+    if (now.kind == EntryKind::Missing) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Impossible de supprimer « %1$s ».", name),
+                      systemReason(error));
+    } else {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("« %1$s » a été remplacé depuis la question : rien n'a été "
+                                      "supprimé.",
+                                      name),
+                      {});
+    }
+    return false;
+}
+
+// Deletes the entry for good, once the user has agreed to it: a file, a link (never what it
+// leads to) or an empty folder.
 bool deleteForGood(Shell shell, const PinnedEntry& entry, const std::string& trashReason) {
     if (!askYes(shell, translateFormat("« %1$s » ne peut pas aller dans la corbeille :\n%2$s\n\nLe "
                                        "supprimer définitivement ?",
                                        displayName(entry.place.name), trashReason)) ||
-        !entry.stillShown()) {
+        !entry.stillShown() || !stillTheAskedEntry(shell, entry)) {
         return false;
     }
-    if (entry.isFolder ? removeEmptyFolder(entry.path()) : deleteFile(entry.path())) {
+    if (entry.isWholeFolder() ? removeEmptyFolder(entry.path()) : deleteFile(entry.path())) {
         return true;
     }
     reportFailure(
@@ -132,15 +176,10 @@ bool deleteForGood(Shell shell, const PinnedEntry& entry, const std::string& tra
     return false;
 }
 
-// Puts the entry in the trash, or deletes it for good when no trash can take it and the user
-// agrees. Only an empty folder goes. Says why when the entry stays.
+// Puts the entry in the trash, a folder with everything in it. When no trash can take it, a
+// file, a link or an empty folder is deleted for good if the user agrees; a folder that holds
+// anything stays. Says why when the entry stays.
 bool deletePinnedEntry(Shell shell, const PinnedEntry& entry) {
-    const std::string what =
-        translateFormat("Impossible de supprimer « %1$s ».", displayName(entry.place.name));
-    if (entry.isFolder && !folderIsEmpty(entry.path())) {
-        reportFailure(shell.window, deleteCaption(), what, systemReason(errno));
-        return false;
-    }
     const TrashResult trashed =
         shell.state.trash != nullptr
             ? shell.state.trash->moveToTrash(entry.path())
@@ -149,12 +188,52 @@ bool deletePinnedEntry(Shell shell, const PinnedEntry& entry) {
     case TrashOutcome::Moved:
         return true;
     case TrashOutcome::Missing:
-        reportFailure(shell.window, deleteCaption(), what, trashed.reason);
+        reportFailure(
+            shell.window, deleteCaption(),
+            translateFormat("Impossible de supprimer « %1$s ».", displayName(entry.place.name)),
+            trashed.reason);
         return false;
     case TrashOutcome::NoTrash:
         break;
     }
+    if (entry.isWholeFolder() && !folderIsEmpty(entry.path())) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Le dossier « %1$s » ne peut pas aller dans la corbeille ; "
+                                      "il reste en place avec tout ce qu'il contient, car un "
+                                      "dossier qui n'est pas vide n'est jamais supprimé "
+                                      "définitivement.",
+                                      displayName(entry.place.name)),
+                      trashed.reason);
+        return false;
+    }
     return deleteForGood(shell, entry, trashed.reason);
+}
+
+// The entry selected in the pane as the disk holds it; nothing, and the user told why, when it
+// is gone or no longer of the kind the pane lists.
+std::optional<PinnedEntry> pinSelectedEntry(Shell shell, FolderPane& pane,
+                                            const FolderEntry& selected) {
+    PinnedEntry entry{&pane, EntryPath{pane.folder, selected.name}, isFolder(selected), {}};
+    entry.status = examineEntry(entry.path());
+    const int error = errno;
+    const std::string name = displayName(entry.place.name);
+    if (entry.status.kind == EntryKind::Missing) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Impossible de supprimer « %1$s ».", name),
+                      systemReason(error));
+        return std::nullopt;
+    }
+    const bool listedRight = entry.status.kind == EntryKind::Link ||
+                             (entry.status.kind == EntryKind::Folder) == entry.isFolder;
+    if (!listedRight) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("« %1$s » n'est plus ce que le volet montre : rien n'a été "
+                                      "supprimé. Rafraîchissez le volet (F5).",
+                                      name),
+                      {});
+        return std::nullopt;
+    }
+    return entry;
 }
 
 } // namespace
@@ -224,39 +303,38 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
 void deleteSelectedEntry(Shell shell) {
     FolderPane& pane = shell.state.currentPane();
     const FolderEntry* selected = entryAt(pane, shell.window.listSelectedItem(pane.listView));
-    if (selected == nullptr || selected->name == "..") {
+    if (selected == nullptr || selected->name == ".." ||
+        !checkPaneFolder(shell, pane, deleteCaption())) {
         return;
     }
     // The entry is taken now: the question leaves the window and the search dialog usable, and
-    // whatever the selection does meanwhile, only this entry may go.
-    const PinnedEntry entry{&pane, EntryPath{pane.folder, selected->name}, isFolder(*selected)};
-    if (!checkPaneFolder(shell, pane, deleteCaption()) ||
-        !askYes(shell,
-                translateFormat("Supprimer cet élément ?\n%1$s", displayName(entry.place.name))) ||
-        !entry.stillShown() || !checkPaneFolder(shell, pane, deleteCaption())) {
+    // whatever the selection or the disk does meanwhile, only this entry may go.
+    const std::optional<PinnedEntry> entry = pinSelectedEntry(shell, pane, *selected);
+    if (!entry || !askYes(shell, deleteQuestion(*entry)) || !entry->stillShown() ||
+        !checkPaneFolder(shell, pane, deleteCaption()) || !stillTheAskedEntry(shell, *entry)) {
         return;
     }
-    rememberFolder(entry.place.folder);
-    if (!deletePinnedEntry(shell, entry)) {
+    rememberFolder(entry->place.folder);
+    if (!deletePinnedEntry(shell, *entry)) {
         return;
     }
     if (shell.state.upkeep != nullptr) {
-        shell.state.upkeep->removed(entry.path());
+        shell.state.upkeep->removed(entry->path());
     }
-    if (!removeComment(shell.state, entry.place)) {
+    if (!removeComments(shell.state, entry->place, entry->isWholeFolder())) {
         reportFailure(shell.window, deleteCaption(),
                       translateFormat("Le commentaire de « %1$s » n'a pas pu être retiré de « %2$s "
                                       "».",
-                                      displayName(entry.place.name),
+                                      displayName(entry->place.name),
                                       displayName(shell.state.settingsPath)),
                       systemReason(errno));
     }
     // The deleted map's comment went with it: the box must not bring it back.
-    if (shell.state.shownMap && isAtOrBeneath(*shell.state.shownMap, entry.path())) {
+    if (shell.state.shownMap && isAtOrBeneath(*shell.state.shownMap, entry->path())) {
         shell.state.shownMap.reset();
     }
-    if (entry.stillShown()) {
-        removeEntryAt(shell, pane, indexOfEntry(pane, entry.place.name));
+    if (entry->stillShown()) {
+        removeEntryAt(shell, pane, indexOfEntry(pane, entry->place.name));
     }
 }
 

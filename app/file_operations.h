@@ -32,9 +32,13 @@ void startRename(Shell shell);
 void finishRename(Shell shell, int listView, int index, const std::optional<std::string>& newText);
 
 // Takes the current pane's selected entry (never ".."), asks "Supprimer cet élément ?" with
-// its name, and on Yes moves that entry, a file or an empty folder, to the trash, then drops
-// it from the pane with its comment. Nothing goes when the pane no longer shows the entry by
-// then. When no trash can take it the user is asked again before it is deleted for good.
+// its name and what goes to the trash, and on Yes moves that entry to the trash (a folder with
+// everything in it; a symbolic link as the link, never what it leads to), then drops it from
+// the pane with its comments (a folder's with those of everything beneath it). Nothing goes
+// when the pane no longer shows the entry by then, or when another entry has taken its name
+// on the disk. When no trash can take it, a file, a link or an empty folder is deleted for
+// good once the user agrees to a second question; a folder that holds anything stays, and a
+// message says why.
 void deleteSelectedEntry(Shell shell);
 
 // The start of a drag in listView: a file of the upper pane can be dragged when the two panes

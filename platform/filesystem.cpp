@@ -317,6 +317,17 @@ PathStatus examinePath(const std::string& path) {
     return {PathKind::Other, false};
 }
 
+EntryStatus examineEntry(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    const EntryKind kind = S_ISDIR(status.st_mode)   ? EntryKind::Folder
+                           : S_ISLNK(status.st_mode) ? EntryKind::Link
+                                                     : EntryKind::File;
+    return {kind, FileIdentity{status.st_dev, status.st_ino}};
+}
+
 std::string realPath(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr) {

@@ -113,6 +113,21 @@ struct PathStatus {
 // Looks at path without opening it.
 PathStatus examinePath(const std::string& path);
 
+// What an entry is itself: a symbolic link is a link, whatever it leads to.
+enum class EntryKind {
+    Missing, // nothing, or nothing this process may look at (errno says why)
+    Folder,
+    Link,
+    File, // anything else: a regular file, a FIFO, a device, a socket
+};
+struct EntryStatus {
+    EntryKind kind = EntryKind::Missing;
+    FileIdentity identity; // of the entry itself (of a link, not of what it leads to)
+    bool operator==(const EntryStatus&) const = default;
+};
+// Looks at the entry at path without following it.
+EntryStatus examineEntry(const std::string& path);
+
 // Creates a folder; false when it exists already or cannot be made.
 bool createDirectory(const std::string& name);
 

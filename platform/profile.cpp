@@ -329,6 +329,24 @@ void ProfileEdit::renameSections(
     lines_ = std::move(kept);
 }
 
+void ProfileEdit::removeSections(const std::function<bool(const std::string& name)>& removes) {
+    std::vector<std::string> kept;
+    kept.reserve(lines_.size());
+    bool dropping = false;
+    for (std::string& line : lines_) {
+        const ParsedLine parsed = parseLine(line);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            dropping = removes(parsed.name);
+        }
+        if (dropping) {
+            changed_ = true;
+        } else {
+            kept.push_back(std::move(line));
+        }
+    }
+    lines_ = std::move(kept);
+}
+
 bool ProfileEdit::save() const {
     if (!changed_) {
         return true;

@@ -50,6 +50,9 @@ class ProfileEdit {
     // section takes the place of the same key in a section that had the new name already.
     void renameSections(
         const std::function<std::optional<std::string>(const std::string& name)>& newName);
+    // Drops each section for which removes answers true: its header and every line up to the
+    // next section's header.
+    void removeSections(const std::function<bool(const std::string& name)>& removes);
 
     // Writes the changes (nothing when there are none). False, errno telling why, when the file
     // cannot be replaced; it is then left as it was.

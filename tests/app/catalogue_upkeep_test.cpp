@@ -106,6 +106,33 @@ TEST_F(CatalogueUpkeepTest, TheMainWindowsCommandsChangeTheCatalogueAtOnce) {
     EXPECT_EQ(changes, 5);
 }
 
+TEST_F(CatalogueUpkeepTest, AFolderDeletedTakesEveryMapBeneathItOutOfTheCatalogue) {
+    click(IdUpperList, "sub");
+    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
+    mainWindow.onCommand(CmdDelete);
+    ASSERT_EQ(trash.taken, std::vector<std::string>{path("maps/sub")});
+    EXPECT_THAT(catalogued(), ElementsAre("maps/a.w3x Alpha", "maps/b.w3x Beta"));
+
+    // A folder that holds a folder of the collection holds its maps too.
+    fs::create_directories(root / "box" / "inner");
+    writeMap(root / "box" / "inner", "i.w3x", sampleMap("Iota"));
+    {
+        Catalogue catalogue(database());
+        catalogue.addRoot(path("box/inner"));
+        indexCollection(catalogue, {});
+    }
+    ASSERT_THAT(catalogued(),
+                ElementsAre("box/inner/i.w3x Iota", "maps/a.w3x Alpha", "maps/b.w3x Beta"));
+    click(IdUpperList, "..");
+    mainWindow.onCommand(IdOk);
+    click(IdUpperList, "box");
+    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
+    mainWindow.onCommand(CmdDelete);
+    ASSERT_EQ(trash.taken.size(), 2u);
+    EXPECT_THAT(catalogued(), ElementsAre("maps/a.w3x Alpha", "maps/b.w3x Beta"));
+    EXPECT_EQ(changes, 2);
+}
+
 TEST_F(CatalogueUpkeepTest, OnlyTheCollectionIsKeptAndNoCatalogueIsMade) {
     struct Case {
         const char* what;

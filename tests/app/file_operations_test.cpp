@@ -234,21 +234,11 @@ TEST_F(FileOperations, DeleteTakesTheEntryWhenAskedAndNeverAnotherOne) {
     EXPECT_EQ(trash.taken.size(), 1u);
 }
 
-TEST_F(FileOperations, DeleteRefusesFoldersThatAreNotEmptyAndTheParent) {
+TEST_F(FileOperations, DeleteNeverOffersTheParentAndTakesAFolderFromTheLowerPane) {
     click(IdUpperList, "..");
     mainWindow.onCommand(CmdDelete);
     EXPECT_TRUE(window.messageBoxes.empty()) << "the parent entry is not offered for deletion";
 
-    click(IdUpperList, "sub");
-    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
-    mainWindow.onCommand(CmdDelete);
-    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "b.w3x", "c.w3x"}));
-    EXPECT_TRUE(exists("maps/sub/inside"));
-    ASSERT_EQ(window.messageBoxes.size(), 2u);
-    EXPECT_EQ(window.messageBoxes[1].text,
-              "Impossible de supprimer « sub ».\n\n" + systemReason(ENOTEMPTY));
-
-    // An empty folder goes to the trash, from the lower pane's folder.
     click(IdLowerList, "sub");
     window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
     mainWindow.onCommand(CmdDelete);
@@ -258,12 +248,155 @@ TEST_F(FileOperations, DeleteRefusesFoldersThatAreNotEmptyAndTheParent) {
     EXPECT_EQ(window.itemTexts(IdLowerList), (Items{".."}));
 }
 
+TEST_F(FileOperations, AFolderGoesToTheTrashWholeAndTheCommentsBeneathItGoWithIt) {
+    makeFile("maps/sub/deeper/x.w3x", "X");
+    makeFolder("maps/subway");
+    storeComment("maps", "sub", "the folder itself");
+    storeComment("maps/sub", "inside", "one level down");
+    storeComment("maps/sub/deeper", "x.w3x", "two levels down");
+    storeComment("maps/subway", "y.w3x", "a neighbour");
+
+    click(IdUpperList, "sub");
+    window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
+    mainWindow.onCommand(CmdDelete);
+
+    ASSERT_EQ(window.messageBoxes.size(), 1u);
+    EXPECT_EQ(window.messageBoxes[0].text, "Supprimer cet élément ?\nLe dossier « sub » et tout ce "
+                                           "qu'il contient vont dans la corbeille.");
+    EXPECT_FALSE(exists("maps/sub"));
+    ASSERT_EQ(trash.taken, std::vector<std::string>{path("maps/sub")});
+    EXPECT_EQ(readFile(trash.pathOf(0) / "deeper/x.w3x"), "X");
+    EXPECT_TRUE(std::filesystem::exists(trash.pathOf(0) / "inside"));
+    EXPECT_EQ(storedComment("maps", "sub"), "<none>");
+    EXPECT_EQ(storedComment("maps/sub", "inside"), "<none>");
+    EXPECT_EQ(storedComment("maps/sub/deeper", "x.w3x"), "<none>");
+    for (const char* gone : {"maps/sub", "maps/sub/deeper"}) {
+        EXPECT_EQ(settingsFile().find("[" + path(gone) + "]"), std::string::npos)
+            << gone << " has no section left: " << settingsFile();
+    }
+    EXPECT_TRUE(exists("maps/subway"));
+    EXPECT_EQ(storedComment("maps/subway", "y.w3x"), "a neighbour");
+    EXPECT_EQ(storedComment("maps", "b.w3x"), "line one||line two");
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "a.w3x", "b.w3x", "c.w3x"}));
+}
+
+TEST_F(FileOperations, AFolderThatHoldsAnythingIsNeverDeletedForGood) {
+    storeComment("maps/sub", "inside", "one level down");
+    const std::string settingsBefore = settingsFile();
+    trash.available = false;
+    click(IdUpperList, "sub");
+    window.messageBoxAnswers = {MessageBoxAnswer::Yes, MessageBoxAnswer::Yes};
+    mainWindow.onCommand(CmdDelete);
+
+    ASSERT_EQ(window.messageBoxes.size(), 2u);
+    EXPECT_EQ(window.messageBoxes[1].kind, MessageBoxKind::OkWarning);
+    EXPECT_EQ(window.messageBoxes[1].text,
+              "Le dossier « sub » ne peut pas aller dans la corbeille ; il reste en place avec "
+              "tout ce qu'il contient, car un dossier qui n'est pas vide n'est jamais supprimé "
+              "définitivement.\n\nno trash in this test");
+    EXPECT_TRUE(exists("maps/sub/inside"));
+    EXPECT_EQ(settingsFile(), settingsBefore);
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "b.w3x", "c.w3x"}));
+
+    // An empty one is offered, as a file is.
+    std::filesystem::remove(root / "maps/sub/inside");
+    window.messageBoxAnswers = {MessageBoxAnswer::Yes, MessageBoxAnswer::Yes};
+    mainWindow.onCommand(CmdDelete);
+    ASSERT_EQ(window.messageBoxes.size(), 4u);
+    EXPECT_EQ(window.messageBoxes[3].kind, MessageBoxKind::YesNoQuestion);
+    EXPECT_FALSE(exists("maps/sub"));
+}
+
+TEST_F(FileOperations, ALinkToAFolderGoesAsTheLinkAndItsFolderStaysWhole) {
+    makeFile("elsewhere/target/t.w3x", "T");
+    storeComment("elsewhere/target", "t.w3x", "about t");
+    const auto linkTheTarget = [this] {
+        std::filesystem::create_directory_symlink(root / "elsewhere/target", root / "maps/link");
+        mainWindow.onListKeyDown(IdUpperList, KeyF5);
+        click(IdUpperList, "link");
+    };
+    const auto targetIsWhole = [this] {
+        EXPECT_EQ(readFile(root / "elsewhere/target/t.w3x"), "T");
+        EXPECT_EQ(storedComment("elsewhere/target", "t.w3x"), "about t");
+    };
+
+    // No trash: the link alone is deleted for good, once the user agrees.
+    trash.available = false;
+    linkTheTarget();
+    window.messageBoxAnswers = {MessageBoxAnswer::Yes, MessageBoxAnswer::Yes};
+    mainWindow.onCommand(CmdDelete);
+    ASSERT_EQ(window.messageBoxes.size(), 2u);
+    EXPECT_EQ(window.messageBoxes[0].text,
+              "Supprimer cet élément ?\nLe lien « link » va dans la corbeille ; le dossier vers "
+              "lequel il mène reste en place avec son contenu.");
+    EXPECT_FALSE(std::filesystem::is_symlink(root / "maps/link"));
+    targetIsWhole();
+
+    trash.available = true;
+    linkTheTarget();
+    window.messageBoxAnswers = {MessageBoxAnswer::Yes};
+    mainWindow.onCommand(CmdDelete);
+    EXPECT_FALSE(std::filesystem::is_symlink(root / "maps/link"));
+    ASSERT_EQ(trash.taken, std::vector<std::string>{path("maps/link")});
+    EXPECT_TRUE(std::filesystem::is_symlink(trash.pathOf(0)));
+    targetIsWhole();
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "b.w3x", "c.w3x"}));
+}
+
+TEST_F(FileOperations, AnEntryReplacedOnTheDiskIsNeverTheOneDeleted) {
+    const struct {
+        const char* what;
+        std::function<void()> replace; // run while the question is open
+    } cases[] = {
+        {"another folder",
+         [this] {
+             std::filesystem::rename(root / "maps/sub", root / "maps/old");
+             makeFolder("maps/sub");
+         }},
+        {"a link to the folder",
+         [this] {
+             std::filesystem::rename(root / "maps/sub", root / "maps/old");
+             std::filesystem::create_directory_symlink(root / "maps/old", root / "maps/sub");
+         }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(root / "maps/sub");
+        std::filesystem::remove_all(root / "maps/old");
+        makeFile("maps/sub/inside");
+        mainWindow.onListKeyDown(IdUpperList, KeyF5);
+        click(IdUpperList, "sub");
+        window.messageBoxes.clear();
+        window.whileMessageBoxOpen = c.replace;
+        window.messageBoxAnswers = {MessageBoxAnswer::Yes};
+        mainWindow.onCommand(CmdDelete);
+        window.whileMessageBoxOpen = nullptr;
+        EXPECT_TRUE(trash.taken.empty()) << c.what;
+        EXPECT_TRUE(exists("maps/sub")) << c.what;
+        EXPECT_TRUE(exists("maps/old/inside")) << c.what;
+        ASSERT_EQ(window.messageBoxes.size(), 2u) << c.what;
+        EXPECT_EQ(window.messageBoxes[1].text,
+                  "« sub » a été remplacé depuis la question : rien n'a été supprimé.")
+            << c.what;
+    }
+
+    // A file listed as a map that has become a folder is not asked about.
+    std::filesystem::remove(root / "maps/c.w3x");
+    makeFolder("maps/c.w3x");
+    click(IdUpperList, "c.w3x");
+    window.messageBoxes.clear();
+    mainWindow.onCommand(CmdDelete);
+    ASSERT_EQ(window.messageBoxes.size(), 1u);
+    EXPECT_EQ(window.messageBoxes[0].text, "« c.w3x » n'est plus ce que le volet montre : rien "
+                                           "n'a été supprimé. Rafraîchissez le volet (F5).");
+    EXPECT_TRUE(trash.taken.empty());
+}
+
 TEST_F(FileOperations, DeletingAnEntryGoneMeanwhileSaysSo) {
     std::filesystem::remove(root / "maps/b.w3x");
     window.messageBoxAnswers.push_back(MessageBoxAnswer::Yes);
     mainWindow.onCommand(CmdDelete);
-    ASSERT_EQ(window.messageBoxes.size(), 2u);
-    EXPECT_EQ(window.messageBoxes[1].text,
+    ASSERT_EQ(window.messageBoxes.size(), 1u) << "nothing is asked about an entry that is gone";
+    EXPECT_EQ(window.messageBoxes[0].text,
               "Impossible de supprimer « b.w3x ».\n\n" + systemReason(ENOENT));
     EXPECT_EQ(storedComment("maps", "b.w3x"), "line one||line two");
 }

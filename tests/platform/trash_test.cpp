@@ -2,6 +2,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -60,6 +61,39 @@ TEST_F(DesktopTrashTest, MovesAnEntryWithItsExactNameAndSaysWhyWhenItCannot) {
     const TrashResult missing = trash.moveToTrash((home / "absent.w3x").string());
     EXPECT_EQ(missing.outcome, TrashOutcome::Missing);
     EXPECT_FALSE(missing.reason.empty());
+}
+
+TEST_F(DesktopTrashTest, AFolderGoesWholeUnderAFreeNameAndALinkGoesAsTheLink) {
+    const auto trashFolder = [&](const std::string& content) {
+        test::writeFile(home / "maps/sub/m.w3x", content);
+        const TrashResult result = trash.moveToTrash((home / "maps").string());
+        EXPECT_EQ(result.outcome, TrashOutcome::Moved) << result.reason;
+        EXPECT_FALSE(fs::exists(home / "maps"));
+    };
+    fs::create_directories(home / "maps/sub");
+    trashFolder("first");
+    fs::create_directories(home / "maps/sub");
+    trashFolder("second");
+
+    // Two folders of one name: each keeps its content under a name of its own, and each info
+    // file says where its folder came from.
+    std::vector<std::string> contents;
+    for (const auto& entry : fs::directory_iterator(home / "data/Trash/files")) {
+        const std::string name = entry.path().filename().string();
+        contents.push_back(test::readFile(entry.path() / "sub/m.w3x"));
+        const std::string info = test::readFile(home / "data/Trash/info" / (name + ".trashinfo"));
+        EXPECT_NE(info.find("Path=" + (home / "maps").string() + "\n"), std::string::npos) << info;
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
+
+    fs::create_directories(home / "target");
+    test::writeFile(home / "target/t.w3x", "kept");
+    fs::create_directory_symlink(home / "target", home / "link");
+    const TrashResult link = trash.moveToTrash((home / "link").string());
+    EXPECT_EQ(link.outcome, TrashOutcome::Moved) << link.reason;
+    EXPECT_TRUE(fs::is_symlink(home / "data/Trash/files/link"));
+    EXPECT_EQ(test::readFile(home / "target/t.w3x"), "kept");
 }
 
 } // namespace
