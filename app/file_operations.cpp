@@ -88,6 +88,20 @@ void moveSelectedMapToLowerPane(Shell shell) {
     removeEntryAt(shell, state.upperPane, index);
 }
 
+// Whether a drop at the point would count: it lies inside the lower pane's list.
+bool dropCountsAt(Shell shell, Point clientPoint) {
+    return (shell.window.listHitTest(IdLowerList, clientPoint) & DropHitMask) != 0;
+}
+
+// Marks the lower pane's path line as the drop's destination, or takes the mark away: the
+// destination is the lower pane's own folder, never a folder row under the cursor.
+void showDropTarget(Shell shell, bool shown) {
+    if (shell.state.dropTargetShown != shown) {
+        shell.state.dropTargetShown = shown;
+        shell.window.showDropTarget(IdLowerPathLine, shown);
+    }
+}
+
 // Whether place is the entry at path or lies beneath it.
 bool isAtOrBeneath(const EntryPath& place, const std::string& path) {
     const std::string placePath = pathInFolder(place.folder, place.name);
@@ -354,6 +368,7 @@ void beginMapDrag(Shell shell, int listView, Point clientPoint) {
 void moveDragImage(Shell shell, Point clientPoint) {
     if (shell.state.dragInProgress) {
         shell.window.moveDragImage(clientPoint);
+        showDropTarget(shell, dropCountsAt(shell, clientPoint));
     }
 }
 
@@ -363,7 +378,8 @@ void dropOnLowerPane(Shell shell, Point clientPoint) {
     }
     shell.window.releaseMouse();
     shell.window.endDragImage();
-    if ((shell.window.listHitTest(IdLowerList, clientPoint) & DropHitMask) != 0) {
+    showDropTarget(shell, false);
+    if (dropCountsAt(shell, clientPoint)) {
         moveSelectedMapToLowerPane(shell);
     }
     shell.state.dragInProgress = false;

@@ -45,13 +45,14 @@ void deleteSelectedEntry(Shell shell);
 // show different folders. Shows the drag image at clientPoint and captures the mouse.
 void beginMapDrag(Shell shell, int listView, Point clientPoint);
 
-// A mouse move during a drag: the drag image follows.
+// A mouse move during a drag: the drag image follows, and the lower pane's path line is marked
+// as the destination while the point is inside the lower pane's list (where a drop counts).
 void moveDragImage(Shell shell, Point clientPoint);
 
-// The release of the left button during a drag: ends the drag and, when the point is inside the
-// lower pane's list, moves the upper pane's selected file into the lower pane's folder (never
-// into a folder item under the point), with its comment (the comment box's text when the box
-// is not empty).
+// The release of the left button during a drag: ends the drag (the mark on the path line goes)
+// and, when the point is inside the lower pane's list, moves the upper pane's selected file into
+// the lower pane's folder (never into a folder item under the point), with its comment (the comment
+// box's text when the box is not empty).
 void dropOnLowerPane(Shell shell, Point clientPoint);
 
 } // namespace tolvane

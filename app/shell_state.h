@@ -53,6 +53,7 @@ struct ShellState {
     PaneNumber current = UpperPane; // the pane keyboard and menu commands act on
     bool listingInProgress = false; // set while a listing selects its entry
     bool dragInProgress = false;    // set from the start of a map drag to the button's release
+    bool dropTargetShown = false;   // the lower pane's path line is marked as the destination
     // The map whose summary and comment the window shows; none while it shows the empty one.
     std::optional<EntryPath> shownMap;
     // The comment box's text in stored form as it was when shownMap was shown or its comment

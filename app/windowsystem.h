@@ -171,6 +171,9 @@ class WindowSystem {
     // While captured, every mouse move and button release goes to the main window.
     virtual void captureMouse() = 0;
     virtual void releaseMouse() = 0;
+    // Marks a control as the place where a drop would go (the lower pane's path line, while
+    // the drag is over the lower pane), or takes the mark away.
+    virtual void showDropTarget(int controlId, bool shown) = 0;
 
     // Draws the minimap at (MinimapLeft, MinimapTop): 256 x 256 pixels of 4 bytes each (blue,
     // green, red, reserved), rows top-down. The window keeps showing it on later repaints until

@@ -250,6 +250,25 @@ void QtWindowSystem::releaseMouse() {
     window_.releaseMouse();
 }
 
+void QtWindowSystem::showDropTarget(int controlId, bool shown) {
+    QWidget* control = window_.control(controlId);
+    const auto marked = dropTargets_.find(controlId);
+    if (control == nullptr || shown == (marked != dropTargets_.end())) {
+        return;
+    }
+    if (!shown) {
+        control->setPalette(marked->second);
+        dropTargets_.erase(marked);
+        return;
+    }
+    // Drawn as a selection is: the destination stands out whatever the theme.
+    dropTargets_.emplace(controlId, control->palette());
+    QPalette colours = control->palette();
+    colours.setBrush(QPalette::Base, colours.brush(QPalette::Active, QPalette::Highlight));
+    colours.setBrush(QPalette::Text, colours.brush(QPalette::Active, QPalette::HighlightedText));
+    control->setPalette(colours);
+}
+
 void QtWindowSystem::drawMinimap(const uint8_t* pixels) {
     window_.setMinimap(pixels);
 }

@@ -2,6 +2,7 @@
 
 #include "app/windowsystem.h"
 
+#include <QPalette>
 #include <QPointer>
 #include <map>
 #include <memory>
@@ -60,6 +61,7 @@ class QtWindowSystem final : public WindowSystem {
     void endDragImage() override;
     void captureMouse() override;
     void releaseMouse() override;
+    void showDropTarget(int controlId, bool shown) override;
 
     void drawMinimap(const uint8_t* pixels) override;
     void setMinimapDetails(std::span<const StartMarker> markers, std::string_view note) override;
@@ -75,7 +77,9 @@ class QtWindowSystem final : public WindowSystem {
 
     MainWindowWidget& window_;
     std::unique_ptr<QLabel> dragImage_;
-    std::vector<QPointer<QDialog>> dialogs_;          // the small dialogs opened so far
+    std::map<int, QPalette> dropTargets_;    // the controls marked as a drop's destination, with
+                                             // the palettes they had before
+    std::vector<QPointer<QDialog>> dialogs_; // the small dialogs opened so far
     std::map<WindowToken, QPointer<QWidget>> owners_; // search dialogs by their token
     WindowToken nextToken_ = MainWindowToken + 1;
     int busyDepth_ = 0; // nesting of setBusyCursor(true)

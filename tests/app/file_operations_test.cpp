@@ -403,9 +403,10 @@ TEST_F(FileOperations, DeletingAnEntryGoneMeanwhileSaysSo) {
 
 TEST_F(FileOperations, DropOnTheLowerPaneMovesTheMapWithItsComment) {
     drag(Point{20, 60}, Point{40, 450}, HitNowhere);
-    EXPECT_EQ(window.calls,
-              (std::vector<std::string>{"beginDragImage 1002 3 20,60", "captureMouse",
-                                        "moveDragImage 100,200", "releaseMouse", "endDragImage"}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"beginDragImage 1002 3 20,60", "captureMouse",
+                                                      "moveDragImage 100,200",
+                                                      "showDropTarget 1011 on", "releaseMouse",
+                                                      "endDragImage", "showDropTarget 1011 off"}));
     EXPECT_EQ(window.lastHitTestPoint.y, 450);
     EXPECT_FALSE(state.dragInProgress);
     EXPECT_FALSE(exists("maps/b.w3x"));
@@ -417,6 +418,31 @@ TEST_F(FileOperations, DropOnTheLowerPaneMovesTheMapWithItsComment) {
     EXPECT_EQ(state.current, UpperPane);
     // The lower pane shows no files and is not listed again.
     EXPECT_EQ(window.itemTexts(IdLowerList), (Items{"..", "sub"}));
+}
+
+TEST_F(FileOperations, TheLowerPathLineIsMarkedOnlyWhileTheDragIsWhereADropCounts) {
+    const auto moveOver = [this](uint32_t hitFlags) {
+        window.hitFlags[IdLowerList] = hitFlags;
+        mainWindow.onMouseMove(Point{40, 300});
+        return window.dropTarget;
+    };
+    window.hitFlags[IdLowerList] = HitOutside;
+    mainWindow.onBeginDrag(IdUpperList, Point{20, 60});
+    EXPECT_EQ(moveOver(HitOutside), 0);
+    EXPECT_EQ(moveOver(HitOnItemLabel), IdLowerPathLine) << "over a folder row";
+    EXPECT_EQ(moveOver(HitNowhere), IdLowerPathLine);
+    EXPECT_EQ(moveOver(HitOutside), 0) << "the drag has left the lower pane";
+    EXPECT_EQ(moveOver(HitOnItemIcon), IdLowerPathLine);
+    EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "showDropTarget 1011 on"), 2)
+        << "marked once each time the drag comes in";
+
+    // Released outside: the mark goes, and nothing moves.
+    window.hitFlags[IdLowerList] = HitOutside;
+    mainWindow.onLeftButtonUp(Point{40, 100});
+    EXPECT_EQ(window.dropTarget, 0);
+    EXPECT_TRUE(exists("maps/b.w3x"));
+    mainWindow.onMouseMove(Point{40, 300});
+    EXPECT_EQ(window.calls.back(), "showDropTarget 1011 off") << "no drag, no mark";
 }
 
 TEST_F(FileOperations, DropOnAFolderItemStillMovesIntoTheLowerPanesFolder) {

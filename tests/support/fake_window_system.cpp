@@ -198,6 +198,11 @@ void FakeWindowSystem::setMinimapDetails(std::span<const StartMarker> markers,
     minimapNote = note;
 }
 
+void FakeWindowSystem::showDropTarget(int controlId, bool shown) {
+    dropTarget = shown ? controlId : 0;
+    calls.push_back("showDropTarget " + std::to_string(controlId) + (shown ? " on" : " off"));
+}
+
 void FakeWindowSystem::setCustomPreview(const uint8_t* pixels, int width, int height,
                                         std::string_view note) {
     ++customPreviewCalls;

@@ -70,6 +70,7 @@ class FakeWindowSystem : public WindowSystem {
     std::vector<std::string> calls;
     bool mouseCaptured = false;
     bool dragImageShown = false;
+    int dropTarget = 0; // the control marked as a drop's destination, or 0
 
     Point cursor;                    // what cursorPosition returns
     std::vector<Point> contextMenus; // where the context menu was shown
@@ -117,6 +118,7 @@ class FakeWindowSystem : public WindowSystem {
     void endDragImage() override;
     void captureMouse() override;
     void releaseMouse() override;
+    void showDropTarget(int controlId, bool shown) override;
     void drawMinimap(const uint8_t* pixels) override;
     void setMinimapDetails(std::span<const StartMarker> markers, std::string_view note) override;
     void setCustomPreview(const uint8_t* pixels, int width, int height,

@@ -685,6 +685,52 @@ TEST_F(MainWindowWidgetTest, DropOnTheLowerPaneMovesTheFile) {
     EXPECT_TRUE(dragImage.isNull()) << "the drag image is gone";
 }
 
+// The share of a widget's pixels that are drawn in the colour of a selection.
+double highlightedShare(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    const QRgb highlight = widget->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    qsizetype marked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            marked += image.pixel(x, y) == highlight ? 1 : 0;
+        }
+    }
+    return static_cast<double>(marked) / static_cast<double>(image.width() * image.height());
+}
+
+TEST_F(MainWindowWidgetTest, TheLowerPathLineIsMarkedAsTheDestinationWhileTheDragIsOverItsPane) {
+    fs::create_directories(maps_ / "Sub" / "Inner");
+    clickItem(lower(), "Sub");
+    QTest::keyClick(lower(), Qt::Key_Return);
+    ASSERT_EQ(itemTexts(lower()), (QStringList{"..", "Inner"}));
+    clickItem(upper(), "Alpha.w3x");
+    QWidget* pathLine = window_->control(IdLowerPathLine);
+    EXPECT_EQ(highlightedShare(pathLine), 0.0);
+    const QImage lowerBefore = lower()->viewport()->grab().toImage();
+
+    QWindow* handle = window_->windowHandle();
+    const QPoint from = upper()->viewport()->mapTo(window_.get(), itemCentre(upper(), "Alpha.w3x"));
+    const QPoint overInner =
+        lower()->viewport()->mapTo(window_.get(), itemCentre(lower(), "Inner"));
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + QPoint(0, 2 * QApplication::startDragDistance()));
+    EXPECT_EQ(highlightedShare(pathLine), 0.0) << "over the upper pane";
+
+    QTest::mouseMove(handle, overInner);
+    EXPECT_GT(highlightedShare(pathLine), 0.5) << "over a folder row of the lower pane";
+    EXPECT_EQ(lower()->viewport()->grab().toImage(), lowerBefore) << "no row is marked";
+
+    QTest::mouseMove(handle, from);
+    EXPECT_EQ(highlightedShare(pathLine), 0.0) << "the drag has left the lower pane";
+
+    QTest::mouseMove(handle, overInner);
+    EXPECT_GT(highlightedShare(pathLine), 0.5);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, overInner);
+    EXPECT_EQ(highlightedShare(pathLine), 0.0) << "the drop has ended the drag";
+    EXPECT_TRUE(fs::exists(maps_ / "Sub" / "Alpha.w3x"));
+    EXPECT_FALSE(fs::exists(maps_ / "Sub" / "Inner" / "Alpha.w3x"));
+}
+
 // The same window, with the language chosen before it opens as the program chooses it at start.
 class MainWindowInALanguageTest : public MainWindowWidgetTest {
   protected:
