@@ -1,5 +1,6 @@
 #include "app/gui/cataloguemodel.h"
 
+#include "app/gui/qtext.h"
 #include "app/gui/uitext.h"
 #include "catalogue/catalogue.h"
 
@@ -10,10 +11,6 @@ namespace {
 
 // Pages kept at most; beyond, all but the one being read are dropped.
 constexpr size_t MostPages = 64;
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QByteArray bytesOf(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));

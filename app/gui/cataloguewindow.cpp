@@ -3,6 +3,7 @@
 #include "app/fact_names.h"
 #include "app/gui/cataloguemodel.h"
 #include "app/gui/collectionfoldersdialog.h"
+#include "app/gui/qtext.h"
 #include "app/gui/uitext.h"
 #include "app/play_map.h"
 #include "catalogue/catalogue.h"
@@ -26,13 +27,6 @@
 #include <sys/stat.h>
 
 namespace tolvane {
-namespace {
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::string& startFolder,
                                  const std::string& settingsPath, QWidget* parent)
@@ -104,7 +98,7 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     }
     connect(table_, &QTableView::activated, this, &CatalogueWindow::activate);
     // The selected map in the game: the table's menu, or Ctrl+F9 anywhere in the window.
-    auto* play = new QAction(QString::fromStdString(playCaption()), table_);
+    auto* play = new QAction(fromUtf8(playCaption()), table_);
     play->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
     table_->addAction(play);
     table_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -222,7 +216,7 @@ void CatalogueWindow::fillFilterLists() {
         named.emplace_back(name.empty() ? fromUtf8(letter) : uiText(name.data()), fromUtf8(letter));
     }
     // In the alphabetical order of the language shown, whatever the process's locale.
-    const QCollator collator{QLocale(QString::fromStdString(currentLanguage()))};
+    const QCollator collator{QLocale(fromUtf8(currentLanguage()))};
     std::sort(named.begin(), named.end(),
               [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
     tileset_->clear();
@@ -267,7 +261,7 @@ void CatalogueWindow::playSelectedMap() {
     }
     const std::string message = playMapFile(row->path, settingsPath_);
     if (!message.empty()) {
-        tell(QString::fromStdString(message));
+        tell(fromUtf8(message));
     }
 }
 

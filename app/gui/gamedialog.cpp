@@ -1,5 +1,6 @@
 #include "app/gui/gamedialog.h"
 
+#include "app/gui/qtext.h"
 #include "app/gui/uitext.h"
 #include "play/play.h"
 
@@ -14,10 +15,6 @@
 
 namespace tolvane {
 namespace {
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // One item a line; blank lines are no items.
 std::vector<std::string> itemsOf(const QPlainTextEdit* box) {

@@ -8,6 +8,7 @@
 #include "app/gui/cataloguewindow.h"
 #include "app/gui/gamedialog.h"
 #include "app/gui/mainwindowwidget.h"
+#include "app/gui/qtext.h"
 #include "app/gui/qtwindowsystem.h"
 #include "app/gui/uitext.h"
 #include "app/main_window.h"
@@ -76,7 +77,7 @@ int main(int argc, char* argv[]) {
                         tolvane::defaultCataloguePath(), root, state.settingsPath);
                 } catch (const tolvane::CatalogueError& error) {
                     QMessageBox::warning(&window, tolvane::uiText("Catalogue"),
-                                         QString::fromUtf8(error.what()));
+                                         tolvane::fromUtf8(error.what()));
                     return;
                 }
                 QObject::connect(catalogue.get(), &tolvane::CatalogueWindow::mapActivated, &window,

@@ -3,6 +3,7 @@
 #include "app/gui/mainwindowwidget.h"
 #include "app/gui/newfolderdialog.h"
 #include "app/gui/panelistview.h"
+#include "app/gui/qtext.h"
 #include "app/gui/searchdialog.h"
 
 #include <QCursor>
@@ -17,10 +18,6 @@
 namespace tolvane {
 
 namespace {
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QPoint toQPoint(Point point) {
     return QPoint(point.x, point.y);

@@ -16,8 +16,8 @@ bool useQtTranslations() {
         installed = nullptr;
     }
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QLocale(QString::fromStdString(currentLanguage())),
-                          QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (!translator->load(QLocale(fromUtf8(currentLanguage())), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         return false;
     }

@@ -2,6 +2,7 @@
 
 // The translation calls of platform/i18n.h with QString results, for the widgets.
 
+#include "app/gui/qtext.h"
 #include "platform/i18n.h"
 
 #include <QString>
@@ -24,23 +25,22 @@ bool useQtTranslations();
 
 // translate(french) as a QString.
 inline QString uiText(const char* french) {
-    return QString::fromUtf8(translate(french));
+    return fromUtf8(translate(french));
 }
 
 // translateFormat(french, arguments...) as a QString; a QString argument is passed as its
 // UTF-8 form.
 template <typename... Arguments>
 QString uiFormat(const char* french, const Arguments&... arguments) {
-    return QString::fromStdString(
-        formatText(translate(french), {TextArgument(uiArgument(arguments))...}));
+    return fromUtf8(formatText(translate(french), {TextArgument(uiArgument(arguments))...}));
 }
 
 // translatePluralFormat(frenchOne, frenchMany, count, arguments...) as a QString.
 template <typename... Arguments>
 QString uiPluralFormat(const char* frenchOne, const char* frenchMany, uint64_t count,
                        const Arguments&... arguments) {
-    return QString::fromStdString(formatText(translatePlural(frenchOne, frenchMany, count),
-                                             {TextArgument(uiArgument(arguments))...}));
+    return fromUtf8(formatText(translatePlural(frenchOne, frenchMany, count),
+                               {TextArgument(uiArgument(arguments))...}));
 }
 
 } // namespace tolvane
