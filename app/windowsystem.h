@@ -93,8 +93,8 @@ struct Point {
 // Size and layout of the minimap pixels handed to drawMinimap.
 inline constexpr int MinimapWidth = 256;
 inline constexpr int MinimapHeight = 256;
-inline constexpr int MinimapLeft = 273; // client position of its top-left pixel
-inline constexpr int MinimapTop = 8;
+inline constexpr int MinimapLeft = 273; // client position of its top-left pixel in the window at
+inline constexpr int MinimapTop = 8;    // its smallest size
 
 // A start location as the preview area marks it over the minimap: its pixel of the 256 x 256
 // minimap and its player's colour.

@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
     }
     {
         tolvane::MainWindowWidget window;
+        window.setPlacementFile(state.settingsPath);
         tolvane::QtWindowSystem windowSystem(window);
         tolvane::MainWindow mainWindow(windowSystem, state);
         window.setEvents(&mainWindow);

@@ -4,22 +4,29 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
+class QGroupBox;
+class QLabel;
 class QMenu;
+class QPlainTextEdit;
 
 namespace tolvane {
 
 class MainWindowEvents;
 class PaneListView;
 
-// The main window (dialog 101): a fixed-size window with the two folder panes, the map's texts,
-// the minimap, the comment box and its save button, laid out from the dialog template in its
-// control order. It paints the preview area (the minimap with its start markers or the custom
+// The main window (dialog 101): the two folder panes, the map's texts, the minimap, the comment
+// box and its save button, laid out from the dialog template in its control order. The
+// template's layout is the window's smallest size; a larger window gives its extra room to the
+// panes, the preview (in whole multiples of its 256 pixels), the comment box and the texts. It
+// paints the preview area (the minimap with its start markers or the custom
 // preview, and the caption under it) and turns the window's own input (Enter, Escape, the
 // close box, the save button, the context menu, mouse moves and releases during a drag) into
 // MainWindowEvents calls; the list views report their notifications themselves.
@@ -32,10 +39,16 @@ class MainWindowWidget : public QWidget {
     void setEvents(MainWindowEvents* events);
     MainWindowEvents* events() const { return events_; }
 
-    // Initialises the window through the events, then shows it centred on the screen, in the
-    // foreground, with the focus on the upper pane.
+    // The settings file that keeps the window's size, position and maximised state from one run
+    // to the next (none when empty, the default).
+    void setPlacementFile(const std::string& settingsPath) { placementFile_ = settingsPath; }
+
+    // Initialises the window through the events, then shows it in the foreground with the focus
+    // on the upper pane: where and as large as the placement file says when that still fits on
+    // a screen, else at its smallest size centred on the screen.
     void open();
-    // Ends the window: it closes and `ended` is emitted.
+    // Ends the window: its placement is stored in the placement file, it closes and `ended` is
+    // emitted.
     void end();
     bool hasEnded() const { return ended_; }
 
@@ -76,9 +89,12 @@ class MainWindowWidget : public QWidget {
     // and reports the new choice to the events.
     void switchPreview();
 
-    // Where the picture is shown, and the caption row under it.
-    QRect previewRect() const;
+    // Where the picture is shown, and the caption row under it. The picture is 256 x 256 times
+    // previewScale(), a whole number that grows with the window, its top-left corner at
+    // (MinimapLeft, MinimapTop) in the smallest window.
+    QRect previewRect() const { return previewRect_; }
     QRect captionRect() const;
+    int previewScale() const { return previewScale_; }
 
   signals:
     void ended();
@@ -89,6 +105,7 @@ class MainWindowWidget : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -99,6 +116,11 @@ class MainWindowWidget : public QWidget {
     void createControls();
     void createContextMenu();
     void addControl(int controlId, QWidget* widget);
+    QPlainTextEdit* textBox(int controlId) const;
+    // Places every control for the window's present size and the texts they show.
+    void layoutControls();
+    void placeWindow();
+    void storePlacement() const;
     void sendCommand(int commandId);
     // Repaints the preview area and its caption.
     void updatePreview();
@@ -107,6 +129,11 @@ class MainWindowWidget : public QWidget {
     std::map<int, QWidget*> controls_;
     QMenu* contextMenu_ = nullptr;
     std::array<QIcon, 2> listImages_;
+    std::array<QGroupBox*, 3> frames_{}; // around the preview, the summary, the loading texts
+    QLabel* commentLabel_ = nullptr;
+    std::string placementFile_;
+    int previewScale_ = 1;
+    QRect previewRect_;
     QImage minimap_;                   // as drawn, without its markers
     std::vector<StartMarker> markers_; // painted over minimap_
     QString minimapNote_;              // why minimap_ is empty

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 
 namespace tolvane {
 
@@ -46,6 +47,8 @@ PaneListView::PaneListView(int controlId, QWidget* parent)
     setHeaderHidden(true);
     header()->setStretchLastSection(false);
     setColumnWidth(0, ColumnWidth);
+    // The end of a map's name (its version, its extension) stays in view.
+    setTextElideMode(Qt::ElideMiddle);
     setRootIsDecorated(false);
     setIndentation(0);
     setUniformRowHeights(true);
@@ -180,6 +183,39 @@ QPixmap PaneListView::dragPixmap(int index) const {
     painter.drawText(QRect(16 + gap, 0, size.width() - 16 - gap, size.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text);
     return pixmap;
+}
+
+QString PaneListView::entryToolTip(int index) const {
+    QTreeWidgetItem* item = topLevelItem(index);
+    if (item == nullptr) {
+        return QString();
+    }
+    // The label's room as the view's style draws it, less the margins it keeps on either side.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualItemRect(item);
+    option.text = item->text(0);
+    option.icon = item->icon(0);
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    const QRect textRect = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1);
+    const bool cut = option.fontMetrics.horizontalAdvance(option.text) > textRect.width() - margins;
+    return cut ? option.text : QString();
+}
+
+bool PaneListView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QTreeWidget::viewportEvent(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QTreeWidgetItem* item = itemAt(help->pos());
+    const QString tip = item == nullptr ? QString() : entryToolTip(indexOfTopLevelItem(item));
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(help->globalPos(), tip, viewport(), visualItemRect(item));
+    }
+    return true;
 }
 
 void PaneListView::keyPressEvent(QKeyEvent* event) {

@@ -15,9 +15,10 @@ namespace tolvane {
 
 class MainWindowEvents;
 
-// One of the two folder panes' list views: a report view with one 235-pixel column and no
-// header, single selection that stays visible without the focus, labels editable in place (a
-// click on the selected label; F2 goes through the application). It reports what the user does
+// One of the two folder panes' list views: a report view with one column (235 pixels, wider in a
+// wider window) and no header, a label too long for it cut in its middle and shown whole
+// in its tooltip, single selection that stays visible without the focus, labels editable in place
+// (a click on the selected label; F2 goes through the application). It reports what the user does
 // as the main window's list notifications: keys, selection changes, focus, right click, double
 // click, the start of a drag and the end of label editing. An edited label is not taken by the
 // list itself: the application sets the item's text when the rename succeeds.
@@ -53,6 +54,8 @@ class PaneListView : public QTreeWidget {
     QPoint entryPosition(int index) const;
     // The picture that follows the cursor while the item is dragged: its image and its label.
     QPixmap dragPixmap(int index) const;
+    // The item's whole label when the view shows it cut, else empty: the item's tooltip.
+    QString entryToolTip(int index) const;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -62,6 +65,7 @@ class PaneListView : public QTreeWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

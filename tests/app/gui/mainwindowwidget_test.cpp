@@ -1,3 +1,4 @@
+#include "app/gui/dialogunits.h"
 #include "app/gui/mainwindowwidget.h"
 #include "app/gui/newfolderdialog.h"
 #include "app/gui/panelistview.h"
@@ -8,6 +9,7 @@
 #include "app/map_search.h"
 #include "app/shell_state.h"
 #include "app/startup.h"
+#include "app/window_placement.h"
 #include "platform/i18n.h"
 #include "platform/profile.h"
 #include "tests/app/gui/test_application.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,9 +31,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -729,6 +737,288 @@ TEST_F(MainWindowWidgetTest, TheLowerPathLineIsMarkedAsTheDestinationWhileTheDra
     EXPECT_EQ(highlightedShare(pathLine), 0.0) << "the drop has ended the drag";
     EXPECT_TRUE(fs::exists(maps_ / "Sub" / "Alpha.w3x"));
     EXPECT_FALSE(fs::exists(maps_ / "Sub" / "Inner" / "Alpha.w3x"));
+}
+
+// Every control of the window with its name, for the layout's failure messages.
+std::vector<std::pair<const char*, QWidget*>> laidOutControls(const MainWindowWidget& window) {
+    std::vector<std::pair<const char*, QWidget*>> controls = {
+        {"upper path", window.control(IdUpperPathLine)},
+        {"upper list", window.control(IdUpperList)},
+        {"lower path", window.control(IdLowerPathLine)},
+        {"lower list", window.control(IdLowerList)},
+        {"comment", window.control(IdCommentBox)},
+        {"save", window.control(IdSaveCommentButton)},
+        {"name", window.control(IdMapName)},
+        {"author", window.control(IdAuthor)},
+        {"description", window.control(IdDescription)},
+        {"players", window.control(IdPlayers)},
+        {"loading title", window.control(IdLoadingTitle)},
+        {"loading subtitle", window.control(IdLoadingSubtitle)},
+        {"loading text", window.control(IdLoadingText)},
+        {"facts", window.control(IdMapFacts)},
+    };
+    for (QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        controls.emplace_back("comment label", label);
+    }
+    return controls;
+}
+
+// A line of the box that its viewport shows only in part, as "top..bottom", or empty.
+QString lineCutThrough(const QPlainTextEdit* box) {
+    const QWidget* viewport = box->viewport();
+    const int bottom = viewport->mask().isEmpty() ? viewport->height()
+                                                  : viewport->mask().boundingRect().bottom() + 1;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; block.layout() != nullptr && i < block.layout()->lineCount(); ++i) {
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + block.layout()->lineAt(i).textStart());
+            const QRect line = box->cursorRect(cursor);
+            if (line.top() < bottom && line.bottom() >= bottom) {
+                return QStringLiteral("%1..%2 of %3")
+                    .arg(line.top())
+                    .arg(line.bottom())
+                    .arg(bottom);
+            }
+        }
+    }
+    return QString();
+}
+
+TEST_F(MainWindowWidgetTest, TheTemplateIsTheSmallestWindowAndALargerOneGrowsItsBoxes) {
+    const QSize smallest(798, 572);
+    EXPECT_EQ(window_->minimumSize(), smallest);
+    EXPECT_EQ(window_->size(), smallest);
+    // At the smallest size the controls lie where the template puts them.
+    const struct {
+        int id;
+        QRect rect;
+    } template_[] = {
+        {IdUpperList, dialogRect(5, 15, 170, 225)},
+        {IdLowerList, dialogRect(5, 255, 170, 80)},
+        {IdMapName, dialogRect(365, 10, 155, 10)},
+        {IdDescription, dialogRect(365, 35, 155, 50)},
+        {IdPlayers, dialogRect(365, 85, 155, 10)},
+        {IdLoadingTitle, dialogRect(365, 110, 155, 10)},
+        {IdLoadingText, dialogRect(365, 134, 155, 150)},
+        {IdSaveCommentButton, dialogRect(360, 300, 75, 35)},
+        {IdMapFacts, dialogRect(5, 340, 520, 10)},
+    };
+    for (const auto& [id, rect] : template_) {
+        EXPECT_EQ(window_->control(id)->geometry(), rect) << "control " << id;
+    }
+    // The comment box starts below the preview's caption, and ends where the template says.
+    const QRect comment = window_->control(IdCommentBox)->geometry();
+    const QRect commentTemplate = dialogRect(180, 180, 175, 155);
+    EXPECT_EQ(comment.left(), commentTemplate.left());
+    EXPECT_EQ(comment.right(), commentTemplate.right());
+    EXPECT_EQ(comment.bottom(), commentTemplate.bottom());
+    EXPECT_GT(comment.top(), window_->captionRect().bottom());
+    std::map<QWidget*, QRect> atSmallest;
+    for (const auto& [name, widget] : laidOutControls(*window_)) {
+        atSmallest[widget] = widget->geometry();
+    }
+
+    window_->resize(1280, 1024);
+    ASSERT_EQ(window_->size(), QSize(1280, 1024));
+    for (const int id : {IdUpperList, IdLowerList, IdCommentBox, IdDescription, IdLoadingText}) {
+        const QRect was = atSmallest[window_->control(id)];
+        const QRect now = window_->control(id)->geometry();
+        EXPECT_GT(now.width(), was.width()) << "control " << id;
+        EXPECT_GT(now.height(), was.height()) << "control " << id;
+    }
+    for (const int id : {IdMapName, IdAuthor, IdPlayers, IdLoadingTitle, IdMapFacts}) {
+        EXPECT_GT(window_->control(id)->width(), atSmallest[window_->control(id)].width())
+            << "control " << id;
+    }
+    // Nothing overlaps anything else or leaves the window.
+    const auto controls = laidOutControls(*window_);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const QRect rect = controls[i].second->geometry();
+        EXPECT_TRUE(window_->rect().contains(rect)) << controls[i].first;
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            EXPECT_FALSE(rect.intersects(controls[j].second->geometry()))
+                << controls[i].first << " and " << controls[j].first;
+        }
+    }
+
+    // Smaller than the template is the template again.
+    window_->resize(500, 300);
+    EXPECT_EQ(window_->size(), smallest);
+    for (const auto& [name, widget] : laidOutControls(*window_)) {
+        EXPECT_EQ(widget->geometry(), atSmallest[widget]) << name;
+    }
+}
+
+TEST_F(MainWindowWidgetTest, ThePreviewGrowsByWholeMultiplesWithoutSmoothing) {
+    const QRect frame = window_->findChildren<QGroupBox*>().at(0)->geometry();
+    EXPECT_EQ(window_->previewScale(), 1);
+    EXPECT_EQ(window_->previewRect(), QRect(MinimapLeft, MinimapTop, 256, 256));
+    EXPECT_TRUE(frame.contains(window_->previewRect()));
+
+    for (const QSize size : {QSize(1000, 700), QSize(1280, 1024), QSize(1920, 1080),
+                             QSize(2560, 1440), QSize(3840, 2160)}) {
+        window_->resize(size);
+        const int scale = window_->previewScale();
+        const QRect preview = window_->previewRect();
+        EXPECT_EQ(preview.size(), QSize(256 * scale, 256 * scale)) << size.width();
+        EXPECT_TRUE(window_->findChildren<QGroupBox*>().at(0)->geometry().contains(preview))
+            << size.width();
+        EXPECT_LT(window_->captionRect().top(), preview.bottom() + 8) << "the caption follows";
+        EXPECT_LT(window_->captionRect().bottom(),
+                  window_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).at(0)->y())
+            << size.width();
+    }
+    EXPECT_GE(window_->previewScale(), 4) << "a large screen shows the preview large";
+    window_->resize(1280, 1024);
+    ASSERT_EQ(window_->previewScale(), 2);
+
+    // A checkerboard of single pixels: blending any two neighbours would show as grey.
+    std::vector<uint8_t> pixels(MinimapWidth * MinimapHeight * 4);
+    for (int y = 0; y < MinimapHeight; ++y) {
+        for (int x = 0; x < MinimapWidth; ++x) {
+            const uint8_t value = (x + y) % 2 == 0 ? 0xFF : 0x00;
+            std::fill_n(pixels.begin() + (y * MinimapWidth + x) * 4, 3, value);
+        }
+    }
+    window_->setMinimap(pixels.data());
+    const QImage painted = window_->grab(window_->previewRect()).toImage();
+    ASSERT_EQ(painted.size(), QSize(512, 512));
+    // The frame's own shade lies lightly over the picture: white is nearly white.
+    int wrong = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) {
+            const int grey = qGray(painted.pixel(x, y));
+            wrong += ((x / 2 + y / 2) % 2 == 0 ? grey < 0xF0 : grey > 0x10) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
+    // The preview area is where a click switches to the custom preview.
+    EXPECT_EQ(window_->previewHint(), "");
+}
+
+TEST_F(MainWindowWidgetTest, ALongNameIsCutInItsMiddleAndShownWholeInItsTooltip) {
+    const QString longName =
+        QStringLiteral("The Very Long Campaign of the Northern Kingdoms Remastered v2.31b.w3x");
+    test::writeArchiveFile(maps_, longName.toStdString(),
+                           fixtureMap({"Long", "", "", "", "", "", ""}));
+    QTest::keyClick(upper(), Qt::Key_F5);
+    const int longRow = static_cast<int>(itemTexts(upper()).indexOf(longName));
+    const int shortRow = static_cast<int>(itemTexts(upper()).indexOf("Beta.w3x"));
+    ASSERT_GE(longRow, 0);
+    EXPECT_EQ(upper()->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(upper()->entryToolTip(longRow), longName);
+    EXPECT_EQ(upper()->entryToolTip(shortRow), "");
+
+    // The tooltip the view shows when the pointer rests on the item.
+    const QPoint at = itemCentre(upper(), longName);
+    QHelpEvent help(QEvent::ToolTip, at, upper()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(upper()->viewport(), &help);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), longName);
+    QToolTip::hideText();
+
+    // A wider window has room for the whole name.
+    window_->resize(1600, 900);
+    EXPECT_EQ(upper()->entryToolTip(longRow), "");
+}
+
+TEST_F(MainWindowWidgetTest, TextBoxesWrapAtWordsAndShowNoLineCutThrough) {
+    QStringList words;
+    for (int i = 0; words.join(' ').size() < 458; ++i) {
+        words << QStringLiteral("word%1").arg(i);
+    }
+    const QString title = words.join(' ');
+    QStringList lines;
+    for (int i = 0; i < 12; ++i) {
+        lines << QStringLiteral("Line %1").arg(i);
+    }
+    windowSystem_->setControlText(IdLoadingTitle, title.toStdString());
+    windowSystem_->setControlText(IdDescription, lines.join("\r\n").toStdString());
+    windowSystem_->setControlText(IdLoadingSubtitle, "Subtitle");
+    QCoreApplication::processEvents();
+
+    for (const QSize size : {QSize(798, 572), QSize(1280, 1024)}) {
+        window_->resize(size);
+        QCoreApplication::processEvents();
+        auto* titleBox = qobject_cast<QPlainTextEdit*>(window_->control(IdLoadingTitle));
+        const QTextLayout* titleLayout = titleBox->document()->firstBlock().layout();
+        ASSERT_GT(titleLayout->lineCount(), 1) << size.width();
+        for (int i = 1; i < titleLayout->lineCount(); ++i) {
+            EXPECT_EQ(title.at(titleLayout->lineAt(i).textStart() - 1), ' ')
+                << "line " << i << " starts inside a word";
+        }
+        // The title takes several lines of its frame and pushes the texts below it down.
+        const int line = titleBox->fontMetrics().height();
+        EXPECT_GE(titleBox->height(), 3 * line) << size.width();
+        EXPECT_LE(titleBox->geometry().bottom(), window_->control(IdLoadingSubtitle)->y());
+        for (const int id : {IdMapName, IdDescription, IdPlayers, IdLoadingTitle, IdLoadingSubtitle,
+                             IdLoadingText, IdCommentBox}) {
+            EXPECT_EQ(lineCutThrough(qobject_cast<QPlainTextEdit*>(window_->control(id))), "")
+                << "control " << id << " at " << size.width();
+        }
+        // A short text is one line, centred, as before.
+        EXPECT_EQ(window_->control(IdLoadingSubtitle)->height(), dialogRect(0, 0, 1, 10).height());
+    }
+
+    // A long loading text set after the title takes back the room the title had beyond its
+    // first lines.
+    window_->resize(798, 572);
+    const int titleHeight = window_->control(IdLoadingTitle)->height();
+    windowSystem_->setControlText(IdLoadingText,
+                                  (lines + lines + lines).join("\r\n").toStdString());
+    EXPECT_LT(window_->control(IdLoadingTitle)->height(), titleHeight);
+    EXPECT_EQ(lineCutThrough(qobject_cast<QPlainTextEdit*>(window_->control(IdLoadingText))), "");
+}
+
+TEST_F(MainWindowWidgetTest, ThePlacementIsKeptInTheSettingsFileAndAPlaceOffTheScreensIsNot) {
+    const std::string settings = (temp_.path() / "placement.ini").string();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect saved(screen.left() + 1, screen.top() + 10, 798, 580);
+    ASSERT_TRUE(screen.contains(saved)) << "the offscreen screen is large enough";
+    ASSERT_TRUE(saveWindowPlacement(
+        settings, WindowPlacement{saved.x(), saved.y(), saved.width(), saved.height(), false}));
+    {
+        MainWindowWidget window;
+        window.setPlacementFile(settings);
+        window.open();
+        EXPECT_EQ(window.geometry(), saved);
+        window.move(screen.topLeft());
+        window.resize(799, 590);
+        const QRect moved = window.geometry();
+        window.end();
+        EXPECT_EQ(getProfileString("_Prefs_", "WindowWidth", "", 16, settings), "799");
+        const std::optional<WindowPlacement> stored = loadWindowPlacement(settings);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(*stored, (WindowPlacement{moved.x(), moved.y(), 799, 590, false}));
+    }
+    {
+        // Maximised, it keeps the place it goes back to.
+        MainWindowWidget window;
+        window.setPlacementFile(settings);
+        window.showMaximized();
+        ASSERT_TRUE(window.isMaximized());
+        window.end();
+        const std::optional<WindowPlacement> stored = loadWindowPlacement(settings);
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->maximized);
+        MainWindowWidget again;
+        again.setPlacementFile(settings);
+        again.open();
+        EXPECT_TRUE(again.isMaximized());
+        again.showNormal();
+        EXPECT_EQ(again.size(), QSize(stored->width, stored->height));
+    }
+    {
+        // A place on a screen that is gone: the first run's place, centred at the smallest size.
+        ASSERT_TRUE(saveWindowPlacement(
+            settings, WindowPlacement{screen.right() + 500, 40, 900, 600, false}));
+        MainWindowWidget window;
+        window.setPlacementFile(settings);
+        window.open();
+        EXPECT_EQ(window.size(), QSize(798, 572));
+        EXPECT_LE(std::abs(window.frameGeometry().center().x() - screen.center().x()), 1);
+    }
 }
 
 // The same window, with the language chosen before it opens as the program chooses it at start.

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,7 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 QString shownText(const MainWindowWidget& window, int controlId) {
-    return qobject_cast<QLineEdit*>(window.control(controlId))->text();
+    QWidget* control = window.control(controlId);
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        return line->text();
+    }
+    return qobject_cast<QPlainTextEdit*>(control)->toPlainText();
 }
 
 TEST(TolvanePath, OpensTheWindowOnTheMapsFolderWithTheMapSelected) {
