@@ -1,9 +1,8 @@
 #include "app/messages.h"
 
+#include "platform/error_reason.h"
 #include "platform/hex_digits.h"
 #include "platform/utf8.h"
-
-#include <system_error>
 
 namespace tolvane {
 
@@ -55,7 +54,7 @@ std::string displayName(std::string_view name) {
 }
 
 std::string systemReason(int error) {
-    return std::system_category().message(error);
+    return errorReason(error);
 }
 
 void reportFailure(WindowSystem& window, std::string_view caption, std::string_view what,

@@ -6,6 +6,7 @@
 #include "archive/listfile.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
+#include "platform/error_reason.h"
 #include "platform/i18n.h"
 #include "platform/lasterror.h"
 
@@ -45,7 +46,7 @@ class CommandArchive {
         if (getLastError() == ErrorFileNotFound) {
             report.fail(ExitNotAnArchive,
                         translateFormat("impossible d'ouvrir '%1$s' : %2$s", path,
-                                        std::strerror(errno != 0 ? errno : ENOENT)));
+                                        errorReason(errno != 0 ? errno : ENOENT)));
         } else {
             report.fail(ExitNotAnArchive, translateFormat("'%1$s' n'est pas une archive MPQ : %2$s",
                                                           path, lastOpenRefusal()));

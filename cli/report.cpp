@@ -1,9 +1,9 @@
 #include "cli/report.h"
 
+#include "platform/error_reason.h"
 #include "platform/i18n.h"
 
 #include <cerrno>
-#include <cstring>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -24,8 +24,8 @@ void Report::raise(int code) {
 bool isRegularFile(const std::string& path, Report& report) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-        report.fail(ExitNotAnArchive, translateFormat("impossible d'ouvrir '%1$s' : %2$s", path,
-                                                      std::strerror(errno)));
+        report.fail(ExitNotAnArchive,
+                    translateFormat("impossible d'ouvrir '%1$s' : %2$s", path, errorReason(errno)));
         return false;
     }
     if (!S_ISREG(status.st_mode)) {

@@ -1,5 +1,6 @@
 #include "play/play.h"
 
+#include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/install_path.h"
@@ -40,7 +41,7 @@ std::string reasonOf(int error) {
     case ENOTDIR:
         return translate("un fichier porte le nom d'un dossier du chemin");
     default:
-        return std::strerror(error);
+        return errorReason(error);
     }
 }
 

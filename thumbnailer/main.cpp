@@ -7,6 +7,7 @@
 // INPUT itself, is refused. A thumbnail is only a cache: nothing waits for the disk.
 
 #include "cmdline/help_texts.h"
+#include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "thumbnailer/input_uri.h"
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,7 +56,7 @@ int writeThumbnail(const std::string& output, const std::string& png, const std:
         break;
     }
     return fail(translateFormat("impossible d'écrire « %1$s » : %2$s", output,
-                                std::string(std::strerror(errno))));
+                                tolvane::errorReason(errno)));
 }
 
 int makeThumbnail(uint32_t size, const std::string& input, const std::string& output) {

@@ -5,11 +5,11 @@
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
 #include "mapinfo/preview_readers.h"
+#include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -108,12 +108,12 @@ std::optional<PreviewImage> readMapPicture(const std::string& path, std::string*
     // Nothing but a regular file is opened, and the open never waits on a special file.
     const Descriptor file(openRegularFile(path.c_str(), O_RDONLY));
     if (!file.valid()) {
-        return none(reason, errno == EISDIR ? translate("c'est un dossier")
-                            : errno == EINVAL
-                                ? translate("ce n'est pas un fichier ordinaire (un FIFO, une "
-                                            "socket ou un périphérique)")
-                                : translateFormat("il ne peut pas être ouvert : %1$s",
-                                                  std::string(std::strerror(errno))));
+        return none(reason,
+                    errno == EISDIR ? translate("c'est un dossier")
+                    : errno == EINVAL
+                        ? translate("ce n'est pas un fichier ordinaire (un FIFO, une "
+                                    "socket ou un périphérique)")
+                        : translateFormat("il ne peut pas être ouvert : %1$s", errorReason(errno)));
     }
     const OpenedArchive archive(reopenName(file, path).c_str());
     if (!archive) {

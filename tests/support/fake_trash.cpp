@@ -1,9 +1,10 @@
 #include "tests/support/fake_trash.h"
 
+#include "platform/error_reason.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
-#include <system_error>
 
 namespace tolvane::test {
 
@@ -13,10 +14,10 @@ TrashResult FakeTrash::moveToTrash(const std::string& path) {
     }
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) {
-        return TrashResult{TrashOutcome::Missing, std::system_category().message(errno)};
+        return TrashResult{TrashOutcome::Missing, errorReason(errno)};
     }
     if (std::rename(path.c_str(), pathOf(taken.size()).c_str()) != 0) {
-        return TrashResult{TrashOutcome::NoTrash, std::system_category().message(errno)};
+        return TrashResult{TrashOutcome::NoTrash, errorReason(errno)};
     }
     taken.push_back(path);
     return TrashResult{TrashOutcome::Moved, {}};

@@ -418,7 +418,7 @@ TEST(ThumbnailerTest, WhatIsNoReadableMapGetsNoOutputAndAnswersAtOnce) {
          },
          "un dossier"},
         {"a missing file", [](const fs::path& folder) { return (folder / "gone.w3x").string(); },
-         "No such file"},
+         "aucun fichier ou dossier de ce nom"},
         {"a URI of another host",
          [](const fs::path& folder) {
              const fs::path map = writeArchiveFile(folder, "map.w3x", fixtureMap());
@@ -560,7 +560,7 @@ TEST(ThumbnailerTest, AWriteStoppedByTheFileSizeLimitFailsAndLeavesNothing) {
         const ThumbnailerRun run =
             runAsEntrySays("256", map.string(), folder.path() / name, /*fileSizeLimit=*/1024);
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("le fichier est trop grand"), std::string::npos) << run.err;
         EXPECT_EQ(filesIn(folder.path()), (std::vector<fs::path>{"map.w3x", "old.png"}));
     }
     EXPECT_EQ(readFile(folder.path() / "old.png"), "the thumbnail before");
@@ -583,22 +583,30 @@ TEST(ThumbnailerTest, ItsMessagesFollowTheLanguage) {
     TempDir folder;
     const std::string notes = (folder.path() / "notes.w3x").string();
     writeFile(notes, "not a map");
+    const std::string gone = (folder.path() / "gone.w3x").string();
     const fs::path output = folder.path() / "thumbnail.png";
     struct Case {
         const char* language;
+        const std::string& input;
         uint32_t size;
         int exitCode;
         std::string message;
     };
     const Case cases[] = {
-        {"fr", 128, 1, "pas de vignette de « " + notes + " » : ce n'est pas une archive MPQ"},
-        {"en", 128, 1, "no thumbnail of '" + notes + "': it is no MPQ archive"},
-        {"fr", 0, 2, "--size: « 0 » n'est pas un entier de 1 à 65535\nPour en savoir plus"},
-        {"en", 0, 2, "--size: '0' is not a whole number from 1 to 65535\nRun with --help"},
+        {"fr", notes, 128, 1,
+         "pas de vignette de « " + notes + " » : ce n'est pas une archive MPQ"},
+        {"en", notes, 128, 1, "no thumbnail of '" + notes + "': it is no MPQ archive"},
+        {"fr", gone, 128, 1,
+         "pas de vignette de « " + gone +
+             " » : il ne peut pas être ouvert : aucun fichier ou dossier de ce nom"},
+        {"en", gone, 128, 1,
+         "no thumbnail of '" + gone + "': it cannot be opened: no such file or folder"},
+        {"fr", notes, 0, 2, "--size: « 0 » n'est pas un entier de 1 à 65535\nPour en savoir plus"},
+        {"en", notes, 0, 2, "--size: '0' is not a whole number from 1 to 65535\nRun with --help"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(setenv("TOLVANE_LANGUAGE", c.language, 1), 0);
-        const ThumbnailerRun run = runAsEntrySays(std::to_string(c.size), notes, output);
+        const ThumbnailerRun run = runAsEntrySays(std::to_string(c.size), c.input, output);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.language << ": " << run.err;
     }
