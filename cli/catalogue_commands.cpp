@@ -488,11 +488,11 @@ void addCatalogueCommands(CommandLine& line) {
         5);
     findCommand->add_flag("--custom-preview", find->customPreview,
                           translate("Seulement les cartes avec un aperçu personnalisé"));
-    findCommand
-        ->add_option("--sort", find->sort,
-                     translate("Ordre (par défaut : relevance, les cartes ainsi nommées d'abord ; "
-                               "name sans mots)"))
-        ->check(CLI::IsMember({"relevance", "name", "players", "size", "date", "rating"}));
+    acceptOneOf(*findCommand->add_option(
+                    "--sort", find->sort,
+                    translate("Ordre (par défaut : relevance, les cartes ainsi nommées d'abord ; "
+                              "name sans mots)")),
+                {"relevance", "name", "players", "size", "date", "rating"});
     findCommand->add_flag("--json", find->json, translate("Écrire du JSON"));
     addDbOption(findCommand, find->db);
 

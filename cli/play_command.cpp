@@ -1,6 +1,7 @@
 // play: the game started on a map through Wine, as "Tester la carte" starts it from the window.
 
 #include "cli/command_line.h"
+#include "platform/i18n.h"
 #include "play/play.h"
 
 #include <ostream>
@@ -38,13 +39,14 @@ void addPlayCommands(CommandLine& line) {
     auto play = std::make_shared<PlayOptions>();
     CLI::App* command = addCommand(
         line, "play",
-        "Start the game on a map through Wine, as the window's \"Tester la carte\" does; a map "
-        "outside the game's Maps folder is first copied into Maps/Download",
+        translate("Lancer le jeu sur une carte par Wine, comme « Tester la carte » dans la "
+                  "fenêtre ; une carte hors du dossier Maps du jeu est d'abord copiée dans "
+                  "Maps/Download"),
         play);
-    command->add_option("MAP", play->map, "Map file")->required();
+    command->add_option("MAP", play->map, translate("Fichier de la carte"))->required();
     command->add_flag("--dry-run", play->dryRun,
-                      "Print the environment the game gets and its command, one argument a "
-                      "line; start nothing and copy nothing");
+                      translate("Écrire l'environnement que le jeu reçoit et sa commande, un "
+                                "argument par ligne ; ne rien lancer ni copier"));
     addSettingsOption(line, command, play->settingsFile);
 }
 

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -14,5 +16,9 @@ void useTranslatedHelpTexts(CLI::App& app);
 // Makes `option` take a whole number from `low` to `high`, saying so in the help and refusing
 // any other value, in the language in use.
 void acceptWholeNumbers(CLI::Option& option, uint64_t low, uint64_t high);
+
+// Makes `option` take one of `values`, listed in the help and refusing any other value in the
+// language in use. The values themselves are words of the command line, never translated.
+void acceptOneOf(CLI::Option& option, const std::vector<std::string>& values);
 
 } // namespace tolvane
