@@ -3,6 +3,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 #include "catalogue/map_comments.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +50,9 @@ template <typename Change> void CatalogueUpkeep::apply(const Change& change) {
         }
     } catch (const CatalogueError& error) {
         // The next update mends what was missed.
-        std::fprintf(stderr, "tolvane: the catalogue was not updated: %s\n", error.what());
+        std::fprintf(
+            stderr, "tolvane: %s\n",
+            translateFormat("le catalogue n'a pas été mis à jour : %1$s", error.what()).c_str());
     }
 }
 

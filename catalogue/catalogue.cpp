@@ -283,10 +283,11 @@ void migrate(Database& db, const std::string& path, DatabaseAccess access) {
     // Read before anything is written: a newer catalogue must stay exactly as it is.
     const int64_t found = schemaVersion(db);
     if (found > CatalogueSchemaVersion) {
-        throw CatalogueError("the catalogue '" + path + "' has schema version " +
-                             std::to_string(found) + ", newer than this Tolvane knows (" +
-                             std::to_string(CatalogueSchemaVersion) +
-                             "); it is left untouched: use a newer Tolvane or another --db file");
+        throw CatalogueError(translateFormat(
+            "le catalogue « %1$s » a la version de schéma %2$s, plus récente que celles que ce "
+            "Tolvane connaît (%3$s) ; il est laissé tel quel : utilisez un Tolvane plus récent "
+            "ou un autre fichier --db",
+            path, found, CatalogueSchemaVersion));
     }
     if (found == CatalogueSchemaVersion) {
         return;
@@ -295,9 +296,10 @@ void migrate(Database& db, const std::string& path, DatabaseAccess access) {
         throw CatalogueMissing(translateFormat("il n'y a pas de catalogue à « %1$s »", path));
     }
     if (db.readOnly()) {
-        throw CatalogueError("the catalogue '" + path + "' has schema version " +
-                             std::to_string(found) + " and must be brought up to version " +
-                             std::to_string(CatalogueSchemaVersion) + ", but it cannot be written");
+        throw CatalogueError(
+            translateFormat("le catalogue « %1$s » a la version de schéma %2$s et doit passer à "
+                            "la version %3$s, mais il ne peut pas être écrit",
+                            path, found, CatalogueSchemaVersion));
     }
     db.execute("PRAGMA journal_mode = WAL");
     Transaction transaction(db);
@@ -850,7 +852,8 @@ void Catalogue::setRating(const std::string& hash, int rating) {
         return;
     }
     if (rating < 1 || rating > 5) {
-        throw CatalogueError("a rating is 1 to 5 (0 removes it), not " + std::to_string(rating));
+        throw CatalogueError(
+            translateFormat("une note va de 1 à 5 (0 la retire), pas %1$s", rating));
     }
     Statement(db_, "INSERT INTO ratings(hash, rating) VALUES (:hash, :rating) "
                    "ON CONFLICT(hash) DO UPDATE SET rating = excluded.rating")

@@ -2,17 +2,37 @@
 
 #include "catalogue/thumbnail.h"
 #include "mapinfo/summary.h"
+#include "platform/i18n.h"
 
 #include <memory>
 
 namespace tolvane {
 namespace {
 
+constexpr std::string_view NotAnArchiveLine = "not a readable MPQ archive";
+constexpr std::string_view MissingSuffix = ": missing";
+constexpr std::string_view DamagedInfix = ": damaged, ";
+
 std::string problemLine(const MemberProblem& problem) {
-    return problem.member + (problem.missing ? ": missing" : ": damaged, " + problem.detail);
+    return problem.member + (problem.missing ? std::string(MissingSuffix)
+                                             : std::string(DamagedInfix) + problem.detail);
 }
 
 } // namespace
+
+std::string shownCatalogueProblem(std::string_view line) {
+    if (line == NotAnArchiveLine) {
+        return translate("ce n'est pas une archive MPQ lisible");
+    }
+    if (line.ends_with(MissingSuffix)) {
+        return translateFormat("%1$s : absent", line.substr(0, line.size() - MissingSuffix.size()));
+    }
+    if (const size_t infix = line.find(DamagedInfix); infix != std::string_view::npos) {
+        return translateFormat("%1$s : endommagé, %2$s", line.substr(0, infix),
+                               shownProblemDetail(line.substr(infix + DamagedInfix.size())));
+    }
+    return std::string(line);
+}
 
 CatalogueFacts readCatalogueFacts(const std::string& path) {
     // One minimap for each reading thread, used again for every map it reads (readMapSummary
@@ -23,7 +43,7 @@ CatalogueFacts readCatalogueFacts(const std::string& path) {
     CatalogueFacts facts;
     facts.opened = summary.opened;
     if (!summary.opened) {
-        facts.problems.push_back("not a readable MPQ archive");
+        facts.problems.emplace_back(NotAnArchiveLine);
         return facts;
     }
     facts.texts = summary.texts;

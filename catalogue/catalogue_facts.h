@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -26,6 +27,11 @@ struct CatalogueFacts {
                                        // start markers, reduced
     std::vector<std::string> problems; // one line per missing or damaged part
 };
+
+// A line of CatalogueFacts::problems in the language in use. The catalogue keeps the lines in
+// English ("war3map.w3i: missing", "war3mapMap.blp: damaged, cannot be read whole", "not a
+// readable MPQ archive"), whatever the language of the program that read the map.
+std::string shownCatalogueProblem(std::string_view line);
 
 // Reads the facts of the map file at path (an absolute path) as the main window reads them.
 // Never fails: a file that is no archive, or whose members are missing or damaged, gives what

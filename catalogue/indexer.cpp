@@ -4,6 +4,7 @@
 #include "catalogue/content_hash.h"
 #include "catalogue/map_comments.h"
 #include "platform/ascii_case.h"
+#include "platform/i18n.h"
 
 #include <algorithm>
 #include <chrono>
@@ -275,11 +276,11 @@ IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
     const std::string folder = catalogueFolderPath(root);
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
-        throw CatalogueError("'" + root + "' is not a folder that can be read");
+        throw CatalogueError(translateFormat("« %1$s » n'est pas un dossier lisible", root));
     }
     IndexReport report = indexFolders(catalogue, {folder}, options);
     if (!report.unreachable.empty()) {
-        throw CatalogueError("cannot read the folder '" + root + "'");
+        throw CatalogueError(translateFormat("impossible de lire le dossier « %1$s »", root));
     }
     return report;
 }

@@ -1,5 +1,9 @@
 #include "catalogue/sqlite.h"
 
+#include "platform/error_reason.h"
+#include "platform/i18n.h"
+
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace tolvane {
@@ -46,10 +50,14 @@ Database::Database(const std::string& path, DatabaseAccess access) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
                       (access == DatabaseAccess::Write ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-        const std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+        // The system's reason when a system call failed, else SQLite's own.
+        const int systemError = db_ != nullptr ? sqlite3_system_errno(db_) : ENOMEM;
+        const std::string reason =
+            systemError != 0 ? errorReason(systemError) : std::string(sqlite3_errmsg(db_));
         sqlite3_close(db_);
         db_ = nullptr;
-        throw CatalogueError("cannot open the catalogue '" + path + "': " + reason);
+        throw CatalogueError(
+            translateFormat("impossible d'ouvrir le catalogue « %1$s » : %2$s", path, reason));
     }
     sqlite3_busy_timeout(db_, BusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);

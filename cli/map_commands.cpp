@@ -10,6 +10,7 @@
 #include "catalogue/map_columns.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
+#include "cmdline/help_texts.h"
 #include "mapinfo/map_text.h"
 #include "mapinfo/member_names.h"
 #include "mapinfo/png_encode.h"
@@ -17,6 +18,7 @@
 #include "mapinfo/search.h"
 #include "mapinfo/summary.h"
 #include "platform/ascii_case.h"
+#include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/folder_entry.h"
 #include "platform/i18n.h"
@@ -176,7 +178,7 @@ void reportProblems(const std::string& path, const std::vector<MemberProblem>& p
         } else {
             report.fail(ExitReadFailed,
                         translateFormat("'%1$s' : le membre '%2$s' est endommagé : %3$s", path,
-                                        problem.member, problem.detail));
+                                        problem.member, shownProblemDetail(problem.detail)));
         }
     }
 }
@@ -226,7 +228,7 @@ void writePicture(const PreviewImage& picture, const std::string& map, const std
         return;
     case OutputWrite::Failed:
         report.fail(ExitCannotWrite, translateFormat("impossible d'écrire « %1$s » : %2$s", out,
-                                                     std::string(std::strerror(errno))));
+                                                     errorReason(errno)));
         return;
     }
 }
@@ -371,9 +373,9 @@ void addMapCommands(CommandLine& line) {
         search);
     searchCommand->add_option("DIR", search->directory, translate("Dossier"))->required();
     searchCommand->add_option("TEXT", search->text, translate("Texte à trouver"))->required();
-    searchCommand
-        ->add_option("--field", search->field, translate("Où chercher (par défaut : title)"))
-        ->check(CLI::IsMember({"title", "author", "description", "players", "comment"}));
+    acceptOneOf(*searchCommand->add_option("--field", search->field,
+                                           translate("Où chercher (par défaut : title)")),
+                {"title", "author", "description", "players", "comment"});
     addSettingsOption(line, searchCommand, search->settingsFile);
 }
 

@@ -90,7 +90,7 @@ bool decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image,
     }
     if (!layout) {
         if (problem != nullptr) {
-            *problem = "no JPEG stream fits in the member";
+            *problem = NoJpegStreamProblem;
         }
         return false;
     }
@@ -101,7 +101,7 @@ bool decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image,
     const size_t decoded = decodeJpeg(block.data() + streamStart, layout->mipmapEnd - streamStart,
                                       image.pixels.data(), image.pixels.size(), &message);
     if (decoded == 0 && message.empty()) {
-        message = "the picture does not fit in 256 x 256 pixels";
+        message = PictureTooLargeProblem;
     }
     if (problem != nullptr) {
         *problem = message;

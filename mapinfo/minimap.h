@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -39,6 +40,11 @@ struct MinimapImage {
 // mipmap offset below 624 or beyond count) leaves the image as it was: no byte outside
 // block[0, count) is read or written.
 //
+// The reasons decodePreview gives of its own, in English.
+inline constexpr std::string_view NoJpegStreamProblem = "no JPEG stream fits in the member";
+inline constexpr std::string_view PictureTooLargeProblem =
+    "the picture does not fit in 256 x 256 pixels";
+
 // True when the picture decoded without a decoder message. Otherwise false, with the reason in
 // *problem when given: no layout fits, the picture is larger than the image, or libjpeg's first
 // message (rows decoded before a fatal error stay in the image).

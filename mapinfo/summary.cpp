@@ -4,8 +4,10 @@
 #include "mapinfo/map_text.h"
 #include "mapinfo/member_names.h"
 #include "mapinfo/member_reader.h"
+#include "mapinfo/minimap.h"
 #include "mapinfo/preview_readers.h"
 #include "mapinfo/trigger_strings.h"
+#include "platform/i18n.h"
 
 #include <optional>
 #include <span>
@@ -35,6 +37,23 @@ void showTexts(MapSummary& summary, const InfoTexts& texts, const TriggerStrings
     summary.texts[InfoMapName] = trimmed(summary.texts[InfoMapName]);
 }
 
+// The details of the members read here, in English as MemberProblem keeps them.
+constexpr const char* UnreadableDetail = "cannot be read whole";
+constexpr const char* UnreadablePictureDetail = "cannot be read whole or is no TGA picture";
+
+// Every detail readMembers gives of its own, with its French text for the translation calls.
+struct DetailText {
+    std::string_view english;
+    const char* french;
+};
+constexpr DetailText DetailTexts[] = {
+    {UnreadableDetail, translatableText("ne peut pas être lu en entier")},
+    {UnreadablePictureDetail,
+     translatableText("ne peut pas être lu en entier ou n'est pas une image TGA")},
+    {NoJpegStreamProblem, translatableText("aucun flux JPEG ne tient dans le membre")},
+    {PictureTooLargeProblem, translatableText("l'image ne tient pas dans 256 x 256 pixels")},
+};
+
 // Reads a member whole, and notes it in the summary's problems when it is damaged (or, when
 // required, absent).
 std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, const char* name,
@@ -46,7 +65,7 @@ std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, cons
         *fared = state;
     }
     if (state == MemberState::Damaged) {
-        summary.problems.push_back({name, false, "cannot be read whole"});
+        summary.problems.push_back({name, false, UnreadableDetail});
     } else if (state == MemberState::Absent && required) {
         summary.problems.push_back({name, true, "absent"});
     }
@@ -73,8 +92,7 @@ void readCustomPreviewInto(Archive& archive, MapSummary& summary) {
     summary.customPreview = readCustomPreviewMember(archive, &state, &summary.custom);
     summary.facts.customPreview = state != MemberState::Absent;
     if (state == MemberState::Damaged) {
-        summary.problems.push_back(
-            {CustomPreviewMember, false, "cannot be read whole or is no TGA picture"});
+        summary.problems.push_back({CustomPreviewMember, false, UnreadablePictureDetail});
     }
 }
 
@@ -117,6 +135,15 @@ MapSummary readMapSummary(const char* mapPath, MinimapImage& image,
         showTexts(summary, InfoTexts::unknown(), nullptr, prefixes);
     }
     return summary;
+}
+
+std::string shownProblemDetail(std::string_view detail) {
+    for (const DetailText& text : DetailTexts) {
+        if (text.english == detail) {
+            return translate(text.french);
+        }
+    }
+    return std::string(detail);
 }
 
 } // namespace tolvane

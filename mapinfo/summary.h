@@ -25,6 +25,10 @@ struct MemberProblem {
     std::string detail; // what was wrong with a damaged member, in English
 };
 
+// A problem's detail in the language in use: the reader's own details translated, a decoder's
+// message (the JPEG library's) as it came.
+std::string shownProblemDetail(std::string_view detail);
+
 // A map as the main window shows it.
 struct MapSummary {
     bool opened = false; // the file opened as an archive

@@ -3,6 +3,7 @@
 #include "app/gui/qtext.h"
 #include "app/gui/uitext.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_facts.h"
 
 #include <span>
 
@@ -129,7 +130,7 @@ QVariant CatalogueModel::data(const QModelIndex& index, int role) const {
         if (column == CatalogueColumn::Problems && !row->facts.problems.empty()) {
             QStringList lines;
             for (const std::string& problem : row->facts.problems) {
-                lines << fromUtf8(problem);
+                lines << fromUtf8(shownCatalogueProblem(problem));
             }
             return lines.join(QLatin1Char('\n'));
         }

@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
                         tolvane::defaultCataloguePath(), root, state.settingsPath);
                 } catch (const tolvane::CatalogueError& error) {
                     QMessageBox::warning(&window, tolvane::uiText("Catalogue"),
-                                         tolvane::fromUtf8(error.what()));
+                                         tolvane::fromUtf8(tolvane::catalogueFailureText(error)));
                     return;
                 }
                 QObject::connect(catalogue.get(), &tolvane::CatalogueWindow::mapActivated, &window,

@@ -529,7 +529,7 @@ TEST(CatalogueSchemaTest, ANewerSchemaIsRefusedAndLeftUntouched) {
         Catalogue catalogue(path.string());
         FAIL() << "a newer catalogue was opened";
     } catch (const CatalogueError& error) {
-        EXPECT_THAT(error.what(), HasSubstr("newer"));
+        EXPECT_THAT(error.what(), HasSubstr("plus récente"));
         EXPECT_THAT(error.what(), HasSubstr(path.string()));
     }
     EXPECT_EQ(fileBytes(path), before);

@@ -1,5 +1,7 @@
+#include "catalogue/catalogue_facts.h"
 #include "catalogue/content_hash.h"
 #include "catalogue/indexer.h"
+#include "platform/i18n.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
@@ -81,6 +83,35 @@ TEST_F(IndexerTest, FirstRunReadsEveryMapOnceAndRecordsProblems) {
     EXPECT_EQ(at("a/One.w3x")->hash, at("Copy of One.w3x")->hash);
     EXPECT_EQ(at("a/One.w3x")->folder, root + "/a");
     EXPECT_FALSE(catalogue.thumbnail(at("a/One.w3x")->hash).empty());
+}
+
+TEST_F(IndexerTest, RecordedProblemsAreShownInTheLanguageInUse) {
+    index();
+    const std::string broken = at("Broken.w3x")->facts.problems.at(0);
+    const std::string damaged = at("a/Damaged.w3x")->facts.problems.at(0);
+    struct Case {
+        std::string line;
+        const char* french;
+        const char* english;
+    };
+    const Case cases[] = {
+        {broken, "ce n'est pas une archive MPQ lisible", "not a readable MPQ archive"},
+        {damaged, "war3map.w3i : endommagé, ne peut pas être lu en entier",
+         "war3map.w3i: damaged, cannot be read whole"},
+        {"war3map.w3i: missing", "war3map.w3i : absent", "war3map.w3i: missing"},
+        // A decoder's own message has no translation.
+        {"war3mapMap.blp: damaged, Bogus marker length",
+         "war3mapMap.blp : endommagé, Bogus marker length",
+         "war3mapMap.blp: damaged, Bogus marker length"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownCatalogueProblem(c.line), c.french) << c.line;
+    }
+    ASSERT_TRUE(useLanguage("en"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownCatalogueProblem(c.line), c.english) << c.line;
+    }
+    useLanguage("fr");
 }
 
 TEST_F(IndexerTest, LaterRunsReadOnlyWhatChangedAndKeepTagsAcrossARename) {

@@ -159,7 +159,7 @@ TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
         {{"dupes", "--db", missing}, 8, "pas de catalogue"},
         {{"index", "maps", "--db", (work.path() / "maps" / "Forest.w3m" / "x").string()},
          8,
-         "cannot open"},
+         "impossible d'ouvrir le catalogue"},
     };
     for (const Case& c : cases) {
         const ProgramRun failed = cli(work.path(), c.arguments);

@@ -271,14 +271,25 @@ TEST_F(MapCommandsTest, TheToolSpeaksTheUsersLanguage) {
         "tolvane-cli: 'maps/notes.txt' cannot be read as a map (no MPQ archive)\n",
         "Usage: tolvane-cli [OPTIONS] [SUBCOMMAND]",
         "  -h,--help                   Print this help",
-        "Exit codes: 0 done, 1 no map found"};
+        "Exit codes: 0 done, 1 no map found",
+        "Start the game on a map through Wine",
+        "tolvane-cli: cannot open 'maps/none.w3x': no such file or folder\n",
+        "ARCHIVE is required\nRun with --help",
+        "unexpected arguments: extra more\n",
+        "--field: 'bogus' is not one of {title,author,description,players,comment}\n"};
     const std::vector<std::string> french = {
         "  Nom : Alpha Arena\n",
         "  Emplacements de départ : 1\n",
         "tolvane-cli: 'maps/notes.txt' ne peut pas être lu comme une carte (pas d'archive MPQ)\n",
         "Utilisation: tolvane-cli [OPTIONS] [COMMANDE]",
         "  -h,--help                   Afficher cette aide",
-        "Codes de sortie : 0 fait, 1 aucune carte trouvée"};
+        "Codes de sortie : 0 fait, 1 aucune carte trouvée",
+        "Lancer le jeu sur une carte par Wine",
+        "tolvane-cli: impossible d'ouvrir 'maps/none.w3x' : aucun fichier ou dossier de ce nom\n",
+        "ARCHIVE est nécessaire\nPour en savoir plus",
+        "arguments inattendus : extra more\n",
+        "--field: « bogus » n'est pas l'une des valeurs "
+        "{title,author,description,players,comment}\n"};
     struct Case {
         const char* tolvaneLanguage;
         const char* lang; // no locale of that name need be installed
@@ -297,7 +308,17 @@ TEST_F(MapCommandsTest, TheToolSpeaksTheUsersLanguage) {
         const CliRun info = runCli(folder.path(), {"info", "maps/alpha.w3x", "maps/notes.txt"});
         const CliRun help = runCli(folder.path(), {"--help"});
         EXPECT_EQ(info.exitCode, 3);
-        const std::string shown = info.out + info.err + help.out;
+        std::string shown = info.out + info.err + help.out;
+        // A subcommand's help, a file that is not there and three mistakes of usage.
+        for (const std::vector<std::string>& arguments :
+             std::vector<std::vector<std::string>>{{"play", "--help"},
+                                                   {"ls", "maps/none.w3x"},
+                                                   {"ls"},
+                                                   {"ls", "maps/alpha.w3x", "extra", "more"},
+                                                   {"search", "maps", "x", "--field", "bogus"}}) {
+            const CliRun run = runCli(folder.path(), arguments);
+            shown += run.out + run.err;
+        }
         for (const std::string& text : c.expected) {
             EXPECT_THAT(shown, HasSubstr(text))
                 << "TOLVANE_LANGUAGE=" << c.tolvaneLanguage << " LANG=" << c.lang;

@@ -3,9 +3,11 @@
 #include "app/gui/collectionfoldersdialog.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
+#include "platform/i18n.h"
 #include "platform/profile.h"
 #include "tests/app/gui/test_application.h"
 #include "tests/mapinfo/map_fixture.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
 #include <QApplication>
@@ -193,6 +195,48 @@ TEST_F(CatalogueWindowTest, AMapWhoseFileIsGoneLeavesTheCatalogueWhenShown) {
     EXPECT_FALSE(names().contains("Arène"));
     EXPECT_FALSE(Catalogue(database()).mapAt((maps() / "duels" / "Arena.w3m").string()));
     QTRY_VERIFY(window_->statusLine()->text().contains(QStringLiteral("n'existe plus")));
+}
+
+TEST_F(CatalogueWindowTest, ItsTextsAndAMapsProblemsAreInTheWindowsLanguage) {
+    test::writeFile(maps() / "notes.w3x", "not a map");
+    {
+        Catalogue catalogue(database());
+        indexCollection(catalogue, {});
+    }
+    struct Case {
+        const char* language;
+        const char* count;
+        const char* header;
+        const char* copiesOnly;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"fr", "5 cartes sur 5", "Nom", "copies seulement", "ce n'est pas une archive MPQ lisible"},
+        {"en", "5 maps of 5", "Name", "copies only", "not a readable MPQ archive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(useLanguage(c.language));
+        CatalogueWindow window(database(), maps().string(), settings());
+        window.show();
+        ASSERT_TRUE(settled(window));
+        EXPECT_EQ(window.statusLine()->text(), QString::fromUtf8(c.count));
+        const CatalogueModel& model = window.model();
+        EXPECT_EQ(model.headerData(static_cast<int>(CatalogueColumn::Name), Qt::Horizontal,
+                                   Qt::DisplayRole),
+                  QString::fromUtf8(c.header));
+        EXPECT_EQ(window.copiesBox()->text(), QString::fromUtf8(c.copiesOnly));
+        const int notes =
+            static_cast<int>(model
+                                 .match(model.index(0, static_cast<int>(CatalogueColumn::FileName)),
+                                        Qt::DisplayRole, "notes.w3x")
+                                 .value(0)
+                                 .row());
+        EXPECT_EQ(
+            model.index(notes, static_cast<int>(CatalogueColumn::Problems)).data(Qt::ToolTipRole),
+            QString::fromUtf8(c.problem));
+    }
+    useLanguage("fr");
 }
 
 TEST_F(CatalogueWindowTest, UpdateIndexesInTheBackgroundWithoutFreezingTheWindow) {
