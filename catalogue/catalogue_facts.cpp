@@ -24,6 +24,9 @@ std::string shownCatalogueProblem(std::string_view line) {
     if (line == NotAnArchiveLine) {
         return translate("ce n'est pas une archive MPQ lisible");
     }
+    if (line == UnreadableFileProblem) {
+        return translate("le fichier ne peut pas être lu");
+    }
     if (line.ends_with(MissingSuffix)) {
         return translateFormat("%1$s : absent", line.substr(0, line.size() - MissingSuffix.size()));
     }

@@ -28,6 +28,9 @@ struct CatalogueFacts {
     std::vector<std::string> problems; // one line per missing or damaged part
 };
 
+// The problem of a file whose bytes cannot be read, for its content's hash.
+inline constexpr std::string_view UnreadableFileProblem = "the file cannot be read";
+
 // A line of CatalogueFacts::problems in the language in use. The catalogue keeps the lines in
 // English ("war3map.w3i: missing", "war3mapMap.blp: damaged, cannot be read whole", "not a
 // readable MPQ archive"), whatever the language of the program that read the map.

@@ -121,7 +121,7 @@ MapRecord readRecord(const Candidate& candidate, const MapComments& comments) {
     record.hash = hash.value_or("");
     record.facts = readCatalogueFacts(candidate.path);
     if (!hash) {
-        record.facts.problems.push_back("the file cannot be read");
+        record.facts.problems.emplace_back(UnreadableFileProblem);
     }
     record.comment = comments.of(candidate.path);
     return record;

@@ -99,6 +99,8 @@ TEST_F(IndexerTest, RecordedProblemsAreShownInTheLanguageInUse) {
         {damaged, "war3map.w3i : endommagé, ne peut pas être lu en entier",
          "war3map.w3i: damaged, cannot be read whole"},
         {"war3map.w3i: missing", "war3map.w3i : absent", "war3map.w3i: missing"},
+        {std::string(UnreadableFileProblem), "le fichier ne peut pas être lu",
+         "the file cannot be read"},
         // A decoder's own message has no translation.
         {"war3mapMap.blp: damaged, Bogus marker length",
          "war3mapMap.blp : endommagé, Bogus marker length",
