@@ -106,13 +106,15 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     case CatalogueColumn::Players:
         return row.facts.maxPlayers == 0 ? "" : std::to_string(row.facts.maxPlayers);
     case CatalogueColumn::Size:
-        return row.facts.playableWidth == 0 ? ""
-                                            : std::to_string(row.facts.playableWidth) + " x " +
-                                                  std::to_string(row.facts.playableHeight);
+        return row.facts.playableWidth == 0
+                   ? ""
+                   : translateFormat("%1$s x %2$s", row.facts.playableWidth,
+                                     row.facts.playableHeight);
     case CatalogueColumn::Tileset: {
         const std::string_view name =
             row.facts.tileset.empty() ? "" : tilesetName(row.facts.tileset[0]);
-        return name.empty() ? row.facts.tileset : std::string(translate(name.data()));
+        return name.empty() ? toWellFormedUtf8(row.facts.tileset)
+                            : std::string(translate(name.data()));
     }
     case CatalogueColumn::Version:
         return row.facts.formatVersion == 0 ? "" : formatVersionName(row.facts.formatVersion);
@@ -133,7 +135,7 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     case CatalogueColumn::Tags: {
         std::string tags;
         for (const std::string& tag : row.tags) {
-            tags += (tags.empty() ? "" : ", ") + tag;
+            tags += (tags.empty() ? "" : "\n") + tag;
         }
         return tags;
     }
@@ -148,12 +150,12 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
 std::vector<std::string> parseTags(std::string_view text) {
     std::vector<std::string> tags;
     while (!text.empty()) {
-        const size_t comma = std::min(text.find(','), text.size());
-        const std::string_view tag = trimmed(text.substr(0, comma));
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::string_view tag = trimmed(text.substr(0, end));
         if (!tag.empty()) {
             tags.emplace_back(tag);
         }
-        text.remove_prefix(std::min(comma + 1, text.size()));
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
     return tags;
 }

@@ -71,14 +71,15 @@ struct CatalogueFilters {
 // The find that shows every map of the filters, in the order of the sorted column.
 CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters);
 
-// What a cell shows: the texts as stored, players as a number, the playable size as
-// "W x H", the tileset's French name, the format as the main window names it, how many files
-// share the content (empty when only this one), how many problems the map has, the rating as
-// stars, the tags separated by commas, the folder as UTF-8. Unknown facts show empty.
+// What a cell shows: the texts as stored, players as a number, the playable size and the
+// tileset's French name and the format as the main window gives them, how many files share the
+// content (empty when only this one), how many problems the map has, the rating as stars, the
+// tags one per line (a tag may hold commas, never a line break), the folder as UTF-8. Unknown
+// facts show empty.
 std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column);
 
-// The tags typed into a cell: separated by commas, blanks around each trimmed, empty ones
-// dropped.
+// The tags typed into a cell: one per line, blanks around each trimmed, empty lines dropped;
+// commas belong to the tag.
 std::vector<std::string> parseTags(std::string_view text);
 
 // The status line: how many maps match of how many are catalogued, "1 carte sur 12" or

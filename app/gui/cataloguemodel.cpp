@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_facts.h"
 
+#include <algorithm>
 #include <span>
 
 namespace tolvane {
@@ -73,6 +74,15 @@ const CatalogueModel::Page* CatalogueModel::page(size_t number) const {
     return &pages_.emplace(number, std::move(rows)).first->second;
 }
 
+int64_t CatalogueModel::idAt(int row) const {
+    return row < 0 || static_cast<size_t>(row) >= ids_.size() ? 0 : ids_[static_cast<size_t>(row)];
+}
+
+int CatalogueModel::rowWithId(int64_t id) const {
+    const auto found = std::find(ids_.begin(), ids_.end(), id);
+    return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
+}
+
 const CatalogueRow* CatalogueModel::rowAt(int row) const {
     if (row < 0 || static_cast<size_t>(row) >= ids_.size()) {
         return nullptr;
@@ -133,6 +143,10 @@ QVariant CatalogueModel::data(const QModelIndex& index, int role) const {
                 lines << fromUtf8(shownCatalogueProblem(problem));
             }
             return lines.join(QLatin1Char('\n'));
+        }
+        // Every tag, one a line, where the cell has no room for them all.
+        if (column == CatalogueColumn::Tags && !row->tags.empty()) {
+            return fromUtf8(catalogueCell(*row, column));
         }
         return QString::fromLocal8Bit(row->path.data(), static_cast<qsizetype>(row->path.size()));
     default:

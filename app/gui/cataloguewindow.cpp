@@ -1,6 +1,7 @@
 #include "app/gui/cataloguewindow.h"
 
 #include "app/fact_names.h"
+#include "app/gui/cataloguedelegate.h"
 #include "app/gui/cataloguemodel.h"
 #include "app/gui/collectionfoldersdialog.h"
 #include "app/gui/qtext.h"
@@ -21,10 +22,13 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <sys/stat.h>
+#include <utility>
 
 namespace tolvane {
 
@@ -55,6 +59,8 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
 
     table_ = new QTableView(this);
     table_->setModel(model_);
+    delegate_ = new CatalogueDelegate(table_);
+    table_->setItemDelegate(delegate_);
     // No column chosen: by relevance to the words, by name without words.
     table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table_->horizontalHeader()->setSortIndicatorClearable(true);
@@ -67,23 +73,38 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(static_cast<int>(CatalogueColumn::Name), 280);
-    table_->setColumnWidth(static_cast<int>(CatalogueColumn::FileName), 180);
+    constexpr std::array<std::pair<CatalogueColumn, int>, 7> Widths = {{
+        {CatalogueColumn::Name, 280},
+        {CatalogueColumn::FileName, 180},
+        {CatalogueColumn::Author, 140},
+        {CatalogueColumn::Players, 70},
+        {CatalogueColumn::Tileset, 150},
+        {CatalogueColumn::Copies, 70},
+        {CatalogueColumn::Tags, 160},
+    }};
+    for (const auto& [column, width] : Widths) {
+        table_->setColumnWidth(static_cast<int>(column), width);
+    }
 
+    // The words and the filters on top, what narrows the list and the collection's commands
+    // below them.
     auto* filters = new QHBoxLayout;
     filters->addWidget(filter_, 1);
     filters->addWidget(players_);
     filters->addWidget(tileset_);
     filters->addWidget(tag_);
-    filters->addWidget(copies_);
-    filters->addWidget(problems_);
-    filters->addWidget(folders_);
-    filters->addWidget(update_);
+    auto* options = new QHBoxLayout;
+    options->addWidget(copies_);
+    options->addWidget(problems_);
+    options->addStretch(1);
+    options->addWidget(folders_);
+    options->addWidget(update_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);
     bottom->addWidget(progress_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
+    layout->addLayout(options);
     layout->addWidget(table_, 1);
     layout->addLayout(bottom);
 
@@ -108,6 +129,17 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     connect(model_, &CatalogueModel::sortRequested, this, &CatalogueWindow::sortBy);
     connect(model_, &CatalogueModel::failed, this, &CatalogueWindow::tell, Qt::QueuedConnection);
     connect(model_, &CatalogueModel::tagsEdited, this, &CatalogueWindow::fillFilterLists);
+    // A result held back while a cell was edited is shown once the editor is gone.
+    connect(
+        delegate_, &CatalogueDelegate::editingEnded, this,
+        [this] {
+            if (waitingFound_) {
+                const Found found = std::move(*waitingFound_);
+                waitingFound_.reset();
+                showFound(found);
+            }
+        },
+        Qt::QueuedConnection);
     finder_ = std::jthread([this](std::stop_token stop) { findOnThread(std::move(stop)); });
     applyFilters();
 }
@@ -121,8 +153,11 @@ void CatalogueWindow::applyFilters() {
     const std::optional<PlayersRange> players = parsePlayersFilter(players_->text().toStdString());
     players_->setStyleSheet(players ? QString() : QStringLiteral("color: red"));
     if (!players) {
-        players_->setToolTip(uiText("Un nombre de joueurs (4), un intervalle (2-4) ou un "
-                                    "minimum (8+), de 1 à 24"));
+        // The table keeps the last find that could be made; the status line says why.
+        const QString hint = uiText("Un nombre de joueurs (4), un intervalle (2-4) ou un "
+                                    "minimum (8+), de 1 à 24");
+        players_->setToolTip(hint);
+        status_->setText(hint);
         return;
     }
     players_->setToolTip({});
@@ -141,7 +176,9 @@ void CatalogueWindow::sortBy(int column, bool descending) {
     search();
 }
 
-void CatalogueWindow::search() {
+void CatalogueWindow::search(Place place) {
+    // A find the user changed, asked before and not shown yet, still starts at the top.
+    keepPlace_ = place == Place::Kept && (keepPlace_ || !searching());
     {
         const std::lock_guard lock(findMutex_);
         pendingFind_.emplace(++askedGeneration_, filters_);
@@ -184,15 +221,50 @@ void CatalogueWindow::showFound(const Found& found) {
     if (found.generation != askedGeneration_) {
         return;
     }
+    // A new result would take the cell being edited away: it waits until the editor is gone.
+    if (delegate_->editing()) {
+        waitingFound_ = found;
+        return;
+    }
     shownGeneration_ = found.generation;
     if (!found.failure.empty()) {
         tell(fromUtf8(found.failure));
     } else {
+        const std::optional<TablePlace> place =
+            keepPlace_ ? std::optional(tablePlace()) : std::nullopt;
         model_->showMatches(found.ids);
+        if (place) {
+            restorePlace(*place);
+        } else {
+            table_->scrollToTop();
+        }
         countText_ = fromUtf8(catalogueCountText(model_->matchCount(), found.total));
         status_->setText(countText_);
     }
     emit resultShown();
+}
+
+CatalogueWindow::TablePlace CatalogueWindow::tablePlace() const {
+    TablePlace place;
+    const QModelIndex current = table_->currentIndex();
+    if (current.isValid() && table_->selectionModel()->isRowSelected(current.row())) {
+        place.selectedId = model_->idAt(current.row());
+        place.column = current.column();
+    }
+    place.scroll = table_->verticalScrollBar()->value();
+    return place;
+}
+
+void CatalogueWindow::restorePlace(const TablePlace& place) {
+    // The scroll bar takes the new number of rows first.
+    table_->doItemsLayout();
+    const int row = place.selectedId == 0 ? -1 : model_->rowWithId(place.selectedId);
+    if (row >= 0) {
+        table_->selectionModel()->setCurrentIndex(model_->index(row, place.column),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    }
+    table_->verticalScrollBar()->setValue(place.scroll);
 }
 
 void CatalogueWindow::fillFilterLists() {
@@ -207,8 +279,18 @@ void CatalogueWindow::fillFilterLists() {
     }
     const QSignalBlocker blockTileset(tileset_);
     const QSignalBlocker blockTag(tag_);
-    const QString tileset = tileset_->currentData().toString();
-    const QString tag = tag_->currentData().toString();
+    // What is chosen stays chosen, even when no map has it any more: the box shows the find.
+    const std::pair<QString, QString> tileset = {tileset_->currentText(),
+                                                 tileset_->currentData().toString()};
+    const std::pair<QString, QString> tag = {tag_->currentText(), tag_->currentData().toString()};
+    const auto keepChoice = [](QComboBox* box, const std::pair<QString, QString>& choice) {
+        int at = box->findData(choice.second);
+        if (at < 0 && !choice.second.isEmpty()) {
+            box->addItem(choice.first, choice.second);
+            at = box->count() - 1;
+        }
+        box->setCurrentIndex(std::max(0, at));
+    };
     // Tilesets by their names, in alphabetical order.
     std::vector<std::pair<QString, QString>> named;
     for (const std::string& letter : tilesets) {
@@ -229,8 +311,8 @@ void CatalogueWindow::fillFilterLists() {
     for (const std::string& each : tags) {
         tag_->addItem(fromUtf8(each), fromUtf8(each));
     }
-    tileset_->setCurrentIndex(std::max(0, tileset_->findData(tileset)));
-    tag_->setCurrentIndex(std::max(0, tag_->findData(tag)));
+    keepChoice(tileset_, tileset);
+    keepChoice(tag_, tag);
 }
 
 void CatalogueWindow::activate(const QModelIndex& index) {
@@ -270,7 +352,7 @@ CollectionFoldersDialog* CatalogueWindow::openFolders() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &CollectionFoldersDialog::foldersChanged, this, [this] {
         fillFilterLists();
-        search();
+        search(Place::Kept);
     });
     dialog->open();
     return dialog;
@@ -344,7 +426,7 @@ void CatalogueWindow::finishUpdate(const QString& message) {
     fillFilterLists();
     // The count follows once the find has run again.
     countText_.clear();
-    search();
+    search(Place::Kept);
     connect(
         this, &CatalogueWindow::resultShown, this,
         [this, message] { status_->setText(message + QStringLiteral(" — ") + countText_); },

@@ -22,6 +22,7 @@ class QTableView;
 
 namespace tolvane {
 
+class CatalogueDelegate;
 class CatalogueModel;
 class CollectionFoldersDialog;
 struct IndexProgress;
@@ -29,11 +30,13 @@ struct IndexProgress;
 // The catalogue window (Ctrl+K): every catalogued map in one table, narrowed as the user types
 // in the filter box and by the players, tileset, tag, copies and problems filters, ranked by
 // relevance to the words or sorted by any column. Finds run on a thread of their own, so that
-// typing never waits for one; the table then reads the rows as it shows them. The rating and
-// the tags are edited in place; a double click or Enter on a map asks the main window to show
-// it. "Dossiers..." lists the collection's folders, to add and remove them; "Mettre à jour"
-// brings every one of them up to date on a thread of its own, with a progress bar, while the
-// window stays usable. A failure of the catalogue is told in French and changes nothing.
+// typing never waits for one; the table then reads the rows as it shows them. A find run again
+// because the catalogue changed (an update, the main window's file commands) keeps the selected
+// map and the scroll position, and waits while a cell is being edited. The rating and the tags
+// are edited in place; a double click or Enter on a map asks the main window to show it.
+// "Dossiers..." lists the collection's folders, to add and remove them; "Mettre à jour" brings
+// every one of them up to date on a thread of its own, with a progress bar, while the window stays
+// usable. A failure of the catalogue is told in French and changes nothing.
 class CatalogueWindow : public QWidget {
     Q_OBJECT
 
@@ -58,12 +61,15 @@ class CatalogueWindow : public QWidget {
     bool updating() const { return indexer_.joinable(); }
     // Whether a find asked for has not been shown yet.
     bool searching() const { return shownGeneration_ != askedGeneration_; }
+    // Whether a find's result is held back until the cell being edited is left.
+    bool resultWaiting() const { return waitingFound_.has_value(); }
 
     // Brings the maps under the collection's folders that changed up to date, on a thread, as
     // "Mettre à jour" does; nothing when the collection has no folder or a run is on.
     void bringUpToDate();
-    // Runs the shown find again (the catalogue changed under it).
-    void refreshFind() { search(); }
+    // Runs the shown find again (the catalogue changed under it), keeping the selected map and
+    // the scroll position.
+    void refreshFind() { search(Place::Kept); }
     // Opens the dialog of the collection's folders, non-modal; it goes when closed.
     CollectionFoldersDialog* openFolders();
 
@@ -83,12 +89,23 @@ class CatalogueWindow : public QWidget {
         int64_t total = 0;
         std::string failure; // why the find failed, in French; empty when it did not
     };
+    // Where a find's result is shown: from the top (the user changed the find), or where the
+    // table stands (the same find run again).
+    enum class Place { Top, Kept };
+    // Where the table stands: the selected map and the scroll position.
+    struct TablePlace {
+        int64_t selectedId = 0; // none when 0
+        int column = 0;
+        int scroll = 0;
+    };
 
     void applyFilters();
     void sortBy(int column, bool descending);
-    void search();
+    void search(Place place = Place::Top);
     void findOnThread(std::stop_token stop);
     void showFound(const Found& found);
+    TablePlace tablePlace() const;
+    void restorePlace(const TablePlace& place);
     void fillFilterLists();
     void activate(const QModelIndex& index);
     // Starts the game on the selected map; a failure is told in a message box.
@@ -104,6 +121,7 @@ class CatalogueWindow : public QWidget {
     const std::string settingsPath_;
 
     CatalogueModel* model_ = nullptr;
+    CatalogueDelegate* delegate_ = nullptr;
     QLineEdit* filter_ = nullptr;
     QLineEdit* players_ = nullptr;
     QComboBox* tileset_ = nullptr;
@@ -124,6 +142,8 @@ class CatalogueWindow : public QWidget {
     std::optional<std::pair<uint64_t, CatalogueFilters>> pendingFind_;
     uint64_t askedGeneration_ = 0;
     uint64_t shownGeneration_ = 0;
+    bool keepPlace_ = false;            // the find asked for is shown where the table stands
+    std::optional<Found> waitingFound_; // the answer held back while a cell is edited
 
     // Last, so that they stop and are joined before anything they use goes.
     std::jthread indexer_; // the index run, while there is one; asked to stop when the window goes

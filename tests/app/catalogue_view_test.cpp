@@ -24,7 +24,7 @@ CatalogueRow sampleRow() {
     row.copies = 3;
     row.facts.problems = {"war3map.wts: damaged", "war3map.mmp: missing"};
     row.rating = 3;
-    row.tags = {"duel", "hiver"};
+    row.tags = {"duel", "hiver, nuit"};
     return row;
 }
 
@@ -41,7 +41,7 @@ TEST(CatalogueViewTest, EachCellShowsItsFactAsTheWindowNamesIt) {
         {CatalogueColumn::Copies, "3"},
         {CatalogueColumn::Problems, "2 problèmes"},
         {CatalogueColumn::Rating, "★★★"},
-        {CatalogueColumn::Tags, "duel, hiver"},
+        {CatalogueColumn::Tags, "duel\nhiver, nuit"},
         {CatalogueColumn::Folder, "/maps/caf\xEF\xBF\xBD"},
     };
     for (const auto& [column, text] : cells) {
@@ -135,9 +135,14 @@ TEST(CatalogueViewTest, AFailureNamesItsReasonInFrench) {
               "le catalogue ne peut pas être utilisé (disk I/O error)");
 }
 
-TEST(CatalogueViewTest, TagsAreTypedSeparatedByCommas) {
-    EXPECT_THAT(parseTags(" duel ,  hiver de nuit,,  "), ElementsAre("duel", "hiver de nuit"));
-    EXPECT_THAT(parseTags(" , "), IsEmpty());
+TEST(CatalogueViewTest, TagsAreTypedOnePerLineAndMayHoldCommas) {
+    EXPECT_THAT(parseTags(" duel \n\n  hiver, de nuit\r\n  \nété"),
+                ElementsAre("duel", "hiver, de nuit", "été"));
+    EXPECT_THAT(parseTags(" \n\r\n "), IsEmpty());
+    // What a cell shows is typed back into the same tags.
+    CatalogueRow row;
+    row.tags = {"a, b", "c"};
+    EXPECT_THAT(parseTags(catalogueCell(row, CatalogueColumn::Tags)), ElementsAre("a, b", "c"));
 }
 
 TEST_F(ShellTest, ACatalogueMapIsShownInTheUpperPaneSelected) {

@@ -18,15 +18,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 
 namespace tolvane {
 namespace {
@@ -54,6 +59,81 @@ QStringList namesShown(const CatalogueWindow& window) {
 
 QString cell(const CatalogueModel& model, int row, CatalogueColumn column) {
     return model.index(row, static_cast<int>(column)).data().toString();
+}
+
+QModelIndex indexOf(const CatalogueModel& model, int row, CatalogueColumn column) {
+    return model.index(row, static_cast<int>(column));
+}
+
+// Opens the editor of a cell as the user does, with F2 on it; null when none opened.
+template <typename Editor> Editor* openEditor(QTableView* table, const QModelIndex& index) {
+    table->setFocus();
+    table->setCurrentIndex(index);
+    QTest::keyClick(table, Qt::Key_F2);
+    return table->viewport()->findChild<Editor*>();
+}
+
+// The warnings Qt prints while it lives (the offscreen platform's own notes aside), such as an
+// item view's complaint about an editor it does not know. They are still printed.
+class QtWarnings {
+  public:
+    QtWarnings() {
+        const std::lock_guard lock(mutex());
+        caught().clear();
+        previous() = qInstallMessageHandler(&QtWarnings::keep);
+    }
+    ~QtWarnings() { qInstallMessageHandler(previous()); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+
+    QStringList messages() const {
+        const std::lock_guard lock(mutex());
+        return caught();
+    }
+
+  private:
+    static std::mutex& mutex() {
+        static std::mutex shared;
+        return shared;
+    }
+    static QStringList& caught() {
+        static QStringList shared;
+        return shared;
+    }
+    static QtMessageHandler& previous() {
+        static QtMessageHandler shared = nullptr;
+        return shared;
+    }
+    static void keep(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg &&
+            !message.startsWith(QStringLiteral("This plugin does not support"))) {
+            const std::lock_guard lock(mutex());
+            caught() << message;
+        }
+        if (previous() != nullptr) {
+            previous()(type, context, message);
+        }
+    }
+};
+
+// A catalogue of many maps, "Carte 0000" onwards, written straight into it: tilesets W, L and B
+// in turn, 1 to 12 players in turn.
+void writeManyMaps(const std::string& database, const fs::path& folder, int count) {
+    constexpr std::array<const char*, 3> Tilesets = {"W", "L", "B"};
+    Catalogue catalogue(database);
+    Transaction transaction = catalogue.batch();
+    for (int i = 0; i < count; ++i) {
+        MapRecord map;
+        char name[16];
+        std::snprintf(name, sizeof name, "Carte %04d", i);
+        map.path = (folder / (std::string(name) + ".w3x")).string();
+        map.hash = std::to_string(i);
+        map.facts.texts[InfoMapName] = name;
+        map.facts.tileset = Tilesets[static_cast<size_t>(i) % Tilesets.size()];
+        map.facts.maxPlayers = static_cast<uint32_t>(1 + i % 12);
+        catalogue.putMap(map);
+    }
+    transaction.commit();
 }
 
 // The catalogue window offscreen over a catalogue of four maps in two folders, two of them
@@ -128,30 +208,49 @@ TEST_F(CatalogueWindowTest, TheFilterBoxNarrowsAsTheUserTypesAndHeadersSort) {
 }
 
 TEST_F(CatalogueWindowTest, AnEditChangesEveryCopyInPlaceAndKeepsTheSelection) {
+    const QtWarnings warnings;
     CatalogueModel& model = window_->model();
     const int duel = static_cast<int>(names().indexOf("Duel au soleil"));
     QTableView* table = window_->table();
-    table->setFocus();
-    table->setCurrentIndex(model.index(duel + 1, 0));
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-    ASSERT_TRUE(model.setData(model.index(duel, static_cast<int>(CatalogueColumn::Rating)), 4,
-                              Qt::EditRole));
-    ASSERT_TRUE(model.setData(model.index(duel, static_cast<int>(CatalogueColumn::Tags)),
-                              QStringLiteral("duel, soleil"), Qt::EditRole));
+    // The rating in a box of 0 to 5, saved by Enter.
+    auto* stars = openEditor<QSpinBox>(table, indexOf(model, duel, CatalogueColumn::Rating));
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(stars->maximum(), 5);
+    QTest::keyClicks(stars, "4");
+    QTest::keyClick(stars, Qt::Key_Return);
+    QTRY_COMPARE(cell(model, duel, CatalogueColumn::Rating), QStringLiteral("★★★★"));
+    QTRY_COMPARE(table->viewport()->findChild<QSpinBox*>(), nullptr);
+
+    // The tags one per line: Enter starts the next one, a comma belongs to the tag, Ctrl+Enter
+    // saves them.
+    auto* tags = openEditor<QPlainTextEdit>(table, indexOf(model, duel, CatalogueColumn::Tags));
+    ASSERT_NE(tags, nullptr);
+    QTest::keyClicks(tags, QStringLiteral("duel"));
+    QTest::keyClick(tags, Qt::Key_Return);
+    QTest::keyClicks(tags, QStringLiteral("soleil, ete"));
+    EXPECT_EQ(cell(model, duel, CatalogueColumn::Tags), QString());
+    QTest::keyClick(tags, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(table->viewport()->findChild<QPlainTextEdit*>(), nullptr);
+
     // Both copies show the change; nothing was reset, so the selection stays.
     for (const int row : {duel, duel + 1}) {
         EXPECT_EQ(cell(model, row, CatalogueColumn::Rating), QStringLiteral("★★★★"));
-        EXPECT_EQ(cell(model, row, CatalogueColumn::Tags), QStringLiteral("duel, soleil"));
+        EXPECT_EQ(cell(model, row, CatalogueColumn::Tags), QStringLiteral("duel\nsoleil, ete"));
     }
+    EXPECT_THAT(Catalogue(database()).mapAt((maps() / "duels" / "Duel copy.w3x").string())->tags,
+                ::testing::ElementsAre("duel", "soleil, ete"));
     EXPECT_EQ(reset.size(), 0);
     EXPECT_EQ(changed.size(), 4);
-    EXPECT_EQ(table->currentIndex().row(), duel + 1);
+    EXPECT_EQ(table->currentIndex().row(), duel);
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(duel));
     // The new tag is offered by the tag filter at once.
-    EXPECT_NE(window_->tagBox()->findData(QStringLiteral("soleil")), -1);
-    EXPECT_FALSE(model.setData(model.index(duel, static_cast<int>(CatalogueColumn::Name)),
-                               QStringLiteral("x"), Qt::EditRole));
+    EXPECT_NE(window_->tagBox()->findData(QStringLiteral("soleil, ete")), -1);
+    EXPECT_FALSE(model.setData(indexOf(model, duel, CatalogueColumn::Name), QStringLiteral("x"),
+                               Qt::EditRole));
+    EXPECT_EQ(openEditor<QLineEdit>(table, indexOf(model, duel, CatalogueColumn::Name)), nullptr);
 
     QSignalSpy activated(window_.get(), &CatalogueWindow::mapActivated);
     table->setCurrentIndex(model.index(duel + 1, 0));
@@ -159,6 +258,58 @@ TEST_F(CatalogueWindowTest, AnEditChangesEveryCopyInPlaceAndKeepsTheSelection) {
     ASSERT_EQ(activated.size(), 1);
     EXPECT_EQ(activated[0][0].toByteArray().toStdString(),
               (maps() / "duels" / "Duel.w3x").string());
+    EXPECT_EQ(warnings.messages(), QStringList());
+}
+
+TEST_F(CatalogueWindowTest, AFindRunAgainWaitsForTheCellBeingEditedThenKeepsTheSelection) {
+    const QtWarnings warnings;
+    CatalogueModel& model = window_->model();
+    QTableView* table = window_->table();
+    const int arena = static_cast<int>(names().indexOf("Arène"));
+    auto* tags = openEditor<QPlainTextEdit>(table, indexOf(model, arena, CatalogueColumn::Tags));
+    ASSERT_NE(tags, nullptr);
+    QTest::keyClicks(tags, QStringLiteral("a finir"));
+
+    // The catalogue changed under the window (an update ended, a map was renamed).
+    window_->refreshFind();
+    QTRY_VERIFY(window_->resultWaiting());
+    EXPECT_EQ(table->viewport()->findChild<QPlainTextEdit*>(), tags);
+    EXPECT_EQ(tags->toPlainText(), QStringLiteral("a finir"));
+
+    // Tab saves the tags; the find's result follows, with the row still selected.
+    QTest::keyClick(tags, Qt::Key_Tab);
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_FALSE(window_->resultWaiting());
+    EXPECT_EQ(cell(model, arena, CatalogueColumn::Tags), QStringLiteral("a finir"));
+    EXPECT_EQ(table->currentIndex().row(), arena);
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(arena));
+    EXPECT_EQ(warnings.messages(), QStringList());
+}
+
+TEST_F(CatalogueWindowTest, TheChosenTagStaysChosenWhenNoMapHasItAnyMore) {
+    CatalogueModel& model = window_->model();
+    const int arena = static_cast<int>(names().indexOf("Arène"));
+    ASSERT_TRUE(model.setData(indexOf(model, arena, CatalogueColumn::Tags), QStringLiteral("rare"),
+                              Qt::EditRole));
+    QComboBox* tagBox = window_->tagBox();
+    tagBox->setCurrentIndex(tagBox->findData(QStringLiteral("rare")));
+    ASSERT_TRUE(settled(*window_));
+    ASSERT_EQ(names(), QStringList({"Arène"}));
+
+    // Its one map loses it: the box still says which tag the shown find asks for.
+    ASSERT_TRUE(model.setData(indexOf(model, 0, CatalogueColumn::Tags), QStringLiteral("commun"),
+                              Qt::EditRole));
+    EXPECT_EQ(tagBox->currentData().toString(), QStringLiteral("rare"));
+    EXPECT_NE(tagBox->findData(QStringLiteral("commun")), -1);
+    window_->refreshFind();
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_EQ(names(), QStringList());
+    EXPECT_EQ(tagBox->currentData().toString(), QStringLiteral("rare"));
+    EXPECT_EQ(window_->statusLine()->text(), QStringLiteral("0 carte sur 4"));
+
+    tagBox->setCurrentIndex(0);
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_EQ(names().size(), 4);
 }
 
 TEST_F(CatalogueWindowTest, AnEditOnALockedCatalogueFailsWithAMessageAndChangesNothing) {
@@ -315,23 +466,7 @@ TEST(CatalogueWindowLargeTest, EveryRowIsReachedByScrollingAndFiltersUseFrenchNa
     test::TempDir temp;
     const std::string database = (temp.path() / "c.sqlite").string();
     constexpr int Maps = 1500;
-    constexpr std::array<const char*, 3> Tilesets = {"W", "L", "B"};
-    {
-        Catalogue catalogue(database);
-        Transaction transaction = catalogue.batch();
-        for (int i = 0; i < Maps; ++i) {
-            MapRecord map;
-            char name[16];
-            std::snprintf(name, sizeof name, "Carte %04d", i);
-            map.path = temp.path().string() + "/maps/" + name + ".w3x";
-            map.hash = std::to_string(i);
-            map.facts.texts[InfoMapName] = name;
-            map.facts.tileset = Tilesets[static_cast<size_t>(i) % Tilesets.size()];
-            map.facts.maxPlayers = static_cast<uint32_t>(1 + i % 12);
-            catalogue.putMap(map);
-        }
-        transaction.commit();
-    }
+    writeManyMaps(database, temp.path() / "maps", Maps);
     CatalogueWindow window(database, temp.path().string(), "");
     window.show();
     ASSERT_TRUE(settled(window));
@@ -364,6 +499,40 @@ TEST(CatalogueWindowLargeTest, EveryRowIsReachedByScrollingAndFiltersUseFrenchNa
     ASSERT_TRUE(settled(window));
     EXPECT_EQ(window.model().rowCount(), 250);
     EXPECT_EQ(window.statusLine()->text(), QStringLiteral("250 cartes sur 1500"));
+}
+
+TEST(CatalogueWindowLargeTest, AFindRunAgainKeepsTheSelectedMapAndTheScrollPosition) {
+    test::ensureApplication();
+    test::TempDir temp;
+    const std::string database = (temp.path() / "c.sqlite").string();
+    writeManyMaps(database, temp.path() / "maps", 1500);
+    CatalogueWindow window(database, temp.path().string(), "");
+    window.show();
+    ASSERT_TRUE(settled(window));
+    CatalogueModel& model = window.model();
+    QTableView* table = window.table();
+    table->setFocus();
+    table->setCurrentIndex(model.index(700, 0));
+    table->scrollTo(model.index(700, 0), QAbstractItemView::PositionAtCenter);
+    const int scroll = table->verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+
+    // A map above it leaves the catalogue, as when the main window deletes it.
+    Catalogue(database).removeMap(model.rowAt(0)->path);
+    window.refreshFind();
+    ASSERT_TRUE(settled(window));
+    ASSERT_EQ(model.rowCount(), 1499);
+    EXPECT_EQ(table->currentIndex().row(), 699);
+    EXPECT_EQ(cell(model, 699, CatalogueColumn::Name), QStringLiteral("Carte 0700"));
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(699));
+    EXPECT_EQ(table->verticalScrollBar()->value(), scroll);
+    EXPECT_EQ(window.statusLine()->text(), QStringLiteral("1499 cartes sur 1499"));
+
+    // A find the user changes starts at the top.
+    QTest::keyClicks(window.filterBox(), "carte");
+    ASSERT_TRUE(settled(window));
+    EXPECT_EQ(table->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(table->selectionModel()->hasSelection());
 }
 
 } // namespace
