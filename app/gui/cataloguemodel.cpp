@@ -74,12 +74,15 @@ const CatalogueModel::Page* CatalogueModel::page(size_t number) const {
     return &pages_.emplace(number, std::move(rows)).first->second;
 }
 
-int64_t CatalogueModel::idAt(int row) const {
-    return row < 0 || static_cast<size_t>(row) >= ids_.size() ? 0 : ids_[static_cast<size_t>(row)];
-}
-
-int CatalogueModel::rowWithId(int64_t id) const {
-    const auto found = std::find(ids_.begin(), ids_.end(), id);
+int CatalogueModel::rowWithPath(const std::string& path) const {
+    // A map read again has a new id: it is found by its path.
+    std::optional<CatalogueRow> map;
+    try {
+        map = catalogue_->mapAt(path);
+    } catch (const CatalogueError&) {
+        return -1;
+    }
+    const auto found = map ? std::find(ids_.begin(), ids_.end(), map->id) : ids_.end();
     return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
 }
 

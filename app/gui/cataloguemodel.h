@@ -39,10 +39,9 @@ class CatalogueModel : public QAbstractTableModel {
     void showMatches(std::vector<int64_t> ids);
     // How many maps the shown find matched.
     int64_t matchCount() const { return static_cast<int64_t>(ids_.size()); }
-    // The catalogue id of a row, without reading it; 0 past the end.
-    int64_t idAt(int row) const;
-    // The row of the map with this id; -1 when the find does not hold it.
-    int rowWithId(int64_t id) const;
+    // The row of the map file at path (bytes as on disk); -1 when the find does not hold it or
+    // the catalogue cannot say.
+    int rowWithPath(const std::string& path) const;
     // The row, read when needed; null when it is no longer catalogued or cannot be read. Valid
     // until the model is next called.
     const CatalogueRow* rowAt(int row) const;

@@ -74,11 +74,11 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     constexpr std::array<std::pair<CatalogueColumn, int>, 7> Widths = {{
-        {CatalogueColumn::Name, 280},
+        {CatalogueColumn::Name, 250},
         {CatalogueColumn::FileName, 180},
-        {CatalogueColumn::Author, 140},
+        {CatalogueColumn::Author, 130},
         {CatalogueColumn::Players, 70},
-        {CatalogueColumn::Tileset, 150},
+        {CatalogueColumn::Tileset, 130},
         {CatalogueColumn::Copies, 70},
         {CatalogueColumn::Tags, 160},
     }};
@@ -247,8 +247,12 @@ void CatalogueWindow::showFound(const Found& found) {
 CatalogueWindow::TablePlace CatalogueWindow::tablePlace() const {
     TablePlace place;
     const QModelIndex current = table_->currentIndex();
-    if (current.isValid() && table_->selectionModel()->isRowSelected(current.row())) {
-        place.selectedId = model_->idAt(current.row());
+    const CatalogueRow* selected =
+        current.isValid() && table_->selectionModel()->isRowSelected(current.row())
+            ? model_->rowAt(current.row())
+            : nullptr;
+    if (selected != nullptr) {
+        place.selectedPath = selected->path;
         place.column = current.column();
     }
     place.scroll = table_->verticalScrollBar()->value();
@@ -258,7 +262,7 @@ CatalogueWindow::TablePlace CatalogueWindow::tablePlace() const {
 void CatalogueWindow::restorePlace(const TablePlace& place) {
     // The scroll bar takes the new number of rows first.
     table_->doItemsLayout();
-    const int row = place.selectedId == 0 ? -1 : model_->rowWithId(place.selectedId);
+    const int row = place.selectedPath.empty() ? -1 : model_->rowWithPath(place.selectedPath);
     if (row >= 0) {
         table_->selectionModel()->setCurrentIndex(model_->index(row, place.column),
                                                   QItemSelectionModel::ClearAndSelect |

@@ -94,7 +94,7 @@ class CatalogueWindow : public QWidget {
     enum class Place { Top, Kept };
     // Where the table stands: the selected map and the scroll position.
     struct TablePlace {
-        int64_t selectedId = 0; // none when 0
+        std::string selectedPath; // none when empty
         int column = 0;
         int scroll = 0;
     };

@@ -517,8 +517,19 @@ TEST(CatalogueWindowLargeTest, AFindRunAgainKeepsTheSelectedMapAndTheScrollPosit
     const int scroll = table->verticalScrollBar()->value();
     ASSERT_GT(scroll, 0);
 
-    // A map above it leaves the catalogue, as when the main window deletes it.
-    Catalogue(database).removeMap(model.rowAt(0)->path);
+    // A map above it leaves the catalogue, as when the main window deletes it, and the selected
+    // one is read again, as an update does when its file changed.
+    {
+        Catalogue catalogue(database);
+        catalogue.removeMap(model.rowAt(0)->path);
+        const CatalogueRow selected = *catalogue.mapAt(model.rowAt(700)->path);
+        MapRecord again;
+        again.path = selected.path;
+        again.hash = selected.hash;
+        again.facts = selected.facts;
+        again.mtimeNs = selected.mtimeNs + 1;
+        catalogue.putMap(again);
+    }
     window.refreshFind();
     ASSERT_TRUE(settled(window));
     ASSERT_EQ(model.rowCount(), 1499);
