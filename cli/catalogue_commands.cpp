@@ -2,6 +2,7 @@
 // catalogued maps that match words and filters), tag, untag and rate (a map's tags and rating,
 // kept with its content), dupes (files with one content, versions of one map).
 
+#include "app/catalogue_view.h"
 #include "app/fact_names.h"
 #include "app/startup.h"
 #include "catalogue/catalogue.h"
@@ -250,10 +251,8 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
                                       ? folders.front()
                                       : translatePluralFormat("%1$s dossier", "%1$s dossiers",
                                                               folders.size(), folders.size());
-        out << translateFormat("%1$s : %2$s cartes lues, %3$s inchangées, %4$s retirées, %5$s "
-                               "avec des problèmes (%6$s s)",
-                               where, done.read, done.unchanged, done.removed, done.withProblems,
-                               duration)
+        // The window's summary, each count with its plural.
+        out << translateFormat("%1$s : %2$s (%3$s s)", where, indexReportText(done), duration)
             << '\n';
     });
     return report.exitCode();

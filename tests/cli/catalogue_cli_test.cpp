@@ -63,7 +63,7 @@ TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
     const ProgramRun index = run({"index", "maps"});
     EXPECT_EQ(index.exitCode, 0) << index.err;
     EXPECT_THAT(index.out,
-                HasSubstr("4 cartes lues, 0 inchangées, 0 retirées, 0 avec des problèmes"));
+                HasSubstr("maps : 4 cartes lues, 0 inchangée, 0 retirée, 0 avec problèmes ("));
     EXPECT_EQ(index.err, ""); // no progress bar when standard error is no terminal
 
     const nlohmann::json arena = findJson({"find", "zoe", "aren"});
@@ -119,7 +119,7 @@ TEST_F(CatalogueCommandsTest, RootsAndIndexKeepTheCollectionsFolders) {
     // Without a folder, every folder of the collection.
     const ProgramRun all = run({"index"});
     EXPECT_EQ(all.exitCode, 0) << all.err;
-    EXPECT_THAT(all.out, HasSubstr("2 dossiers : 1 cartes lues, 4 inchangées, 0 retirées"));
+    EXPECT_THAT(all.out, HasSubstr("2 dossiers : 1 carte lue, 4 inchangées, 0 retirée"));
     // By relevance: the map named so before the one whose author is.
     EXPECT_EQ(paths(findJson({"find", "foret"})),
               (std::vector<std::string>{"Forest.w3m", "Abc.w3x"}));
