@@ -207,6 +207,7 @@ void CatalogueWindow::findOnThread(std::stop_token stop) {
             }
             found.ids = catalogue->findIds(catalogueQueryOf(asked.second));
             found.total = static_cast<int64_t>(catalogue->mapCount());
+            found.noFolder = found.total == 0 && catalogue->roots().empty();
         } catch (const CatalogueError& error) {
             found.failure =
                 translateFormat("La recherche a échoué : %1$s.", catalogueFailureText(error));
@@ -238,7 +239,11 @@ void CatalogueWindow::showFound(const Found& found) {
         } else {
             table_->scrollToTop();
         }
-        countText_ = fromUtf8(catalogueCountText(model_->matchCount(), found.total));
+        // A new user is told where to start.
+        countText_ = found.noFolder
+                         ? uiText("La collection n'a encore aucun dossier : « Dossiers... » ou "
+                                  "« Mettre à jour » pour en choisir.")
+                         : fromUtf8(catalogueCountText(model_->matchCount(), found.total));
         status_->setText(countText_);
     }
     emit resultShown();

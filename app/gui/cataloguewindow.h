@@ -87,7 +87,8 @@ class CatalogueWindow : public QWidget {
         uint64_t generation = 0;
         std::vector<int64_t> ids;
         int64_t total = 0;
-        std::string failure; // why the find failed, in French; empty when it did not
+        bool noFolder = false; // the collection has no folder yet
+        std::string failure;   // why the find failed, in French; empty when it did not
     };
     // Where a find's result is shown: from the top (the user changed the find), or where the
     // table stands (the same find run again).

@@ -430,6 +430,9 @@ TEST(CatalogueWindowFoldersTest, TheFoldersChosenInTheWindowMakeTheCollection) {
     CatalogueWindow window((temp.path() / "c.sqlite").string(), first.string(), "");
     window.show();
     ASSERT_TRUE(settled(window));
+    EXPECT_EQ(window.statusLine()->text(),
+              QStringLiteral("La collection n'a encore aucun dossier : « Dossiers... » ou "
+                             "« Mettre à jour » pour en choisir."));
 
     // Nothing to update yet: the button asks for the folders, offering the start folder.
     QTest::mouseClick(window.updateButton(), Qt::LeftButton);
