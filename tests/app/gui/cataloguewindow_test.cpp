@@ -124,7 +124,7 @@ void writeManyMaps(const std::string& database, const fs::path& folder, int coun
     Transaction transaction = catalogue.batch();
     for (int i = 0; i < count; ++i) {
         MapRecord map;
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "Carte %04d", i);
         map.path = (folder / (std::string(name) + ".w3x")).string();
         map.hash = std::to_string(i);
