@@ -2,7 +2,8 @@
 # Builds the Debian package from the build tree into a temporary folder, as
 # `cmake --build BUILD_DIR --target package` does, and checks it without installing it: every
 # file it must hold and nothing outside /usr; entries that name the programs under /usr/bin;
-# control data whose dependencies name the package of every shared library the programs load;
+# control data whose dependencies name the package of every shared library the programs load,
+# and that recommends Qt's translations, which the window loads;
 # no maintainer scripts, the databases being updated by the triggers of the packages that own
 # them; and lintian's verdict, without errors. Exits 77 (skipped) when dpkg-deb or lintian is
 # missing.
@@ -93,6 +94,20 @@ for program in "${programs[@]}"; do
         fi
     done
 done
+
+# Qt's translations of its own texts (the window's standard buttons), which the window loads
+# at run time, so that no library dependency brings them: their package is recommended.
+if [[ " ${programs[*]} " == *" tolvane "* ]]; then
+    translations=$(qtpaths6 --query QT_INSTALL_TRANSLATIONS 2>/dev/null)
+    owner=$(dpkg -S "$translations/qtbase_fr.qm" 2>/dev/null)
+    owner=${owner%%:*}
+    recommends=$(field Recommends)
+    if [ -z "$owner" ]; then
+        fail "no package holds Qt's French translation in '$translations'"
+    elif [[ ", $recommends, $depends," != *", $owner"[,\ ]* ]]; then
+        fail "the window loads Qt's translations of $owner, which the package does not recommend"
+    fi
+fi
 
 # No maintainer scripts: the folders that hold the desktop's databases each have a trigger.
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -E '^(pre|post)(inst|rm)$' &&
