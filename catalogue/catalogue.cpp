@@ -7,7 +7,6 @@
 #include "platform/path_steps.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <glib.h>
 #include <iterator>
@@ -430,6 +429,9 @@ bool isVersionWord(std::string_view word) {
 }
 
 Database openDatabase(const std::string& path, DatabaseAccess access) {
+    if (path.empty()) {
+        throw CatalogueError(translate("aucun fichier de catalogue n'est nommé"));
+    }
     std::error_code error;
     if (access == DatabaseAccess::Read) {
         if (!fs::exists(path, error)) {
@@ -460,17 +462,12 @@ std::span<const char* const> catalogueMigrations() {
     return Migrations;
 }
 
-std::string defaultCataloguePath() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (dataHome != nullptr && fs::path(dataHome).is_absolute()) {
-        base = dataHome;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        base = fs::path(home) / ".local" / "share";
-    } else {
-        return {};
+UserLocation defaultCatalogueLocation() {
+    UserLocation location = userDataFolder();
+    if (!location.path.empty()) {
+        location.path = (fs::path(location.path) / "tolvane" / "catalogue.sqlite").string();
     }
-    return (base / "tolvane" / "catalogue.sqlite").string();
+    return location;
 }
 
 std::string foldedText(std::string_view text) {

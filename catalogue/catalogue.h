@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/sqlite.h"
+#include "platform/user_folders.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,10 +19,10 @@ inline constexpr int CatalogueSchemaVersion = 6;
 // The schema's steps: step i brings a catalogue of version i to version i + 1.
 std::span<const char* const> catalogueMigrations();
 
-// The catalogue file used when none is given: $XDG_DATA_HOME/tolvane/catalogue.sqlite, with
-// ~/.local/share in place of an unset or relative $XDG_DATA_HOME. Empty when neither that nor
-// $HOME is known.
-std::string defaultCataloguePath();
+// The catalogue file used when none is given: tolvane/catalogue.sqlite in the user's data folder
+// (userDataFolder: $XDG_DATA_HOME, else ~/.local/share); its path is empty, and missing says
+// why, when that folder cannot be worked out.
+UserLocation defaultCatalogueLocation();
 
 // A map file as the catalogue keeps it.
 struct MapRecord {
@@ -108,7 +109,8 @@ class CatalogueMissing : public CatalogueError {
 // lock, and refuses a newer one (CatalogueError, the file left as it was). Write-ahead logging
 // lets readers go on while a writer writes, and a busy timeout lets the window and the tool
 // write one file in turn. A catalogue that cannot be written (its permissions, a read-only
-// mount) can still be read. Throws CatalogueError on any database failure.
+// mount) can still be read. Throws CatalogueError on any database failure, and for an empty
+// path (which would otherwise open a catalogue that vanishes on closing).
 class Catalogue {
   public:
     explicit Catalogue(const std::string& path, DatabaseAccess access = DatabaseAccess::Write);

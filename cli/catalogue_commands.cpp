@@ -41,12 +41,13 @@ std::string catalogueFile(const std::string& db) {
     if (!db.empty()) {
         return db;
     }
-    const std::string path = defaultCataloguePath();
-    if (path.empty()) {
-        throw CatalogueError(translate("ni $XDG_DATA_HOME ni $HOME n'est défini : nommer le "
-                                       "catalogue avec --db FICHIER"));
+    const UserLocation location = defaultCatalogueLocation();
+    if (location.path.empty()) {
+        throw CatalogueError(translateFormat("aucun emplacement pour le catalogue : %1$s ; le "
+                                             "nommer avec --db FICHIER",
+                                             location.missing));
     }
-    return path;
+    return location.path;
 }
 
 // Runs a command on the opened catalogue; a catalogue failure is reported with its own exit

@@ -3,8 +3,10 @@
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/hex_digits.h"
+#include "platform/user_folders.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -223,8 +225,8 @@ std::string winePrefix() {
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') {
         return prefix;
     }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::string(home) + "/.wine";
+    if (const UserLocation home = userHomeFolder(); !home.path.empty()) {
+        return (std::filesystem::path(home.path) / ".wine").string();
     }
     return {};
 }

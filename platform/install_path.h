@@ -13,8 +13,8 @@ namespace tolvane {
 // no key, no value, a value that is no text or no drive path, a drive the prefix does not map)
 // gives the empty text.
 
-// The Wine prefix in use: WINEPREFIX from the environment, else "~/.wine"; empty when neither
-// can be told.
+// The Wine prefix in use: WINEPREFIX from the environment, else ".wine" in the user's home
+// folder (userHomeFolder); empty when neither can be told.
 std::string winePrefix();
 
 // The install folder as read from the prefix's user.reg.

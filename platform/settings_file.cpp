@@ -1,8 +1,8 @@
 #include "platform/settings_file.h"
 
 #include "platform/filesystem.h"
+#include "platform/user_folders.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -41,16 +41,11 @@ bool copyLaunchSettings(const std::string& launchFile, const std::string& target
 } // namespace
 
 std::string userSettingsPath() {
-    fs::path base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME");
-        config != nullptr && fs::path(config).is_absolute()) {
-        base = config;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        base = fs::path(home) / ".config";
-    } else {
+    const UserLocation config = userConfigFolder();
+    if (config.path.empty()) {
         return {};
     }
-    return (base / ConfigFolderName / SettingsFileName).string();
+    return (fs::path(config.path) / ConfigFolderName / SettingsFileName).string();
 }
 
 std::string chooseSettingsFile(const std::string& given, const std::string& launchFolder) {

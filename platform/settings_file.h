@@ -9,8 +9,9 @@ namespace tolvane {
 // there, in the folder Tolvane was started from.
 inline constexpr std::string_view SettingsFileName = "Tolvane.ini";
 
-// The user's settings file: $XDG_CONFIG_HOME/tolvane/Tolvane.ini, with ~/.config in place of an
-// unset, empty or relative $XDG_CONFIG_HOME. Empty when neither that nor $HOME is known.
+// The user's settings file: tolvane/Tolvane.ini in the user's configuration folder
+// (userConfigFolder: $XDG_CONFIG_HOME, else ~/.config). Empty when that folder cannot be worked
+// out.
 std::string userSettingsPath();
 
 // The settings file every program of Tolvane uses (the window, the command-line tool, the

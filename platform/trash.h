@@ -28,7 +28,9 @@ class Trash {
 };
 
 // The freedesktop.org trash of the user's session (the home trash, or the trash folder at the
-// top of the entry's own disk), as the desktop's file managers use it.
+// top of the entry's own disk), as the desktop's file managers use it. It takes nothing
+// (NoTrash, the reason naming what is missing) when the home trash's folder cannot be worked out
+// from an absolute $XDG_DATA_HOME or $HOME (userDataFolder).
 class DesktopTrash final : public Trash {
   public:
     TrashResult moveToTrash(const std::string& path) override;

@@ -5,6 +5,7 @@
 #include "platform/i18n.h"
 #include "platform/install_path.h"
 #include "platform/path_steps.h"
+#include "platform/user_folders.h"
 #include "play/detached_start.h"
 
 #include <cerrno>
@@ -72,8 +73,9 @@ std::string playErrorMessage(const PlayError& error) {
             error.subject);
     case PlayFailure::NoPrefix:
         if (error.subject.empty()) {
-            return translate("Aucun préfixe Wine : ni WINEPREFIX ni HOME ne sont définis. "
-                             "Définissez WINEPREFIX sur le préfixe où le jeu est installé.");
+            return translateFormat("Aucun préfixe Wine : WINEPREFIX n'est pas défini, et %1$s. "
+                                   "Définissez WINEPREFIX sur le préfixe où le jeu est installé.",
+                                   userHomeFolder().missing);
         }
         return translateFormat(
             "Le préfixe Wine « %1$s » n'existe pas. Définissez WINEPREFIX sur le préfixe "

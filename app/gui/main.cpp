@@ -49,7 +49,8 @@ int main(int argc, char* argv[]) {
     state.trash = &trash;
     const tolvane::StartTarget target = tolvane::startUp(state, *arguments);
     // Deletions, renames, moves and comments of the main window reach the catalogue at once.
-    tolvane::CatalogueUpkeep upkeep(tolvane::defaultCataloguePath(), state.settingsPath);
+    const tolvane::UserLocation catalogueLocation = tolvane::defaultCatalogueLocation();
+    tolvane::CatalogueUpkeep upkeep(catalogueLocation.path, state.settingsPath);
     state.upkeep = &upkeep;
     if (!target.message.empty()) {
         std::fprintf(stderr, "tolvane: %s\n", target.message.c_str());
@@ -73,9 +74,16 @@ int main(int argc, char* argv[]) {
             if (!catalogue) {
                 const std::string root =
                     tolvane::startFolder(state.settingsPath, state.launchFolder);
+                if (catalogueLocation.path.empty()) {
+                    QMessageBox::warning(&window, tolvane::uiText("Catalogue"),
+                                         tolvane::uiFormat("Aucun emplacement pour le "
+                                                           "catalogue : %1$s.",
+                                                           catalogueLocation.missing));
+                    return;
+                }
                 try {
                     catalogue = std::make_unique<tolvane::CatalogueWindow>(
-                        tolvane::defaultCataloguePath(), root, state.settingsPath);
+                        catalogueLocation.path, root, state.settingsPath);
                 } catch (const tolvane::CatalogueError& error) {
                     QMessageBox::warning(&window, tolvane::uiText("Catalogue"),
                                          tolvane::fromUtf8(tolvane::catalogueFailureText(error)));

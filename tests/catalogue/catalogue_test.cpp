@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/map_columns.h"
 #include "catalogue/thumbnail.h"
+#include "tests/support/environment_guard.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
@@ -575,19 +576,17 @@ TEST(CatalogueOpenTest, OpeningAndReadingDoNotWaitForAWriter) {
     }
 }
 
-TEST(CatalogueSchemaTest, DefaultPathFollowsXdgDataHome) {
-    const char* savedData = std::getenv("XDG_DATA_HOME");
-    const std::string saved = savedData != nullptr ? savedData : "";
-    setenv("XDG_DATA_HOME", "/data/home", 1);
-    EXPECT_EQ(defaultCataloguePath(), "/data/home/tolvane/catalogue.sqlite");
-    setenv("XDG_DATA_HOME", "relative", 1);
-    EXPECT_EQ(defaultCataloguePath(),
-              std::string(std::getenv("HOME")) + "/.local/share/tolvane/catalogue.sqlite");
-    if (savedData != nullptr) {
-        setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
-    }
+TEST(CatalogueSchemaTest, DefaultPathFollowsTheUsersDataFolderAndNeverTheCurrentOne) {
+    test::EnvironmentGuard home("HOME", "/home/ann");
+    test::EnvironmentGuard data("XDG_DATA_HOME", "/data/home");
+    EXPECT_EQ(defaultCatalogueLocation().path, "/data/home/tolvane/catalogue.sqlite");
+    data.set("relative");
+    EXPECT_EQ(defaultCatalogueLocation().path, "/home/ann/.local/share/tolvane/catalogue.sqlite");
+    home.set("also/relative");
+    const UserLocation none = defaultCatalogueLocation();
+    EXPECT_EQ(none.path, "");
+    EXPECT_THAT(none.missing, HasSubstr("« also/relative »"));
+    EXPECT_THROW(Catalogue(none.path, DatabaseAccess::Write), CatalogueError);
 }
 
 // A minimap whose blue grows with x and green with y, red constant.

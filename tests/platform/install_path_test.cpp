@@ -1,4 +1,5 @@
 #include "platform/install_path.h"
+#include "tests/support/environment_guard.h"
 #include "tests/support/test_paths.h"
 
 #include <cstdlib>
@@ -87,8 +88,11 @@ TEST(WinePrefixLocation, EnvironmentFirstThenHome) {
     ::setenv("WINEPREFIX", "/somewhere/prefix", 1);
     EXPECT_EQ(winePrefix(), "/somewhere/prefix");
     ::unsetenv("WINEPREFIX");
-    if (const char* home = std::getenv("HOME")) {
-        EXPECT_EQ(winePrefix(), std::string(home) + "/.wine");
+    {
+        test::EnvironmentGuard home("HOME", "/home/ann");
+        EXPECT_EQ(winePrefix(), "/home/ann/.wine");
+        home.set("relative");
+        EXPECT_EQ(winePrefix(), ""); // never a prefix under the current folder
     }
     if (savedPrefix) {
         ::setenv("WINEPREFIX", restorePrefix.c_str(), 1);

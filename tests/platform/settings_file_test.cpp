@@ -31,8 +31,13 @@ TEST(UserSettingsPath, FollowsXdgConfigHomeElseTheHomesConfigFolder) {
         config.set(c.configHome);
         EXPECT_EQ(userSettingsPath(), c.expected) << c.configHome.value_or("(unset)");
     }
-    home.set(std::nullopt);
-    EXPECT_EQ(userSettingsPath(), "");
+    // Without an absolute home there is no usual place: never one under the current folder.
+    for (const std::optional<std::string>& noHome :
+         {std::optional<std::string>(), std::optional<std::string>("relative/home")}) {
+        home.set(noHome);
+        config.set("relative/config");
+        EXPECT_EQ(userSettingsPath(), "") << noHome.value_or("(unset)");
+    }
 }
 
 // A launch folder and a configuration folder of the user's in a temporary tree.

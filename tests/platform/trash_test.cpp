@@ -1,11 +1,16 @@
 #include "platform/trash.h"
+#include "tests/support/current_directory_guard.h"
+#include "tests/support/environment_guard.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +99,41 @@ TEST_F(DesktopTrashTest, AFolderGoesWholeUnderAFreeNameAndALinkGoesAsTheLink) {
     EXPECT_EQ(link.outcome, TrashOutcome::Moved) << link.reason;
     EXPECT_TRUE(fs::is_symlink(home / "data/Trash/files/link"));
     EXPECT_EQ(test::readFile(home / "target/t.w3x"), "kept");
+}
+
+// GLib keeps the first data folder it works out, so each environment is tried in a fresh
+// process. A relative $XDG_DATA_HOME or $HOME must never make a trash under the current folder.
+TEST(DesktopTrashLocation, ARelativeDataFolderOrHomeTakesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TempDir temp;
+    const fs::path folder = fs::canonical(temp.path());
+    test::writeFile(folder / "map.w3x", "map bytes");
+    test::CurrentDirectoryGuard back;
+    fs::current_path(folder);
+    struct Case {
+        std::optional<std::string> home;
+        std::optional<std::string> dataHome;
+    };
+    const std::vector<Case> cases = {
+        {folder.string(), "relative-data"},
+        {"relative-home", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        test::EnvironmentGuard home("HOME", c.home);
+        test::EnvironmentGuard data("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EXIT(
+            {
+                DesktopTrash trash;
+                const TrashResult result = trash.moveToTrash((folder / "map.w3x").string());
+                std::fprintf(stderr, "%s\n", result.reason.c_str());
+                std::exit(result.outcome == TrashOutcome::NoTrash ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "corbeille")
+            << c.home.value_or("(unset)") << " " << c.dataHome.value_or("(unset)");
+        EXPECT_TRUE(fs::exists(folder / "map.w3x"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
 }
 
 } // namespace
