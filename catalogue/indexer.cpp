@@ -271,6 +271,35 @@ std::string catalogueFolderPath(const std::string& folder) {
     return text;
 }
 
+std::string catalogueFilePath(const std::string& file) {
+    const fs::path given(file);
+    const std::string folder =
+        catalogueFolderPath(given.has_parent_path() ? given.parent_path().string() : ".");
+    return joinPath(folder, given.filename().c_str());
+}
+
+std::optional<MapRecord> readMapFile(const std::string& path, const std::string& settingsPath) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    MapRecord record =
+        readRecord({path, {info.st_size, mtimeOf(info), true, {}}}, MapComments(settingsPath));
+    if (!record.facts.opened) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+void catalogueMapFile(Catalogue& catalogue, const MapRecord& record) {
+    const std::optional<CatalogueRow> known = catalogue.mapAt(record.path);
+    if (known && known->size == record.size && known->mtimeNs == record.mtimeNs &&
+        !known->hash.empty() && known->hash == record.hash) {
+        return;
+    }
+    catalogue.putMap(record);
+}
+
 IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
                         const IndexOptions& options) {
     const std::string folder = catalogueFolderPath(root);

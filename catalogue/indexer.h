@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -45,6 +46,20 @@ bool isMapFileName(std::string_view name);
 // The full path the catalogue keeps for a folder the user names: absolute, symbolic links
 // resolved, no trailing "/" (except for "/" itself).
 std::string catalogueFolderPath(const std::string& folder);
+
+// The full path the catalogue keeps for a file the user names: in its folder as
+// catalogueFolderPath gives it, under its own name (a symbolic link stays one, as a walk finds it).
+std::string catalogueFilePath(const std::string& file);
+
+// The record of the one map file at path (a full path, as catalogueFilePath gives it), read as an
+// index run reads it, its comment from settingsPath. None when it is no regular file or does not
+// open as an archive: nothing of it is to be catalogued.
+std::optional<MapRecord> readMapFile(const std::string& path, const std::string& settingsPath);
+
+// Writes record unless the catalogue holds its file as it was read already (the same size and
+// modification time, its content identified), so that a map given by name is catalogued before
+// it is tagged or rated, and a map catalogued already keeps its entry.
+void catalogueMapFile(Catalogue& catalogue, const MapRecord& record);
 
 // Brings the catalogue up to date with the map files under root (a folder, walked
 // recursively; a symbolic link to a folder is followed once, so a link loop ends): new and

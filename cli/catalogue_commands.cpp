@@ -6,7 +6,6 @@
 #include "app/fact_names.h"
 #include "app/startup.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/content_hash.h"
 #include "catalogue/indexer.h"
 #include "catalogue/map_columns.h"
 #include "cli/command_line.h"
@@ -187,13 +186,32 @@ void printGroups(std::ostream& out, const std::vector<DuplicateGroup>& groups, c
     }
 }
 
-// The content hash of a map named on the command line, or none (reported).
-std::optional<std::string> hashOfMap(const std::string& map, Report& report) {
-    std::optional<std::string> hash = contentHash(map);
-    if (!hash) {
-        report.fail(ExitNotAnArchive, translateFormat("impossible de lire '%1$s'", map));
+// The record of a map named on the command line, read before the catalogue is opened, or none
+// (reported): a file that is no map gives nothing to tag or rate, and makes no catalogue.
+std::optional<MapRecord> recordOfMap(const std::string& map, const std::string& settingsFile,
+                                     Report& report) {
+    if (!isRegularFile(map, report)) {
+        return std::nullopt;
     }
-    return hash;
+    std::optional<MapRecord> record = readMapFile(catalogueFilePath(map), settingsFile);
+    if (!record) {
+        report.fail(
+            ExitNotAnArchive,
+            translateFormat("'%1$s' ne peut pas être lu comme une carte (pas d'archive MPQ)", map));
+    }
+    return record;
+}
+
+// Catalogues the map of record when the catalogue does not hold it as it is, then makes change
+// to its content, in one commit.
+template <typename Change>
+void changeMap(const std::string& db, const MapRecord& record, Report& report, Change change) {
+    withCatalogue(db, DatabaseAccess::Write, report, [&](Catalogue& catalogue) {
+        Transaction transaction = catalogue.batch();
+        catalogueMapFile(catalogue, record);
+        change(catalogue, record.hash);
+        transaction.commit();
+    });
 }
 
 } // namespace
@@ -365,15 +383,15 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
 
 int run(const TagOptions& options, std::ostream&, std::ostream& err) {
     Report report(err);
-    const std::optional<std::string> hash = hashOfMap(options.map, report);
-    if (!hash) {
+    const std::optional<MapRecord> record = recordOfMap(options.map, options.settingsFile, report);
+    if (!record) {
         return report.exitCode();
     }
-    withCatalogue(options.db, DatabaseAccess::Write, report, [&](Catalogue& catalogue) {
+    changeMap(options.db, *record, report, [&](Catalogue& catalogue, const std::string& hash) {
         if (options.change == TagChange::Add) {
-            catalogue.addTags(*hash, options.tags);
+            catalogue.addTags(hash, options.tags);
         } else {
-            catalogue.removeTags(*hash, options.tags);
+            catalogue.removeTags(hash, options.tags);
         }
     });
     return report.exitCode();
@@ -385,12 +403,13 @@ int run(const RateOptions& options, std::ostream&, std::ostream& err) {
         report.fail(ExitUsage, translateFormat("une note va de 0 à 5, pas %1$s", options.rating));
         return report.exitCode();
     }
-    const std::optional<std::string> hash = hashOfMap(options.map, report);
-    if (!hash) {
+    const std::optional<MapRecord> record = recordOfMap(options.map, options.settingsFile, report);
+    if (!record) {
         return report.exitCode();
     }
-    withCatalogue(options.db, DatabaseAccess::Write, report,
-                  [&](Catalogue& catalogue) { catalogue.setRating(*hash, options.rating); });
+    changeMap(options.db, *record, report, [&](Catalogue& catalogue, const std::string& hash) {
+        catalogue.setRating(hash, options.rating);
+    });
     return report.exitCode();
 }
 
@@ -512,6 +531,7 @@ void addCatalogueCommands(CommandLine& line) {
         command->add_option("MAP", tag->map, translate("Fichier de la carte"))->required();
         command->add_option("TAG", tag->tags, translate("Étiquettes"))->required();
         addDbOption(command, tag->db);
+        addSettingsOption(line, command, tag->settingsFile);
     }
 
     auto rate = std::make_shared<RateOptions>();
@@ -522,6 +542,7 @@ void addCatalogueCommands(CommandLine& line) {
         *rateCommand->add_option("RATING", rate->rating, translate("1 à 5, ou 0"))->required(), 0,
         5);
     addDbOption(rateCommand, rate->db);
+    addSettingsOption(line, rateCommand, rate->settingsFile);
 
     auto dupes = std::make_shared<DupesOptions>();
     CLI::App* dupesCommand = addCommand(

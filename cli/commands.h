@@ -99,21 +99,25 @@ struct RootsOptions {
 };
 int run(const RootsOptions& options, std::ostream& out, std::ostream& err);
 
-// tag and untag: add tags to a map's content, or remove them.
+// tag and untag: add tags to a map's content, or remove them. A map not yet catalogued (or
+// changed since) is catalogued first, its comment from settingsFile; a file that is no map is
+// refused, and nothing is stored.
 enum class TagChange { Add, Remove };
 struct TagOptions {
     std::string db;
     TagChange change = TagChange::Add;
     std::string map;
     std::vector<std::string> tags;
+    std::string settingsFile;
 };
 int run(const TagOptions& options, std::ostream& out, std::ostream& err);
 
-// rate: a map's rating, 1 to 5, or 0 to remove it.
+// rate: a map's rating, 1 to 5, or 0 to remove it; the map is catalogued first as for tag.
 struct RateOptions {
     std::string db;
     std::string map;
     int rating = 0;
+    std::string settingsFile;
 };
 int run(const RateOptions& options, std::ostream& out, std::ostream& err);
 

@@ -1,7 +1,9 @@
 #include "catalogue/sqlite.h"
 #include "cli/command_line.h"
+#include "cli/commands.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/environment_guard.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
@@ -10,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -104,6 +107,56 @@ TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
     EXPECT_THAT(plain.out, HasSubstr("\n    étiquette : a,b\n    étiquette : c\n"));
 }
 
+int64_t countOf(const std::string& db, const char* sql) {
+    Database reader(db, DatabaseAccess::Read);
+    Statement count(reader, sql);
+    return count.step() ? count.integer(0) : -1;
+}
+
+// Runs one command in this process.
+template <typename Options> ProgramRun runInProcess(const Options& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int exitCode = cli::run(options, out, err);
+    return {exitCode, out.str(), err.str()};
+}
+
+TEST_F(CatalogueCommandsTest, OnlyAMapIsTaggedOrRatedAndItIsCataloguedFirst) {
+    const std::string notes = (work.path() / "README.md").string();
+    writeFile(notes, "# not a map\n");
+    const auto refusals = [&] {
+        return std::vector<ProgramRun>{
+            runInProcess(cli::TagOptions{db, cli::TagChange::Add, notes, {"x"}, ""}),
+            runInProcess(cli::TagOptions{db, cli::TagChange::Remove, notes, {"x"}, ""}),
+            runInProcess(cli::RateOptions{db, notes, 3, ""})};
+    };
+    for (const ProgramRun& refused : refusals()) {
+        EXPECT_EQ(refused.exitCode, 3);
+        EXPECT_THAT(refused.err, HasSubstr("'" + notes + "' ne peut pas être lu comme une carte"));
+    }
+    EXPECT_FALSE(fs::exists(db)); // nothing to keep, so no catalogue either
+
+    ASSERT_EQ(run({"index", "maps"}).exitCode, 0);
+    for (const ProgramRun& refused : refusals()) {
+        EXPECT_EQ(refused.exitCode, 3);
+    }
+    EXPECT_EQ(countOf(db, "SELECT count(*) FROM tags"), 0);
+    EXPECT_EQ(countOf(db, "SELECT count(*) FROM ratings"), 0);
+
+    // A map outside the collection, never indexed, is found with its tag and rating at once.
+    fs::create_directories(work.path() / "elsewhere");
+    const std::string lone = writeMap(work.path() / "elsewhere", "Lone.w3x", sampleMap("Seul"));
+    EXPECT_EQ(runInProcess(cli::TagOptions{db, cli::TagChange::Add, lone, {"rare"}, ""}).exitCode,
+              0);
+    EXPECT_EQ(runInProcess(cli::RateOptions{db, lone, 5, ""}).exitCode, 0);
+    const nlohmann::json found = findJson({"find", "seul"});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]["path"], fs::canonical(lone).string());
+    EXPECT_EQ(found[0]["tags"], nlohmann::json({"rare"}));
+    EXPECT_EQ(found[0]["rating"], 5);
+    EXPECT_EQ(countOf(db, "SELECT count(*) FROM maps"), 5);
+}
+
 TEST_F(CatalogueCommandsTest, RootsAndIndexKeepTheCollectionsFolders) {
     fs::create_directories(work.path() / "more");
     writeMap(work.path() / "more", "Abc.w3x", sampleMap("Abc", "Forêt"));
@@ -168,6 +221,14 @@ TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
     }
     // Reading commands create nothing.
     EXPECT_FALSE(fs::exists(work.path() / "typo"));
+
+    // Without an absolute home there is no default catalogue, and none under the current folder.
+    EnvironmentGuard home("HOME", "relative-home");
+    EnvironmentGuard data("XDG_DATA_HOME", std::nullopt);
+    const ProgramRun homeless = cli(work.path(), {"index", "maps"});
+    EXPECT_EQ(homeless.exitCode, 8);
+    EXPECT_THAT(homeless.err, HasSubstr("$HOME n'est pas un chemin absolu (« relative-home »)"));
+    EXPECT_FALSE(fs::exists(work.path() / "relative-home"));
 }
 
 // Runs the command line in this process, as main would with these arguments.
@@ -225,12 +286,6 @@ TEST_F(CatalogueCommandsTest, NumbersAreReadStrictlyAndNeverWrapRound) {
     EXPECT_EQ(all.exitCode, 0) << all.err;
     EXPECT_EQ(commandLine({"find", "--players", "0-0", "--db", db}).out,
               commandLine({"find", "--players", "0", "--db", db}).out);
-}
-
-int64_t countOf(const std::string& db, const char* sql) {
-    Database reader(db, DatabaseAccess::Read);
-    Statement count(reader, sql);
-    return count.step() ? count.integer(0) : -1;
 }
 
 // The maps committed so far; 0 while the catalogue or its schema is not there yet.
