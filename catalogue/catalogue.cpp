@@ -116,6 +116,12 @@ constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
         SELECT hash, thumbnail FROM maps WHERE hash <> '' AND length(thumbnail) > 0;
     ALTER TABLE maps DROP COLUMN thumbnail;
     )sql",
+    // 7: a member's problem says what is wrong with it (missing, empty, undecodable or
+    // unreadable) instead of calling every one damaged, and an empty member was taken for one
+    // that cannot be read whole: the maps with such problems are read again at the next index.
+    R"sql(
+    UPDATE maps SET mtime = -1 WHERE problems LIKE '%: damaged%';
+    )sql",
 };
 
 // The row columns before the facts, in this order.

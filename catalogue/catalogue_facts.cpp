@@ -4,37 +4,96 @@
 #include "mapinfo/summary.h"
 #include "platform/i18n.h"
 
+#include <array>
 #include <memory>
 
 namespace tolvane {
 namespace {
 
-constexpr std::string_view NotAnArchiveLine = "not a readable MPQ archive";
-constexpr std::string_view MissingSuffix = ": missing";
-constexpr std::string_view DamagedInfix = ": damaged, ";
+// The words of each fault in a problem line.
+struct FaultWord {
+    MemberFault fault;
+    std::string_view word;
+};
+constexpr std::array<FaultWord, 4> FaultWords = {{{MemberFault::Missing, "missing"},
+                                                  {MemberFault::Empty, "empty"},
+                                                  {MemberFault::Undecodable, "undecodable"},
+                                                  {MemberFault::Unreadable, "unreadable"}}};
 
-std::string problemLine(const MemberProblem& problem) {
-    return problem.member + (problem.missing ? std::string(MissingSuffix)
-                                             : std::string(DamagedInfix) + problem.detail);
-}
+constexpr std::string_view NotReadWhole = "cannot be read whole";
 
 } // namespace
 
+std::string problemLine(const MemberProblem& problem) {
+    std::string line = problem.member + ": ";
+    for (const FaultWord& word : FaultWords) {
+        if (word.fault == problem.fault) {
+            line += word.word;
+        }
+    }
+    if (!problem.detail.empty()) {
+        line += ", " + problem.detail;
+    }
+    return line;
+}
+
+MemberProblem problemOfLine(std::string_view line) {
+    const size_t colon = line.find(": ");
+    if (colon == std::string_view::npos) {
+        return {{}, MemberFault::Unreadable, std::string(line)};
+    }
+    MemberProblem problem{std::string(line.substr(0, colon)), MemberFault::Unreadable, {}};
+    const std::string_view rest = line.substr(colon + 2);
+    const size_t comma = rest.find(", ");
+    const std::string_view word = rest.substr(0, comma);
+    if (comma != std::string_view::npos) {
+        problem.detail = std::string(rest.substr(comma + 2));
+    }
+    for (const FaultWord& known : FaultWords) {
+        if (known.word == word) {
+            problem.fault = known.fault;
+            return problem;
+        }
+    }
+    // "damaged", from earlier versions.
+    problem.fault = problem.detail.starts_with(NotReadWhole) ? MemberFault::Unreadable
+                                                             : MemberFault::Undecodable;
+    return problem;
+}
+
+std::string_view problemValue(MemberFault fault) {
+    switch (fault) {
+    case MemberFault::Missing:
+        return "missing";
+    case MemberFault::Empty:
+        return "empty";
+    case MemberFault::Undecodable:
+    case MemberFault::Unreadable:
+        break;
+    }
+    return "damaged";
+}
+
 std::string shownCatalogueProblem(std::string_view line) {
-    if (line == NotAnArchiveLine) {
+    if (line == NotAnArchiveProblem) {
         return translate("ce n'est pas une archive MPQ lisible");
     }
     if (line == UnreadableFileProblem) {
         return translate("le fichier ne peut pas être lu");
     }
-    if (line.ends_with(MissingSuffix)) {
-        return translateFormat("%1$s : absent", line.substr(0, line.size() - MissingSuffix.size()));
+    const MemberProblem problem = problemOfLine(line);
+    switch (problem.fault) {
+    case MemberFault::Missing:
+        return translateFormat("%1$s : absent", problem.member);
+    case MemberFault::Empty:
+        return translateFormat("%1$s : vide (0 octet)", problem.member);
+    case MemberFault::Undecodable:
+        return translateFormat("%1$s : n'est pas une image qui se décode (%2$s)", problem.member,
+                               shownProblemDetail(problem.detail));
+    case MemberFault::Unreadable:
+        break;
     }
-    if (const size_t infix = line.find(DamagedInfix); infix != std::string_view::npos) {
-        return translateFormat("%1$s : endommagé, %2$s", line.substr(0, infix),
-                               shownProblemDetail(line.substr(infix + DamagedInfix.size())));
-    }
-    return std::string(line);
+    return translateFormat("%1$s : ne peut pas être lu en entier (endommagé)", problem.member);
 }
 
 CatalogueFacts readCatalogueFacts(const std::string& path) {
@@ -46,7 +105,7 @@ CatalogueFacts readCatalogueFacts(const std::string& path) {
     CatalogueFacts facts;
     facts.opened = summary.opened;
     if (!summary.opened) {
-        facts.problems.emplace_back(NotAnArchiveLine);
+        facts.problems.emplace_back(NotAnArchiveProblem);
         return facts;
     }
     facts.texts = summary.texts;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapinfo/info_texts.h"
+#include "mapinfo/summary.h"
 
 #include <array>
 #include <cstdint>
@@ -25,15 +26,32 @@ struct CatalogueFacts {
     bool customPreview = false;
     std::vector<uint8_t> thumbnail;    // JPEG (PNG from earlier versions): the minimap with its
                                        // start markers, reduced
-    std::vector<std::string> problems; // one line per missing or damaged part
+    std::vector<std::string> problems; // one line per problem (problemLine)
 };
 
-// The problem of a file whose bytes cannot be read, for its content's hash.
+// A problem as a line of CatalogueFacts::problems, in English whatever the language of the
+// program that read the map: a member's is "<member>: <fault>" followed by ", <detail>" when
+// there is one ("war3map.w3i: missing, absent", "war3mapMap.blp: empty, 0 bytes",
+// "war3mapMap.blp: undecodable, <what its decoder said>", "war3map.wts: unreadable, cannot be
+// read whole"); the file's own is NotAnArchiveProblem or UnreadableFileProblem.
+std::string problemLine(const MemberProblem& problem);
+
+// The problems of a file that is no archive, and of one whose bytes cannot be read (for its
+// content's hash).
+inline constexpr std::string_view NotAnArchiveProblem = "not a readable MPQ archive";
 inline constexpr std::string_view UnreadableFileProblem = "the file cannot be read";
 
-// A line of CatalogueFacts::problems in the language in use. The catalogue keeps the lines in
-// English ("war3map.w3i: missing", "war3mapMap.blp: damaged, cannot be read whole", "not a
-// readable MPQ archive"), whatever the language of the program that read the map.
+// The problem a line stands for. A problem of the file itself has no member, is Unreadable and
+// has the line as its detail. Lines of earlier versions ("war3map.w3i: damaged, <detail>") are
+// Unreadable when their detail says that the member cannot be read whole, else Undecodable.
+MemberProblem problemOfLine(std::string_view line);
+
+// A fault as the command-line tool's JSON names it: "missing", "empty", or "damaged" (a member
+// that does not decode or cannot be read whole).
+std::string_view problemValue(MemberFault fault);
+
+// A line of CatalogueFacts::problems in the language in use, saying what is wrong: "war3map.w3i
+// : absent", "war3mapMap.blp : vide (0 octet)"...
 std::string shownCatalogueProblem(std::string_view line);
 
 // Reads the facts of the map file at path (an absolute path) as the main window reads them.

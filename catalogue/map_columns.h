@@ -26,6 +26,7 @@ struct FactColumn {
     FactField (*field)(CatalogueFacts&); // the fact in a CatalogueFacts
     bool searched = false;               // a find's words are looked for in it
     bool inRows = true;                  // read into every row
+    bool emptyIsUnknown = false;         // 0 or "" means that the fact could not be read
 };
 
 namespace detail {
@@ -49,11 +50,15 @@ inline constexpr std::array<FactColumn, 16> FactColumns = {{
     {"loadingText", "loadingText", detail::textField<InfoLoadingText>, true},
     {"loadingTitle", "loadingTitle", detail::textField<InfoLoadingTitle>, true},
     {"loadingSubtitle", "loadingSubtitle", detail::textField<InfoLoadingSubtitle>, true},
-    {"tileset", "tileset", detail::memberField<&CatalogueFacts::tileset>},
-    {"playableWidth", "playableWidth", detail::memberField<&CatalogueFacts::playableWidth>},
-    {"playableHeight", "playableHeight", detail::memberField<&CatalogueFacts::playableHeight>},
-    {"maxPlayers", "maxPlayers", detail::memberField<&CatalogueFacts::maxPlayers>},
-    {"formatVersion", "formatVersion", detail::memberField<&CatalogueFacts::formatVersion>},
+    {"tileset", "tileset", detail::memberField<&CatalogueFacts::tileset>, false, true, true},
+    {"playableWidth", "playableWidth", detail::memberField<&CatalogueFacts::playableWidth>, false,
+     true, true},
+    {"playableHeight", "playableHeight", detail::memberField<&CatalogueFacts::playableHeight>,
+     false, true, true},
+    {"maxPlayers", "maxPlayers", detail::memberField<&CatalogueFacts::maxPlayers>, false, true,
+     true},
+    {"formatVersion", "formatVersion", detail::memberField<&CatalogueFacts::formatVersion>, false,
+     true, true},
     {"startLocations", "startLocationCount", detail::memberField<&CatalogueFacts::startLocations>},
     {"customPreview", "customPreview", detail::memberField<&CatalogueFacts::customPreview>},
     {"problems", "problems", detail::memberField<&CatalogueFacts::problems>},
@@ -71,6 +76,22 @@ static_assert(textColumn(InfoMapName).column == "name" &&
               textColumn(InfoLoadingText).column == "loadingText" &&
               textColumn(InfoLoadingTitle).column == "loadingTitle" &&
               textColumn(InfoLoadingSubtitle).column == "loadingSubtitle");
+
+// The JSON key of the fact kept in column, for output made from a map read directly (info
+// --json) rather than from the catalogue, so that both speak one vocabulary. A column that is not
+// in the table, or has no key, does not compile.
+consteval std::string_view factJsonKey(std::string_view column) {
+    for (const FactColumn& fact : FactColumns) {
+        if (fact.column == column && !fact.jsonKey.empty()) {
+            return fact.jsonKey;
+        }
+    }
+    throw "no such fact column with a JSON key";
+}
+
+// The key beside "tileset" that names the tileset of its letter (null for a letter the game does
+// not use); it is derived, not kept.
+inline constexpr std::string_view TilesetNameJsonKey = "tilesetName";
 
 // A fact's value, read through its column, for output.
 using FactValue = std::variant<std::string, int64_t, bool, std::vector<std::string>>;

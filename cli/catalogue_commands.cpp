@@ -6,9 +6,11 @@
 #include "app/fact_names.h"
 #include "app/startup.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_facts.h"
 #include "catalogue/indexer.h"
 #include "catalogue/map_columns.h"
 #include "cli/command_line.h"
+#include "cli/output_text.h"
 #include "cli/report.h"
 #include "cmdline/help_texts.h"
 #include "mapinfo/map_text.h"
@@ -31,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace tolvane::cli {
@@ -115,28 +118,72 @@ bool parsePlayers(std::string_view text, CatalogueQuery& query) {
     return true;
 }
 
+// A fact of row as info --json gives it: null when it could not be read (every fact of a file
+// that did not open as an archive).
+nlohmann::json factJson(const FactColumn& column, const CatalogueRow& row) {
+    if (!row.facts.opened) {
+        return nullptr;
+    }
+    return std::visit(
+        [&column](const auto& value) {
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, int64_t> || std::is_same_v<Value, std::string>) {
+                if (column.emptyIsUnknown && value == Value{}) {
+                    return nlohmann::json(nullptr);
+                }
+            }
+            return nlohmann::json(value);
+        },
+        factValue(column, row.facts));
+}
+
+// The problems of row as info --json gives them; a problem of the file itself has a null member.
+nlohmann::json problemsJson(const CatalogueRow& row) {
+    nlohmann::json problems = nlohmann::json::array();
+    for (const std::string& line : row.facts.problems) {
+        const MemberProblem problem = problemOfLine(line);
+        problems.push_back({{"member", problem.member.empty() ? nlohmann::json(nullptr)
+                                                              : nlohmann::json(problem.member)},
+                            {"problem", problemValue(problem.fault)},
+                            {"detail", toWellFormedUtf8(problem.detail)}});
+    }
+    return problems;
+}
+
 nlohmann::json jsonOf(const CatalogueRow& row) {
-    nlohmann::json map = {{"path", toWellFormedUtf8(row.path)}};
+    nlohmann::json map;
+    putPath(map, "file", row.path);
     for (const FactColumn& column : FactColumns) {
-        if (!column.jsonKey.empty()) {
-            map[std::string(column.jsonKey)] =
-                std::visit([](const auto& value) { return nlohmann::json(value); },
-                           factValue(column, row.facts));
+        if (column.jsonKey.empty()) {
+            continue;
+        }
+        const std::string key(column.jsonKey);
+        if (column.column == "problems") {
+            map[key] = problemsJson(row);
+        } else {
+            map[key] = factJson(column, row);
+        }
+        if (column.column == "tileset") {
+            const std::string_view name =
+                row.facts.tileset.size() == 1 ? tilesetName(row.facts.tileset[0]) : "";
+            map[std::string(TilesetNameJsonKey)] =
+                name.empty() ? nlohmann::json(nullptr) : nlohmann::json(name);
         }
     }
-    map["comment"] = row.comment;
+    map["comment"] = toWellFormedUtf8(row.comment);
     map["size"] = row.size;
     map["modified"] = row.mtimeNs / 1'000'000'000;
-    map["hash"] = row.hash;
+    map["hash"] = row.hash.empty() ? nlohmann::json(nullptr) : nlohmann::json(row.hash);
     map["tags"] = row.tags;
     map["rating"] = row.rating == 0 ? nlohmann::json(nullptr) : nlohmann::json(row.rating);
     return map;
 }
 
 void printRow(std::ostream& out, const CatalogueRow& row) {
-    out << toWellFormedUtf8(row.path) << "\n    " << row.facts.texts[InfoMapName];
+    out << visibleText(toWellFormedUtf8(row.path)) << "\n    "
+        << visibleText(row.facts.texts[InfoMapName]);
     if (!row.facts.texts[InfoAuthor].empty()) {
-        out << " · " << row.facts.texts[InfoAuthor];
+        out << " · " << visibleText(row.facts.texts[InfoAuthor]);
     }
     // TRANSLATORS: French writes both forms alike here; give the language's own.
     out << " · "
@@ -157,7 +204,7 @@ void printRow(std::ostream& out, const CatalogueRow& row) {
     out << '\n';
     // One tag a line: a tag may hold commas and blanks, never a line break.
     for (const std::string& tag : row.tags) {
-        out << "    " << translateFormat("étiquette : %1$s", tag) << '\n';
+        out << "    " << translateFormat("étiquette : %1$s", visibleText(tag)) << '\n';
     }
 }
 
@@ -166,9 +213,11 @@ nlohmann::json jsonOf(const std::vector<DuplicateGroup>& groups, const char* key
     for (const DuplicateGroup& group : groups) {
         nlohmann::json maps = nlohmann::json::array();
         for (const CatalogueRow& row : group.maps) {
-            maps.push_back({{"path", toWellFormedUtf8(row.path)},
-                            {"name", row.facts.texts[InfoMapName]},
-                            {"hash", row.hash}});
+            nlohmann::json map;
+            putPath(map, "file", row.path);
+            map["name"] = row.facts.texts[InfoMapName];
+            map["hash"] = row.hash;
+            maps.push_back(map);
         }
         all.push_back({{keyName, group.key}, {"maps", maps}});
     }
@@ -178,10 +227,12 @@ nlohmann::json jsonOf(const std::vector<DuplicateGroup>& groups, const char* key
 // title: a French format string whose argument is the group's key.
 void printGroups(std::ostream& out, const std::vector<DuplicateGroup>& groups, const char* title) {
     for (const DuplicateGroup& group : groups) {
-        out << formatText(translate(title), {group.key}) << '\n';
+        out << formatText(translate(title), {visibleText(group.key)}) << '\n';
         for (const CatalogueRow& row : group.maps) {
-            out << "    " << toWellFormedUtf8(row.path) << "  (" << row.facts.texts[InfoMapName]
-                << ")\n";
+            out << "    "
+                << translateFormat("%1$s  (%2$s)", visibleText(toWellFormedUtf8(row.path)),
+                                   visibleText(row.facts.texts[InfoMapName]))
+                << '\n';
         }
     }
 }

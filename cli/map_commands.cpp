@@ -7,8 +7,10 @@
 #include "app/folder_pane.h"
 #include "app/map_search.h"
 #include "app/map_summary.h"
+#include "catalogue/catalogue_facts.h"
 #include "catalogue/map_columns.h"
 #include "cli/command_line.h"
+#include "cli/output_text.h"
 #include "cli/report.h"
 #include "cmdline/help_texts.h"
 #include "mapinfo/map_text.h"
@@ -95,17 +97,17 @@ struct MapInfo {
 };
 
 void printPlain(std::ostream& out, const MapInfo& info) {
-    out << info.path << '\n';
+    out << visibleText(info.path) << '\n';
     for (const InfoTextPlace& place : InfoTextPlaces) {
         const char* label = PlainLabels[place.text];
         out << "  " << (*label == '\0' ? label : translate(label));
-        printIndented(out, info.summary.shownTexts[place.text]);
+        printIndented(out, visibleText(info.summary.shownTexts[place.text]));
     }
     for (const ShownFact& fact : shownFacts(info.summary)) {
         out << "  " << fact.label << fact.value << '\n';
     }
     out << "  " << translate("Commentaires : ");
-    printIndented(out, toWellFormedUtf8(info.comment));
+    printIndented(out, visibleText(toWellFormedUtf8(info.comment)));
     out << "  "
         << translateFormat("Emplacements de départ : %1$s", info.summary.startLocations.size())
         << '\n';
@@ -119,27 +121,34 @@ template <typename T> nlohmann::json orNull(const std::optional<T>& value) {
     return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
 }
 
+// The key of a fact, from the catalogue's table of columns.
+std::string key(std::string_view jsonKey) {
+    return std::string(jsonKey);
+}
+
 nlohmann::json factsJson(const MapFacts& facts) {
     nlohmann::json json;
     if (facts.info.tileset) {
         const char letter = *facts.info.tileset;
         const std::string_view name = tilesetName(letter);
-        json["tileset"] = toWellFormedUtf8(std::string(1, letter));
-        json["tilesetName"] = name.empty() ? nlohmann::json(nullptr) : nlohmann::json(name);
+        json[key(factJsonKey("tileset"))] = toWellFormedUtf8(std::string(1, letter));
+        json[key(TilesetNameJsonKey)] =
+            name.empty() ? nlohmann::json(nullptr) : nlohmann::json(name);
     } else {
-        json["tileset"] = nullptr;
-        json["tilesetName"] = nullptr;
+        json[key(factJsonKey("tileset"))] = nullptr;
+        json[key(TilesetNameJsonKey)] = nullptr;
     }
-    json["playableWidth"] = orNull(facts.info.playableWidth);
-    json["playableHeight"] = orNull(facts.info.playableHeight);
-    json["maxPlayers"] = orNull(facts.maxPlayers);
-    json["formatVersion"] = orNull(facts.info.formatVersion);
-    json["customPreview"] = facts.customPreview;
+    json[key(factJsonKey("playableWidth"))] = orNull(facts.info.playableWidth);
+    json[key(factJsonKey("playableHeight"))] = orNull(facts.info.playableHeight);
+    json[key(factJsonKey("maxPlayers"))] = orNull(facts.maxPlayers);
+    json[key(factJsonKey("formatVersion"))] = orNull(facts.info.formatVersion);
+    json[key(factJsonKey("customPreview"))] = facts.customPreview;
     return json;
 }
 
 nlohmann::json toJson(const MapInfo& info) {
-    nlohmann::json json = {{"file", toWellFormedUtf8(info.path)}};
+    nlohmann::json json;
+    putPath(json, "file", info.path);
     for (const InfoTextPlace& place : InfoTextPlaces) {
         json[std::string(textColumn(place.text).jsonKey)] = info.summary.texts[place.text];
     }
@@ -156,15 +165,16 @@ nlohmann::json toJson(const MapInfo& info) {
     nlohmann::json problems = nlohmann::json::array();
     for (const MemberProblem& problem : info.summary.problems) {
         problems.push_back({{"member", problem.member},
-                            {"problem", problem.missing ? "missing" : "damaged"},
+                            {"problem", problemValue(problem.fault)},
                             {"detail", toWellFormedUtf8(problem.detail)}});
     }
-    json["problems"] = problems;
+    json[key(factJsonKey("problems"))] = problems;
     return json;
 }
 
 // Reports each member of problems that the command shows something of (all when members is
-// empty), naming the map: 4 for a missing member, 5 for a damaged one.
+// empty), naming the map: 4 for a missing member, 5 for one that is empty, does not decode or
+// cannot be read whole.
 void reportProblems(const std::string& path, const std::vector<MemberProblem>& problems,
                     std::span<const std::string_view> members, Report& report) {
     for (const MemberProblem& problem : problems) {
@@ -172,13 +182,28 @@ void reportProblems(const std::string& path, const std::vector<MemberProblem>& p
             std::find(members.begin(), members.end(), problem.member) == members.end()) {
             continue;
         }
-        if (problem.missing) {
+        switch (problem.fault) {
+        case MemberFault::Missing:
             report.fail(ExitMemberNotFound,
                         translateFormat("'%1$s' n'a pas de membre '%2$s'", path, problem.member));
-        } else {
+            break;
+        case MemberFault::Empty:
+            report.fail(ExitReadFailed, translateFormat("'%1$s' : le membre '%2$s' est vide (0 "
+                                                        "octet)",
+                                                        path, problem.member));
+            break;
+        case MemberFault::Undecodable:
             report.fail(ExitReadFailed,
-                        translateFormat("'%1$s' : le membre '%2$s' est endommagé : %3$s", path,
-                                        problem.member, shownProblemDetail(problem.detail)));
+                        translateFormat("'%1$s' : le membre '%2$s' n'est pas une image qui se "
+                                        "décode (%3$s)",
+                                        path, problem.member, shownProblemDetail(problem.detail)));
+            break;
+        case MemberFault::Unreadable:
+            report.fail(ExitReadFailed,
+                        translateFormat("'%1$s' : le membre '%2$s' ne peut pas être lu en entier "
+                                        "(il est endommagé)",
+                                        path, problem.member));
+            break;
         }
     }
 }

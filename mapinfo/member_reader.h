@@ -27,6 +27,16 @@ struct MemberBlock {
 // MaxMemberSize, or its read failing or coming back short), or read whole.
 enum class MemberState { Absent, Damaged, Whole };
 
+// What is wrong with a member of a map.
+enum class MemberFault {
+    Missing,     // absent, where it is expected (only "war3map.w3i" is)
+    Empty,       // read whole, but 0 bytes long where something must be shown ("war3map.w3i", a
+                 // picture)
+    Undecodable, // a picture read whole that is no picture of its kind: it does not decode
+    Unreadable,  // it cannot be read whole: its entry is unusable, it is too large, or its read
+                 // fails or comes back short
+};
+
 // Opens the member name of archive (the other open archives are not looked into), reads it whole
 // into a zero-filled block of its size plus spareZeros bytes, and closes it. No value when the
 // member cannot be opened or is larger than MaxMemberSize. A read that fails leaves the block

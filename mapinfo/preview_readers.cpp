@@ -29,15 +29,23 @@ PictureState pictureState(MemberState state, size_t memberSize, bool decoded) {
 }
 
 std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state,
-                                                    PictureState* picture) {
+                                                    PictureState* picture,
+                                                    std::optional<MemberFault>* fault) {
     MemberState fared = MemberState::Absent;
     std::optional<PreviewImage> image;
     const std::optional<MemberBlock> tga = readMember(archive, CustomPreviewMember, 0, &fared);
-    if (tga && fared == MemberState::Whole) {
+    const bool empty = fared == MemberState::Whole && tga->count == 0;
+    if (fared == MemberState::Whole && !empty) {
         image = decodeTga(std::span(tga->bytes).first(tga->count));
     }
     if (picture != nullptr) {
         *picture = pictureState(fared, tga ? tga->bytes.size() : 0, image.has_value());
+    }
+    if (fault != nullptr) {
+        *fault = fared == MemberState::Damaged           ? std::optional(MemberFault::Unreadable)
+                 : empty                                 ? std::optional(MemberFault::Empty)
+                 : fared == MemberState::Whole && !image ? std::optional(MemberFault::Undecodable)
+                                                         : std::nullopt;
     }
     if (fared == MemberState::Whole && !image) {
         fared = MemberState::Damaged;

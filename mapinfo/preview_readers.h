@@ -25,8 +25,12 @@ std::optional<PreviewImage> readMinimapPreview(const char* mapPath);
 // "war3mapPreview.tga" of an archive already open, decoded; none when absent, not whole, or not
 // decodable. *state, when given, receives how the member fared; a member read whole that does
 // not decode is Damaged. *picture, when given, receives how the picture fared (pictureState).
+// *fault, when given, receives what is wrong with a member that is there but gives no picture:
+// Empty (0 bytes), Undecodable (no TGA picture) or Unreadable (not read whole); none when it is
+// absent or decoded.
 std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state = nullptr,
-                                                    PictureState* picture = nullptr);
+                                                    PictureState* picture = nullptr,
+                                                    std::optional<MemberFault>* fault = nullptr);
 
 // How a picture member fared: its MemberState, the member's size in bytes (0 when it could not
 // be opened) and whether its picture decoded. Absent when there is no such member or it was

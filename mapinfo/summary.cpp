@@ -39,25 +39,32 @@ void showTexts(MapSummary& summary, const InfoTexts& texts, const TriggerStrings
 
 // The details of the members read here, in English as MemberProblem keeps them.
 constexpr const char* UnreadableDetail = "cannot be read whole";
-constexpr const char* UnreadablePictureDetail = "cannot be read whole or is no TGA picture";
+constexpr const char* EmptyDetail = "0 bytes";
+constexpr const char* NoTgaPictureDetail = "not a TGA picture";
 
-// Every detail readMembers gives of its own, with its French text for the translation calls.
+// The details of pictures that do not decode, which a message shows, with their French text for
+// the translation calls; the JPEG library's own messages have none.
 struct DetailText {
     std::string_view english;
     const char* french;
 };
 constexpr DetailText DetailTexts[] = {
-    {UnreadableDetail, translatableText("ne peut pas être lu en entier")},
-    {UnreadablePictureDetail,
-     translatableText("ne peut pas être lu en entier ou n'est pas une image TGA")},
+    {NoTgaPictureDetail, translatableText("pas une image TGA")},
     {NoJpegStreamProblem, translatableText("aucun flux JPEG ne tient dans le membre")},
     {PictureTooLargeProblem, translatableText("l'image ne tient pas dans 256 x 256 pixels")},
 };
 
-// Reads a member whole, and notes it in the summary's problems when it is damaged (or, when
-// required, absent).
+// What a member's absence or emptiness says of a map.
+enum class MemberNeed {
+    Optional, // neither is a problem
+    Picture,  // a picture may be absent, but one that is there has something to show
+    Required, // it must be there and hold something
+};
+
+// Reads a member whole, and notes it in the summary's problems when it cannot be read whole, or
+// when it is absent or empty where need says that it must not be.
 std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, const char* name,
-                                     size_t spareZeros, bool required = false,
+                                     size_t spareZeros, MemberNeed need,
                                      MemberState* fared = nullptr) {
     MemberState state = MemberState::Absent;
     std::optional<MemberBlock> block = readMember(archive, name, spareZeros, &state);
@@ -65,9 +72,11 @@ std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, cons
         *fared = state;
     }
     if (state == MemberState::Damaged) {
-        summary.problems.push_back({name, false, UnreadableDetail});
-    } else if (state == MemberState::Absent && required) {
-        summary.problems.push_back({name, true, "absent"});
+        summary.problems.push_back({name, MemberFault::Unreadable, UnreadableDetail});
+    } else if (state == MemberState::Absent && need == MemberNeed::Required) {
+        summary.problems.push_back({name, MemberFault::Missing, "absent"});
+    } else if (state == MemberState::Whole && block->count == 0 && need != MemberNeed::Optional) {
+        summary.problems.push_back({name, MemberFault::Empty, EmptyDetail});
     }
     return block;
 }
@@ -75,13 +84,15 @@ std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, cons
 void readPreview(Archive& archive, MapSummary& summary, MinimapImage& image) {
     MemberState state = MemberState::Absent;
     std::optional<MemberBlock> preview =
-        readNoted(archive, summary, MinimapMember, 0, false, &state);
+        readNoted(archive, summary, MinimapMember, 0, MemberNeed::Picture, &state);
     std::string problem;
     bool decoded = false;
-    if (preview && preview->readSucceeded) {
+    // A picture cut short is drawn as far as it goes; it is noted as unreadable already, and an
+    // empty one as empty.
+    if (preview && preview->readSucceeded && preview->count != 0) {
         decoded = decodePreview(preview->bytes, preview->count, image, &problem);
         if (!decoded && preview->whole()) {
-            summary.problems.push_back({MinimapMember, false, problem});
+            summary.problems.push_back({MinimapMember, MemberFault::Undecodable, problem});
         }
     }
     summary.minimap = pictureState(state, preview ? preview->bytes.size() : 0, decoded);
@@ -89,11 +100,16 @@ void readPreview(Archive& archive, MapSummary& summary, MinimapImage& image) {
 
 void readCustomPreviewInto(Archive& archive, MapSummary& summary) {
     MemberState state = MemberState::Absent;
-    summary.customPreview = readCustomPreviewMember(archive, &state, &summary.custom);
+    std::optional<MemberFault> fault;
+    summary.customPreview = readCustomPreviewMember(archive, &state, &summary.custom, &fault);
     summary.facts.customPreview = state != MemberState::Absent;
-    if (state == MemberState::Damaged) {
-        summary.problems.push_back({CustomPreviewMember, false, UnreadablePictureDetail});
+    if (!fault) {
+        return;
     }
+    const char* detail = *fault == MemberFault::Empty         ? EmptyDetail
+                         : *fault == MemberFault::Undecodable ? NoTgaPictureDetail
+                                                              : UnreadableDetail;
+    summary.problems.push_back({CustomPreviewMember, *fault, detail});
 }
 
 // The members of archive, read in the window's order: preview, trigger strings,
@@ -101,19 +117,22 @@ void readCustomPreviewInto(Archive& archive, MapSummary& summary) {
 void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
                  const InfoTextPrefixes& prefixes, StartMarkers markers) {
     readPreview(archive, summary, image);
-    std::optional<MemberBlock> wts = readNoted(archive, summary, TriggerStringsMember, 1);
+    std::optional<MemberBlock> wts =
+        readNoted(archive, summary, TriggerStringsMember, 1, MemberNeed::Optional);
     std::optional<TriggerStrings> strings;
     if (wts) {
         strings = TriggerStrings::fromBlock(wts->bytes);
     }
     InfoTexts texts = InfoTexts::unknown();
-    std::optional<MemberBlock> w3i = readNoted(archive, summary, InfoMember, 0, true);
+    std::optional<MemberBlock> w3i =
+        readNoted(archive, summary, InfoMember, 0, MemberNeed::Required);
     if (w3i) {
         texts = walkInfoTexts(w3i->bytes);
         summary.facts.info = texts.facts;
     }
     showTexts(summary, texts, strings ? &*strings : nullptr, prefixes);
-    if (std::optional<MemberBlock> mmp = readNoted(archive, summary, StartIconsMember, 1)) {
+    if (std::optional<MemberBlock> mmp =
+            readNoted(archive, summary, StartIconsMember, 1, MemberNeed::Optional)) {
         summary.startLocations = markers == StartMarkers::Drawn
                                      ? drawStartMarkers(mmp->bytes, image)
                                      : readStartLocations(mmp->bytes);

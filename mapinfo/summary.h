@@ -2,6 +2,7 @@
 
 #include "mapinfo/info_texts.h"
 #include "mapinfo/map_facts.h"
+#include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
 #include "mapinfo/preview_image.h"
 
@@ -21,8 +22,9 @@ using InfoTextPrefixes = std::array<std::string_view, InfoTextCount>;
 // A member of a map that could not be used.
 struct MemberProblem {
     std::string member; // "war3map.w3i"...
-    bool missing;       // absent (only "war3map.w3i" is expected); otherwise damaged
-    std::string detail; // what was wrong with a damaged member, in English
+    MemberFault fault;
+    std::string detail; // what was wrong, in English: for an undecodable picture, what its decoder
+                        // said
 };
 
 // A problem's detail in the language in use: the reader's own details translated, a decoder's

@@ -56,6 +56,9 @@ std::optional<PreviewImage> readMinimapPicture(Archive& archive, std::string* re
             reason,
             translate("ses positions de départ (war3map.mmp) ne peuvent pas être lues en entier"));
     }
+    if (blp && blp->count == 0) {
+        return none(reason, translate("sa minicarte (war3mapMap.blp) est vide (0 octet)"));
+    }
     auto image = std::make_unique<MinimapImage>();
     if (blp && !decodePreview(blp->bytes, blp->count, *image)) {
         return none(reason, translate("sa minicarte (war3mapMap.blp) ne se décode pas"));
@@ -88,16 +91,37 @@ void ignoreUnusedAlpha(PreviewImage& picture) {
 
 // The custom preview when the map has one that decodes, else the minimap.
 std::optional<PreviewImage> readPicture(Archive& archive, std::string* reason) {
-    MemberState customState = MemberState::Absent;
-    if (std::optional<PreviewImage> custom = readCustomPreviewMember(archive, &customState)) {
+    std::optional<MemberFault> customFault;
+    if (std::optional<PreviewImage> custom =
+            readCustomPreviewMember(archive, nullptr, nullptr, &customFault)) {
         ignoreUnusedAlpha(*custom);
         return custom;
     }
     std::optional<PreviewImage> minimap = readMinimapPicture(archive, reason);
-    if (!minimap && customState == MemberState::Damaged) {
-        *reason = translateFormat("son aperçu personnalisé (war3mapPreview.tga) est endommagé ou "
-                                  "ne se décode pas, et %1$s",
+    if (minimap) {
+        return minimap;
+    }
+    if (!customFault) {
+        return minimap;
+    }
+    switch (*customFault) {
+    case MemberFault::Missing:
+        break;
+    case MemberFault::Unreadable:
+        *reason = translateFormat("son aperçu personnalisé (war3mapPreview.tga) ne peut pas être "
+                                  "lu en entier, et %1$s",
                                   *reason);
+        break;
+    case MemberFault::Empty:
+        *reason = translateFormat("son aperçu personnalisé (war3mapPreview.tga) est vide (0 "
+                                  "octet), et %1$s",
+                                  *reason);
+        break;
+    case MemberFault::Undecodable:
+        *reason = translateFormat("son aperçu personnalisé (war3mapPreview.tga) n'est pas une "
+                                  "image TGA qui se décode, et %1$s",
+                                  *reason);
+        break;
     }
     return minimap;
 }

@@ -280,30 +280,38 @@ TEST_F(Summary, APictureNotShownIsAbsentOrUnreadable) {
     }
 }
 
-// Each member that is there but cannot be used, and a missing "war3map.w3i", is named; what
-// could be read is still shown.
-TEST_F(Summary, DamagedAndMissingMembersAreNamed) {
+// Each member that is there but cannot be used, and a missing "war3map.w3i", is named with what
+// is wrong with it; what could be read is still shown.
+TEST_F(Summary, DamagedEmptyAndMissingMembersAreNamedForWhatIsWrong) {
     const auto breakOffsets = [](std::vector<uint32_t>& offsets) {
         offsets.back() = offsets.front() - 1;
     };
     struct Case {
         const char* name;
         std::function<void(MapContents&)> damage;
-        const char* member;
-        bool missing;
+        const char* member; // "" when nothing is wrong
+        MemberFault fault;
     };
     const std::vector<Case> cases = {
         {"unreadable texts", [&](MapContents& m) { m.editOffsets["war3map.w3i"] = breakOffsets; },
-         "war3map.w3i", false},
-        {"no texts", [](MapContents& m) { m.info.reset(); }, "war3map.w3i", true},
+         "war3map.w3i", MemberFault::Unreadable},
+        {"no texts", [](MapContents& m) { m.info.reset(); }, "war3map.w3i", MemberFault::Missing},
+        {"empty texts", [](MapContents& m) { m.info = std::vector<uint8_t>(); }, "war3map.w3i",
+         MemberFault::Empty},
         {"unreadable strings", [&](MapContents& m) { m.editOffsets["war3map.wts"] = breakOffsets; },
-         "war3map.wts", false},
+         "war3map.wts", MemberFault::Unreadable},
         {"preview without a picture",
          [](MapContents& m) { m.preview = std::vector<uint8_t>(900, 0x33); }, "war3mapMap.blp",
-         false},
+         MemberFault::Undecodable},
+        {"empty preview", [](MapContents& m) { m.preview = std::vector<uint8_t>(); },
+         "war3mapMap.blp", MemberFault::Empty},
         {"custom preview without a picture",
          [](MapContents& m) { m.customPreview = std::vector<uint8_t>(40, 0x33); },
-         "war3mapPreview.tga", false},
+         "war3mapPreview.tga", MemberFault::Undecodable},
+        {"empty custom preview", [](MapContents& m) { m.customPreview = std::vector<uint8_t>(); },
+         "war3mapPreview.tga", MemberFault::Empty},
+        // No trigger strings are as good as none at all.
+        {"empty strings", [](MapContents& m) { m.triggerStrings = ""; }, "", MemberFault::Empty},
     };
     for (const Case& c : cases) {
         MapContents map = test::sampleMap("Damaged");
@@ -312,11 +320,15 @@ TEST_F(Summary, DamagedAndMissingMembersAreNamed) {
         const auto path = test::writeMap(folder.path(), "d.w3x", map);
         auto image = std::make_unique<MinimapImage>();
         const MapSummary summary = readMapSummary(path.c_str(), *image);
+        EXPECT_EQ(summary.startLocations.size(), 1u) << c.name;
+        if (*c.member == '\0') {
+            EXPECT_TRUE(summary.problems.empty()) << c.name;
+            continue;
+        }
         ASSERT_EQ(summary.problems.size(), 1u) << c.name;
         EXPECT_EQ(summary.problems[0].member, c.member) << c.name;
-        EXPECT_EQ(summary.problems[0].missing, c.missing) << c.name;
+        EXPECT_EQ(summary.problems[0].fault, c.fault) << c.name;
         EXPECT_FALSE(summary.problems[0].detail.empty()) << c.name;
-        EXPECT_EQ(summary.startLocations.size(), 1u) << c.name;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_facts.h"
 #include "catalogue/map_columns.h"
 #include "catalogue/thumbnail.h"
 #include "tests/support/environment_guard.h"
@@ -573,6 +574,38 @@ TEST(CatalogueOpenTest, OpeningAndReadingDoNotWaitForAWriter) {
         Catalogue catalogue(path, access);
         EXPECT_EQ(catalogue.find({}).size(), 1u);
         EXPECT_THAT(catalogue.sameContent(), IsEmpty());
+    }
+}
+
+// A problem's line keeps what is wrong; lines of earlier versions, which called every member
+// damaged, are read for what they say.
+TEST(CatalogueProblems, ALineKeepsWhatIsWrong) {
+    for (const MemberProblem& problem :
+         {MemberProblem{"war3map.w3i", MemberFault::Missing, "absent"},
+          MemberProblem{"war3mapMap.blp", MemberFault::Empty, "0 bytes"},
+          MemberProblem{"war3mapMap.blp", MemberFault::Undecodable,
+                        "Not a JPEG file: starts with 0x11 0x11"},
+          MemberProblem{"war3map.wts", MemberFault::Unreadable, "cannot be read whole"}}) {
+        const MemberProblem back = problemOfLine(problemLine(problem));
+        EXPECT_EQ(back.member, problem.member);
+        EXPECT_EQ(back.fault, problem.fault) << problemLine(problem);
+        EXPECT_EQ(back.detail, problem.detail);
+    }
+    struct Earlier {
+        const char* line;
+        const char* member;
+        MemberFault fault;
+    };
+    for (const Earlier& earlier :
+         {Earlier{"war3map.w3i: missing", "war3map.w3i", MemberFault::Missing},
+          Earlier{"war3mapMap.blp: damaged, cannot be read whole", "war3mapMap.blp",
+                  MemberFault::Unreadable},
+          Earlier{"war3mapMap.blp: damaged, no JPEG stream fits in the member", "war3mapMap.blp",
+                  MemberFault::Undecodable},
+          Earlier{"not a readable MPQ archive", "", MemberFault::Unreadable}}) {
+        const MemberProblem read = problemOfLine(earlier.line);
+        EXPECT_EQ(read.member, earlier.member) << earlier.line;
+        EXPECT_EQ(read.fault, earlier.fault) << earlier.line;
     }
 }
 

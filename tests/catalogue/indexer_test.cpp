@@ -96,15 +96,21 @@ TEST_F(IndexerTest, RecordedProblemsAreShownInTheLanguageInUse) {
     };
     const Case cases[] = {
         {broken, "ce n'est pas une archive MPQ lisible", "not a readable MPQ archive"},
-        {damaged, "war3map.w3i : endommagé, ne peut pas être lu en entier",
-         "war3map.w3i: damaged, cannot be read whole"},
-        {"war3map.w3i: missing", "war3map.w3i : absent", "war3map.w3i: missing"},
+        {damaged, "war3map.w3i : ne peut pas être lu en entier (endommagé)",
+         "war3map.w3i: cannot be read whole (damaged)"},
+        {"war3map.w3i: missing, absent", "war3map.w3i : absent", "war3map.w3i: missing"},
+        {"war3mapMap.blp: empty, 0 bytes", "war3mapMap.blp : vide (0 octet)",
+         "war3mapMap.blp: empty (0 bytes)"},
         {std::string(UnreadableFileProblem), "le fichier ne peut pas être lu",
          "the file cannot be read"},
-        // A decoder's own message has no translation.
+        // A decoder's own message has no translation; a line of an earlier version that called
+        // a picture that does not decode damaged says what it is.
         {"war3mapMap.blp: damaged, Bogus marker length",
-         "war3mapMap.blp : endommagé, Bogus marker length",
-         "war3mapMap.blp: damaged, Bogus marker length"},
+         "war3mapMap.blp : n'est pas une image qui se décode (Bogus marker length)",
+         "war3mapMap.blp: no picture that decodes (Bogus marker length)"},
+        {"war3mapPreview.tga: undecodable, not a TGA picture",
+         "war3mapPreview.tga : n'est pas une image qui se décode (pas une image TGA)",
+         "war3mapPreview.tga: no picture that decodes (not a TGA picture)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shownCatalogueProblem(c.line), c.french) << c.line;
@@ -393,6 +399,32 @@ TEST(ContentHashTest, SameBytesSameHashOtherwiseDifferent) {
     EXPECT_EQ(contentHash((folder.path() / "b").string()), a);
     EXPECT_NE(contentHash((folder.path() / "c").string()), a);
     EXPECT_FALSE(contentHash((folder.path() / "missing").string()));
+}
+
+// An empty member was once taken for one that cannot be read whole, and every problem called
+// damaged: a catalogue of then reads those maps again, and keeps what is wrong with them now.
+TEST(IndexerProblems, AnEarlierCataloguesDamagedMapsAreReadAgain) {
+    TempDir tree;
+    MapContents contents = sampleMap("Empty minimap");
+    contents.preview = Bytes();
+    const std::string map = writeMap(tree.path(), "Empty.w3x", contents).string();
+    const std::string db = (tree.path() / "c.sqlite").string();
+    {
+        Catalogue catalogue(db);
+        indexFolder(catalogue, tree.path().string(), IndexOptions{});
+        EXPECT_THAT(catalogue.mapAt(map)->facts.problems,
+                    ElementsAre("war3mapMap.blp: empty, 0 bytes"));
+    }
+    {
+        Database earlier(db, DatabaseAccess::Write);
+        earlier.execute("UPDATE maps SET problems = 'war3mapMap.blp: damaged, cannot be read "
+                        "whole'; PRAGMA user_version = 6;");
+    }
+    Catalogue catalogue(db);
+    const IndexReport again = indexFolder(catalogue, tree.path().string(), IndexOptions{});
+    EXPECT_EQ(again.read, 1u);
+    EXPECT_THAT(catalogue.mapAt(map)->facts.problems,
+                ElementsAre("war3mapMap.blp: empty, 0 bytes"));
 }
 
 } // namespace

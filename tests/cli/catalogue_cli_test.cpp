@@ -8,6 +8,7 @@
 #include "tests/support/test_paths.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ class CatalogueCommandsTest : public ::testing::Test {
     static std::vector<std::string> paths(const nlohmann::json& maps) {
         std::vector<std::string> found;
         for (const auto& map : maps) {
-            found.push_back(fs::path(map["path"].get<std::string>()).filename().string());
+            found.push_back(fs::path(map["file"].get<std::string>()).filename().string());
         }
         return found;
     }
@@ -72,7 +73,7 @@ TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
     const nlohmann::json arena = findJson({"find", "zoe", "aren"});
     EXPECT_THAT(paths(arena),
                 UnorderedElementsAre("Arena copy.w3x", "Arena v1.w3x", "Arena v2.w3x"));
-    for (const char* key : {"path", "name", "author", "tileset", "playableWidth", "playableHeight",
+    for (const char* key : {"file", "name", "author", "tileset", "playableWidth", "playableHeight",
                             "maxPlayers", "formatVersion", "customPreview", "tags", "rating"}) {
         EXPECT_TRUE(arena[0].contains(key)) << key;
     }
@@ -98,6 +99,16 @@ TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
     ASSERT_EQ(groups["versions"].size(), 1u);
     EXPECT_EQ(groups["versions"][0]["name"], "arena");
     EXPECT_EQ(groups["versions"][0]["maps"].size(), 3u);
+    // The plain listing speaks the user's language.
+    const ProgramRun french = run({"dupes"});
+    EXPECT_THAT(french.out, HasSubstr("Même contenu "));
+    EXPECT_THAT(french.out, HasSubstr("Versions de arena\n"));
+    {
+        EnvironmentGuard english("TOLVANE_LANGUAGE", "en");
+        const ProgramRun translated = run({"dupes"});
+        EXPECT_THAT(translated.out, HasSubstr("Same content "));
+        EXPECT_THAT(translated.out, HasSubstr("Versions of arena\n"));
+    }
 
     // Each tag on a line of its own, so that a tag holding a comma reads as one.
     EXPECT_EQ(run({"tag", "maps/Forest.w3m", "a,b", "c"}).exitCode, 0);
@@ -151,10 +162,68 @@ TEST_F(CatalogueCommandsTest, OnlyAMapIsTaggedOrRatedAndItIsCataloguedFirst) {
     EXPECT_EQ(runInProcess(cli::RateOptions{db, lone, 5, ""}).exitCode, 0);
     const nlohmann::json found = findJson({"find", "seul"});
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]["path"], fs::canonical(lone).string());
+    EXPECT_EQ(found[0]["file"], fs::canonical(lone).string());
     EXPECT_EQ(found[0]["tags"], nlohmann::json({"rare"}));
     EXPECT_EQ(found[0]["rating"], 5);
     EXPECT_EQ(countOf(db, "SELECT count(*) FROM maps"), 5);
+}
+
+// find --json and dupes --json give a map as info --json does: the same keys for the same facts,
+// null for what could not be read, and a path that is no UTF-8 with its exact bytes.
+TEST_F(CatalogueCommandsTest, FindAndDupesSpeakInfosJson) {
+    const std::string odd = "For\xeat.w3m"; // Latin-1, no UTF-8
+    fs::copy_file(maps() / "Forest.w3m", maps() / odd);
+    writeFile(maps() / "Broken.w3x", "no archive");
+    ASSERT_EQ(run({"index", "maps"}).exitCode, 0);
+    const std::string oddPath = fs::canonical(maps()).string() + "/" + odd;
+    std::string oddHex;
+    for (const char c : oddPath) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+        oddHex += digits;
+    }
+
+    const ProgramRun info = runInProcess(cli::InfoOptions{{oddPath}, true, ""});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    const nlohmann::json shown = nlohmann::json::parse(info.out).at(0);
+    const nlohmann::json found = findJson({"find", "foret", "--sort", "name"});
+    ASSERT_EQ(found.size(), 2u);
+    const nlohmann::json& map = found[0].contains("fileBytes") ? found[0] : found[1];
+    EXPECT_THAT(shown["file"].get<std::string>(), ::testing::EndsWith("/For\xEF\xBF\xBDt.w3m"));
+    EXPECT_EQ(map["fileBytes"], oddHex);
+    for (const auto& [key, value] : shown.items()) {
+        if (key == "startLocations") {
+            EXPECT_EQ(map["startLocationCount"], value.size());
+            EXPECT_FALSE(map.contains(key));
+            continue;
+        }
+        EXPECT_EQ(map[key], value) << key;
+    }
+    EXPECT_EQ(map["maxPlayers"], nullptr); // no map header: unknown, not 0
+
+    const nlohmann::json broken = findJson({"find", "broken"});
+    ASSERT_EQ(broken.size(), 1u);
+    for (const char* key : {"name", "tileset", "playableWidth", "formatVersion"}) {
+        EXPECT_EQ(broken[0][key], nullptr) << key;
+    }
+    EXPECT_EQ(broken[0]["problems"],
+              nlohmann::json::parse(R"([{"member": null, "problem": "damaged",
+                                         "detail": "not a readable MPQ archive"}])"));
+
+    const ProgramRun dupes = run({"dupes", "--json"});
+    ASSERT_EQ(dupes.exitCode, 0) << dupes.err;
+    const nlohmann::json groups = nlohmann::json::parse(dupes.out);
+    bool seen = false;
+    for (const auto& group : groups["sameContent"]) {
+        for (const auto& copy : group["maps"]) {
+            if (copy.contains("fileBytes")) {
+                EXPECT_EQ(copy["fileBytes"], oddHex);
+                EXPECT_EQ(copy["file"], shown["file"]);
+                seen = true;
+            }
+        }
+    }
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(CatalogueCommandsTest, RootsAndIndexKeepTheCollectionsFolders) {

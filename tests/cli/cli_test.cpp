@@ -591,6 +591,44 @@ TEST_F(MapTruthTest, DamagedMembersAreNamedAfterWhatCanBeShown) {
     EXPECT_THAT(missing.err, HasSubstr("'war3map.w3i'"));
 }
 
+// A member that is there is named for what is wrong with it, on standard error and in JSON.
+TEST_F(MapTruthTest, EachProblemSaysWhatIsWrong) {
+    struct Case {
+        std::function<void(MapContents&)> spoil;
+        const char* member;
+        const char* problem; // the JSON value
+        const char* message; // on standard error
+    };
+    const std::vector<Case> cases = {
+        {[](MapContents& m) { m.preview = Bytes(); }, "war3mapMap.blp", "empty", "est vide"},
+        {[](MapContents& m) { m.customPreview = Bytes(); }, "war3mapPreview.tga", "empty",
+         "est vide"},
+        {[](MapContents& m) { m.info = Bytes(); }, "war3map.w3i", "empty", "est vide"},
+        {[](MapContents& m) { m.preview = Bytes(300, 0x11); }, "war3mapMap.blp", "damaged",
+         "n'est pas une image qui se décode"},
+        {[](MapContents& m) {
+             m.editOffsets["war3map.w3i"] = [](std::vector<uint32_t>& offsets) {
+                 offsets.back() = offsets.front() - 1;
+             };
+         },
+         "war3map.w3i", "damaged", "ne peut pas être lu en entier"},
+    };
+    for (const Case& c : cases) {
+        MapContents contents = sampleMap("Spoilt");
+        c.spoil(contents);
+        const std::string path = writeMap(maps, "spoilt.w3x", contents).string();
+        const CliRun shown = run(info({path}, true));
+        EXPECT_EQ(shown.exitCode, 5) << c.member;
+        EXPECT_THAT(shown.err,
+                    HasSubstr("'" + path + "' : le membre '" + c.member + "' " + c.message))
+            << c.member;
+        const nlohmann::json problems = nlohmann::json::parse(shown.out).at(0)["problems"];
+        ASSERT_EQ(problems.size(), 1u) << c.member;
+        EXPECT_EQ(problems[0]["member"], c.member);
+        EXPECT_EQ(problems[0]["problem"], c.problem) << c.member;
+    }
+}
+
 TEST_F(MapTruthTest, EachFailureHasItsOwnCodeAndSpecialFilesAnswerAtOnce) {
     ASSERT_EQ(mkfifo((maps / "pipe.w3x").c_str(), 0600), 0);
     struct Case {

@@ -384,6 +384,16 @@ TEST(ThumbnailerTest, WhatIsNoReadableMapGetsNoOutputAndAnswersAtOnce) {
              return writeArchiveFile(folder, "damaged.w3x", builder.bytes()).string();
          },
          "war3mapMap.blp"},
+        {"a map whose minimap and custom preview are empty",
+         [](const fs::path& folder) {
+             ArchiveBuilder builder;
+             builder.add("war3mapMap.blp", {});
+             builder.add("war3mapPreview.tga", {});
+             builder.add("war3map.mmp", buildMmp({MmpIcon{2, 100, 100, {0, 0, 255, 0}}}));
+             return writeArchiveFile(folder, "empty.w3x", builder.bytes()).string();
+         },
+         "son aperçu personnalisé (war3mapPreview.tga) est vide (0 octet), et sa minicarte "
+         "(war3mapMap.blp) est vide (0 octet)"},
         {"a map cut short",
          [](const fs::path& folder) {
              const Bytes map = fixtureMap();
