@@ -370,8 +370,9 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
         {"date", CatalogueSort::Date},           {"rating", CatalogueSort::Rating}};
     Report report(err);
     CatalogueQuery query;
+    // The words as one text, a blank between two: the bound on a find's bytes counts no more.
     for (const std::string& word : options.words) {
-        query.text += word + " ";
+        query.text += (query.text.empty() ? "" : " ") + word;
     }
     if (const std::optional<std::string> problem = queryTextProblem(query.text)) {
         report.fail(ExitUsage, *problem);

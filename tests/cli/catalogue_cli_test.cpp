@@ -278,6 +278,11 @@ TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
           "x",    "y", "z", "0", "1", "2", "3", "4", "5", "6", "--db", db},
          2,
          "plus de 32 mots"},
+        // 1024 bytes are a find's most, the words joined by one blank each: a text that fits
+        // goes on to the catalogue (none here).
+        {{"find", std::string(1020, 'a'), "bcde", "--db", db}, 2, "dépasse 1024 octets"},
+        {{"find", std::string(1024, 'a'), "--db", db}, 8, "pas de catalogue"},
+        {{"find", std::string(1020, 'a'), "bcd", "--db", db}, 8, "pas de catalogue"},
         {{"dupes", "--db", missing}, 8, "pas de catalogue"},
         {{"index", "maps", "--db", (work.path() / "maps" / "Forest.w3m" / "x").string()},
          8,
