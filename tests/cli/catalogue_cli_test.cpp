@@ -226,6 +226,21 @@ TEST_F(CatalogueCommandsTest, FindAndDupesSpeakInfosJson) {
     EXPECT_TRUE(seen);
 }
 
+// A file name that holds control characters is shown with them written out, never sent to the
+// terminal.
+TEST_F(CatalogueCommandsTest, PlainListingsNeverDriveTheTerminal) {
+    const std::string name = "Clear\x1B[2J.w3m";
+    fs::copy_file(maps() / "Forest.w3m", maps() / name);
+    ASSERT_EQ(run({"index", "maps"}).exitCode, 0);
+    for (const ProgramRun& shown :
+         {run({"find", "foret"}), run({"dupes"}),
+          runInProcess(cli::InfoOptions{{(maps() / name).string()}, false, ""})}) {
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_THAT(shown.out, HasSubstr("Clear\\x1B[2J.w3m"));
+        EXPECT_EQ(shown.out.find('\x1B'), std::string::npos) << shown.out;
+    }
+}
+
 TEST_F(CatalogueCommandsTest, RootsAndIndexKeepTheCollectionsFolders) {
     fs::create_directories(work.path() / "more");
     writeMap(work.path() / "more", "Abc.w3x", sampleMap("Abc", "Forêt"));
