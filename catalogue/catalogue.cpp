@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.h"
 
 #include "catalogue/map_columns.h"
+#include "catalogue/relevance.h"
 #include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
 #include "platform/i18n.h"
@@ -143,13 +144,6 @@ enum RowColumn : int {
 // How many catalogued files share a map's content (an unreadable map has none to share).
 constexpr std::string_view CopiesOf =
     "CASE WHEN m.hash = '' THEN 1 ELSE (SELECT count(*) FROM maps c WHERE c.hash = m.hash) END";
-
-// The relevance of a match, best first: bm25 with one weight per column of maps_text, in its
-// order (name, author, description, players, loadingText, loadingTitle, loadingSubtitle,
-// comment, fileName). The name counts most, then the file name, the author, the loading texts,
-// the description and the comment.
-constexpr std::string_view RelevanceOrder =
-    "bm25(maps_text, 10.0, 4.0, 1.5, 1.0, 2.0, 2.0, 2.0, 1.0, 6.0)";
 
 // Rows read at once by a find.
 constexpr size_t RowsPerRead = 500;
@@ -462,6 +456,9 @@ void requireIdentity(const std::string& hash) {
 // more than this many maps per row kept.
 constexpr int64_t BroadMatchPerRow = 4;
 
+// A find by relevance whose words match more maps than this is ranked by RelevanceRanking.
+constexpr int64_t BroadRankedMatch = 2000;
+
 } // namespace
 
 std::span<const char* const> catalogueMigrations() {
@@ -553,7 +550,10 @@ Catalogue::Catalogue(const std::string& path, DatabaseAccess access)
     db_.execute("PRAGMA synchronous = NORMAL");
     db_.execute("PRAGMA foreign_keys = ON");
     migrate(db_, path, access);
+    relevance_ = std::make_unique<RelevanceRanking>(db_);
 }
+
+Catalogue::~Catalogue() = default;
 
 std::unordered_map<std::string, Catalogue::FileStamp>
 Catalogue::filesUnder(const std::string& root) {
@@ -664,17 +664,16 @@ std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
     return rows;
 }
 
-std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
-    // The matching ids are found and ordered on narrow rows; the rows are read whole only when
-    // shown. When only the first rows in name order are wanted and the words match many maps,
-    // walking the name index until enough are found beats sorting every match.
-    const std::string fts = ftsQueryOf(query.text);
-    const bool ranked = query.sort == CatalogueSort::Relevance && !fts.empty();
+namespace {
+
+// The SQL that selects the ids of a find's maps, each condition with its parameter's name in it:
+// in the order asked (with the find's limit), or in no order at all. narrowed tells whether a
+// condition other than the words applies.
+std::string idSelectSql(const CatalogueQuery& query, const std::string& fts, bool ordered,
+                        bool walkNameIndex, bool& narrowed) {
+    const bool ranked = ordered && query.sort == CatalogueSort::Relevance && !fts.empty();
     const CatalogueSort sort =
         query.sort == CatalogueSort::Relevance && fts.empty() ? CatalogueSort::Name : query.sort;
-    const bool walkNameIndex =
-        sort == CatalogueSort::Name && query.limit &&
-        (fts.empty() || textMatchesMoreThan(fts, BroadMatchPerRow * *query.limit));
     std::string sql;
     if (ranked) {
         // Ranked by the full-text table itself, which is then read first.
@@ -688,10 +687,12 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
             sql += " AND m.id IN (SELECT rowid FROM maps_text WHERE maps_text MATCH :fts)";
         }
     }
-    // The conditions that apply, each with its parameter's name in it; bound below.
+    narrowed = false;
+    // The conditions that apply, each with its parameter's name in it; bound by selectIds.
     const auto condition = [&](bool applies, std::string_view text) {
         if (applies) {
             sql.append(" AND ").append(text);
+            narrowed = true;
         }
     };
     condition(query.minPlayers.has_value(), "m.maxPlayers >= :minPlayers");
@@ -706,8 +707,11 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
                                 "c.hash = m.hash AND c.id <> m.id)");
     condition(query.problemsOnly, "m.problems <> ''");
     condition(!query.folder.empty(), "m.folder = :folder");
-    static const std::map<CatalogueSort, std::string_view> orders = {
-        {CatalogueSort::Relevance, RelevanceOrder},
+    if (!ordered) {
+        return sql;
+    }
+    static const std::map<CatalogueSort, std::string> orders = {
+        {CatalogueSort::Relevance, relevanceSql()},
         {CatalogueSort::Name, "m.name COLLATE NOCASE"},
         {CatalogueSort::FileName, "m.fileName COLLATE NOCASE"},
         {CatalogueSort::Author, "m.author COLLATE NOCASE"},
@@ -721,14 +725,19 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
         {CatalogueSort::Folder, "m.folder"},
         {CatalogueSort::Size, "m.size"},
         {CatalogueSort::Date, "m.mtime"},
-        {CatalogueSort::Copies, CopiesOf},
+        {CatalogueSort::Copies, std::string(CopiesOf)},
         {CatalogueSort::Problems, "m.problems = '', m.problems"},
     };
     const std::string direction = query.descending && !ranked ? " DESC" : "";
-    sql += " ORDER BY " + std::string(orders.at(sort)) + direction;
+    sql += " ORDER BY " + orders.at(sort) + direction;
     sql += sort == CatalogueSort::Name ? ", m.path" + direction : ", m.name COLLATE NOCASE, m.path";
     sql += query.limit ? " LIMIT :limit" : "";
-    Statement select(db_, sql);
+    return sql;
+}
+
+std::vector<int64_t> selectIds(Database& db, const std::string& sql, const CatalogueQuery& query,
+                               const std::string& fts, bool ordered) {
+    Statement select(db, sql);
     if (!fts.empty()) {
         select.bindText(":fts", fts);
     }
@@ -753,7 +762,7 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
     if (!query.folder.empty()) {
         select.bindBlob(":folder", query.folder);
     }
-    if (query.limit) {
+    if (ordered && query.limit) {
         select.bind(":limit", *query.limit);
     }
     std::vector<int64_t> ids;
@@ -761,6 +770,48 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
         ids.push_back(select.integer(0));
     }
     return ids;
+}
+
+} // namespace
+
+std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
+    // The matching ids are found and ordered on narrow rows; the rows are read whole only when
+    // shown. When only the first rows in name order are wanted and the words match many maps,
+    // walking the name index until enough are found beats sorting every match.
+    const std::string fts = ftsQueryOf(query.text);
+    const CatalogueSort sort =
+        query.sort == CatalogueSort::Relevance && fts.empty() ? CatalogueSort::Name : query.sort;
+    if (sort == CatalogueSort::Relevance && !db_.inTransaction()) {
+        // Words that match many maps are ranked by RelevanceRanking, which costs them far less
+        // than SQL's order does; a narrow match costs SQL little. Inside a write transaction SQL
+        // orders, as the ranking's copy of the catalogue's state could outlive a rollback.
+        const ReadSnapshot snapshot(db_);
+        if (textMatchesMoreThan(fts, BroadRankedMatch)) {
+            bool narrowed = false;
+            const std::string unordered = idSelectSql(query, fts, false, false, narrowed);
+            std::optional<std::vector<int64_t>> allowed;
+            if (narrowed) {
+                allowed = selectIds(db_, unordered, query, fts, false);
+                std::sort(allowed->begin(), allowed->end());
+            }
+            std::optional<std::vector<int64_t>> ids =
+                relevance_->rank(fts, allowed ? &*allowed : nullptr);
+            if (ids) {
+                // As SQL's LIMIT: a negative one is no limit.
+                if (query.limit && *query.limit >= 0 && ids->size() > uint64_t(*query.limit)) {
+                    ids->resize(static_cast<size_t>(*query.limit));
+                }
+                return *std::move(ids);
+            }
+        }
+        bool narrowed = false;
+        return selectIds(db_, idSelectSql(query, fts, true, false, narrowed), query, fts, true);
+    }
+    const bool walkNameIndex =
+        sort == CatalogueSort::Name && query.limit &&
+        (fts.empty() || textMatchesMoreThan(fts, BroadMatchPerRow * *query.limit));
+    bool narrowed = false;
+    return selectIds(db_, idSelectSql(query, fts, true, walkNameIndex, narrowed), query, fts, true);
 }
 
 std::vector<CatalogueRow> Catalogue::rowsWithIds(std::span<const int64_t> ids) {

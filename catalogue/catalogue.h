@@ -5,6 +5,7 @@
 #include "platform/user_folders.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +24,8 @@ std::span<const char* const> catalogueMigrations();
 // (userDataFolder: $XDG_DATA_HOME, else ~/.local/share); its path is empty, and missing says
 // why, when that folder cannot be worked out.
 UserLocation defaultCatalogueLocation();
+
+class RelevanceRanking;
 
 // A map file as the catalogue keeps it.
 struct MapRecord {
@@ -114,6 +117,7 @@ class CatalogueMissing : public CatalogueError {
 class Catalogue {
   public:
     explicit Catalogue(const std::string& path, DatabaseAccess access = DatabaseAccess::Write);
+    ~Catalogue();
 
     // A write transaction that gathers changes into one commit: every change made while it
     // is open is committed with it, or rolled back when it goes uncommitted. Batches nest.
@@ -185,6 +189,8 @@ class Catalogue {
     template <typename Change> void changeRow(const std::string& path, const Change& change);
 
     Database db_;
+    std::unique_ptr<RelevanceRanking>
+        relevance_; // finds by relevance of words that match many maps
 };
 
 // A find's text has at most MaxQueryBytes bytes and MaxQueryWords different words, so that a

@@ -92,6 +92,28 @@ bool Database::readOnly() const {
     return sqlite3_db_readonly(db_, "main") == 1;
 }
 
+bool Database::inTransaction() const {
+    return transactionDepth_ > 0 || sqlite3_get_autocommit(db_) == 0;
+}
+
+Database::ContentVersion Database::contentVersion() {
+    Statement version(*this, "PRAGMA data_version");
+    return {version.step() ? version.integer(0) : 0, sqlite3_total_changes64(db_)};
+}
+
+fts5_api* Database::fullTextApi() {
+    fts5_api* api = nullptr;
+    Statement select(*this, "SELECT fts5(?1)");
+    if (sqlite3_bind_pointer(select.statement_, 1, &api, "fts5_api_ptr", nullptr) != SQLITE_OK) {
+        fail("cannot reach the full-text extension", select.statement_);
+    }
+    select.step();
+    if (api == nullptr) {
+        fail("the full-text extension is missing");
+    }
+    return api;
+}
+
 void Database::fail(std::string_view what, sqlite3_stmt* statement) const {
     std::string message = std::string(what) + ": " + sqlite3_errmsg(db_) + " (extended code " +
                           std::to_string(sqlite3_extended_errcode(db_)) + ")";
@@ -245,6 +267,20 @@ Transaction::~Transaction() {
         outermost_ ? "ROLLBACK"
                    : std::string("ROLLBACK TO ") + SavepointName + "; RELEASE " + SavepointName;
     sqlite3_exec(db_.db_, rollback.c_str(), nullptr, nullptr, nullptr);
+}
+
+ReadSnapshot::ReadSnapshot(Database& db) : db_(db) {
+    if (!db_.inTransaction()) {
+        Statement(db_, "BEGIN DEFERRED").run();
+        began_ = true;
+    }
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    // Nothing was written: ending the transaction only lets go of the snapshot.
+    if (began_ && sqlite3_get_autocommit(db_.db_) == 0) {
+        sqlite3_exec(db_.db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
 }
 
 void Transaction::commit() {

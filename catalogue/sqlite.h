@@ -10,6 +10,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct fts5_api;
 
 namespace tolvane {
 
@@ -59,6 +60,22 @@ class Database {
     // Whether the connection can write its file.
     bool readOnly() const;
 
+    // Whether a transaction is open on this connection (a Transaction, or a ReadSnapshot).
+    bool inTransaction() const;
+
+    // What changes whenever the database may have changed for this connection: a commit by
+    // another connection (SQLite's data version), or a row written through this one. Read it
+    // inside a read transaction to know the state that transaction reads.
+    struct ContentVersion {
+        int64_t others = 0;
+        int64_t own = 0;
+        bool operator==(const ContentVersion&) const = default;
+    };
+    ContentVersion contentVersion();
+
+    // The full-text extension's interface on this connection, to add ranking functions.
+    fts5_api* fullTextApi();
+
     // Throws CatalogueError with what, the connection's last message and extended result code,
     // and the statement's SQL when there is one.
     [[noreturn]] void fail(std::string_view what, sqlite3_stmt* statement = nullptr) const;
@@ -66,6 +83,7 @@ class Database {
   private:
     friend class Statement;
     friend class Transaction;
+    friend class ReadSnapshot;
 
     // A statement of the cache, prepared on first use and kept until the connection closes.
     struct Cached {
@@ -111,6 +129,7 @@ class Statement {
     std::string_view blob(int column) const;
 
   private:
+    friend class Database;
     int parameter(std::string_view name) const;
 
     Database& db_;
@@ -135,6 +154,21 @@ class Transaction {
     Database& db_;
     bool open_ = true;
     bool outermost_ = true;
+};
+
+// A read transaction: the statements run while it lives read one state of the database, even
+// when another connection commits meanwhile. Nothing when a transaction is open already (its
+// statements read that one's state). Opens no write transaction: do not write inside it.
+class ReadSnapshot {
+  public:
+    explicit ReadSnapshot(Database& db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+  private:
+    Database& db_;
+    bool began_ = false;
 };
 
 } // namespace tolvane

@@ -1,17 +1,21 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/map_columns.h"
+#include "catalogue/relevance.h"
 #include "catalogue/thumbnail.h"
 #include "tests/support/environment_guard.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <memory>
+#include <optional>
+#include <random>
 #include <set>
 #include <sqlite3.h>
 #include <string>
@@ -364,6 +368,143 @@ TEST(CatalogueRankingTest, MatchesComeByTheColumnTheyMatchInThenByName) {
     query.text = "dark hero";
     query.sort = CatalogueSort::FileName;
     EXPECT_EQ(catalogue.find(query).front().fileName, "a.w3x");
+}
+
+// 3000 maps over a vocabulary of a dozen words, so that one word matches most of them, many
+// share a score and a name, and some texts run past a hundred words.
+class BroadRankingTest : public ::testing::Test {
+  protected:
+    static constexpr std::array<const char*, 12> Words = {"dark",  "dawn",    "hero",  "heron",
+                                                          "keep",  "kingdom", "river", "rift",
+                                                          "stone", "storm",   "été",   "étoile"};
+
+    BroadRankingTest() : path((folder.path() / "c.sqlite").string()), catalogue(path) {
+        Transaction transaction = catalogue.batch();
+        for (int i = 0; i < 3000; ++i) {
+            MapRecord map;
+            map.path = "/m/f" + std::to_string(i % 7) + "/map" + std::to_string(i) + ".w3x";
+            map.hash = "h" + std::to_string(i);
+            map.facts.texts[InfoMapName] = some(1 + i % 2);
+            map.facts.texts[InfoAuthor] = some(1);
+            map.facts.texts[InfoDescription] = some(i % 50 == 0 ? 150 : 6 + i % 5);
+            map.facts.tileset = i % 3 == 0 ? "L" : "W";
+            catalogue.putMap(map);
+        }
+        transaction.commit();
+    }
+
+    std::string some(int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += (i == 0 ? "" : " ") + std::string(Words[random() % Words.size()]);
+        }
+        return text;
+    }
+
+    // The ids in SQL's own order, read through a connection of their own.
+    std::vector<int64_t> sqlOrder(const std::string& text, const std::string& condition = "") {
+        Database db(path, DatabaseAccess::Read);
+        Statement select(db, "SELECT m.id FROM maps_text JOIN maps m ON m.id = maps_text.rowid "
+                             "WHERE maps_text MATCH :fts" +
+                                 condition + " ORDER BY " + relevanceSql() +
+                                 ", m.name COLLATE NOCASE, m.path");
+        select.bindText(":fts", ftsQueryOf(text));
+        std::vector<int64_t> ids;
+        while (select.step()) {
+            ids.push_back(select.integer(0));
+        }
+        return ids;
+    }
+
+    std::vector<int64_t> ranked(const std::string& text) {
+        CatalogueQuery query;
+        query.text = text;
+        query.sort = CatalogueSort::Relevance;
+        return catalogue.findIds(query);
+    }
+
+    std::mt19937 random{7};
+    TempDir folder;
+    std::string path;
+    Catalogue catalogue;
+};
+
+TEST_F(BroadRankingTest, TheRankingOrdersAsSqlToTheLastTie) {
+    // Broad enough for a find to be ranked by RelevanceRanking.
+    EXPECT_GT(sqlOrder("d").size(), 2000u);
+    Database db(path, DatabaseAccess::Read);
+    RelevanceRanking ranking(db);
+    for (const std::string text : {"d", "he", "dark", "s k", "e h r", "ete", "x"}) {
+        SCOPED_TRACE(text);
+        const ReadSnapshot snapshot(db);
+        const std::optional<std::vector<int64_t>> ids = ranking.rank(ftsQueryOf(text), nullptr);
+        ASSERT_TRUE(ids.has_value());
+        EXPECT_EQ(*ids, sqlOrder(text));
+        EXPECT_EQ(ranked(text), sqlOrder(text));
+    }
+}
+
+TEST_F(BroadRankingTest, FiltersAndLimitsApplyAsInSql) {
+    CatalogueQuery query;
+    query.text = "d";
+    query.sort = CatalogueSort::Relevance;
+    query.tileset = "L";
+    EXPECT_EQ(catalogue.findIds(query), sqlOrder("d", " AND m.tileset = 'L'"));
+    query.tileset.clear();
+    query.limit = 25;
+    const std::vector<int64_t> all = sqlOrder("d");
+    EXPECT_EQ(catalogue.findIds(query), std::vector<int64_t>(all.begin(), all.begin() + 25));
+    query.limit = -1;
+    EXPECT_EQ(catalogue.findIds(query), all);
+}
+
+TEST_F(BroadRankingTest, ChangesByThisConnectionOrAnotherAreRankedAtOnce) {
+    Database db(path, DatabaseAccess::Write);
+    RelevanceRanking ranking(db);
+    const auto rank = [&](const std::string& text) {
+        const ReadSnapshot snapshot(db);
+        return ranking.rank(ftsQueryOf(text), nullptr);
+    };
+    EXPECT_THAT(rank("r"), Optional(sqlOrder("r")));
+    // By another connection: moves change the paths that order ties, renames and comments the
+    // words and the sizes of the rows; new maps take new ids.
+    EXPECT_EQ(catalogue.moveUnder("/m/f3", "/m/a"), 429u);
+    for (int i = 0; i < 100; ++i) {
+        const std::string map = std::to_string(i * 7 + 2);
+        catalogue.moveUnder("/m/f2/map" + map + ".w3x", "/m/f2/river rift " + map + ".w3x");
+    }
+    for (int i = 0; i < 300; i += 3) {
+        catalogue.setComment("/m/f1/map" + std::to_string(i * 7 + 1) + ".w3x", some(40));
+    }
+    Transaction transaction = catalogue.batch();
+    for (int i = 0; i < 200; ++i) {
+        MapRecord map;
+        map.path = "/m/other/map" + std::to_string(i) + ".w3x";
+        map.hash = "o" + std::to_string(i);
+        map.facts.texts[InfoMapName] = some(3);
+        catalogue.putMap(map);
+    }
+    catalogue.removeMap("/m/f0/map0.w3x");
+    transaction.commit();
+    const std::vector<int64_t> before = sqlOrder("r");
+    EXPECT_THAT(rank("r"), Optional(before));
+    // By the ranking's own connection: paths alone, which order the ties.
+    Statement(db, "UPDATE maps SET path = CAST('/m/b' || path AS BLOB) "
+                  "WHERE folder = CAST('/m/f4' AS BLOB)")
+        .run();
+    ASSERT_NE(sqlOrder("r"), before);
+    EXPECT_THAT(rank("r"), Optional(sqlOrder("r")));
+}
+
+TEST_F(BroadRankingTest, AFindInsideABatchLeavesNothingOfItOnceRolledBack) {
+    EXPECT_EQ(ranked("s"), sqlOrder("s"));
+    {
+        Transaction batch = catalogue.batch();
+        catalogue.moveUnder("/m/f4", "/m/a");
+        // The batch's own changes are read (the other connection does not see them yet).
+        EXPECT_NE(ranked("s"), sqlOrder("s"));
+    }
+    EXPECT_EQ(ranked("s"), sqlOrder("s"));
 }
 
 TEST(CatalogueColumnsTest, EveryFactComesBackAsWrittenAndTheSchemaHasTheTablesColumns) {
