@@ -563,10 +563,24 @@ Catalogue::filesUnder(const std::string& root) {
     }
     std::string end = prefix;
     end.back() = '/' + 1;
-    Statement select(db_, "SELECT path, size, mtime, hash <> '', comment FROM maps "
-                          "WHERE path >= :from AND path < :to");
-    select.bindBlob(":from", prefix).bindBlob(":to", end);
+    // Counted on the path index. A folder that holds most of the catalogue (as the collection's
+    // one folder does) is read in one pass over the table: a lookup of each row from the index
+    // costs more.
+    Statement count(db_, "SELECT count(*) FROM maps WHERE path >= :from AND path < :to");
+    count.bindBlob(":from", prefix).bindBlob(":to", end);
+    const int64_t under = count.step() ? count.integer(0) : 0;
+    count.reset();
     std::unordered_map<std::string, FileStamp> files;
+    if (under == 0) {
+        return files;
+    }
+    files.reserve(static_cast<size_t>(under));
+    const bool most = 2 * under > static_cast<int64_t>(mapCount());
+    Statement select(db_, most ? "SELECT path, size, mtime, hash <> '', comment FROM maps "
+                                 "NOT INDEXED WHERE path >= :from AND path < :to"
+                               : "SELECT path, size, mtime, hash <> '', comment FROM maps "
+                                 "WHERE path >= :from AND path < :to");
+    select.bindBlob(":from", prefix).bindBlob(":to", end);
     while (select.step()) {
         files.emplace(select.text(0), FileStamp{select.integer(1), select.integer(2),
                                                 select.integer(3) != 0, select.text(4)});

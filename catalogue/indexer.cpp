@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -80,8 +81,9 @@ void listFolder(const std::string& folder, bool top, Walk& walk,
             folders.push_back(std::move(path));
             continue;
         }
+        // Looked up from the open folder: no walk of the path's steps again for every file.
         struct stat info {};
-        if (stat(path.c_str(), &info) != 0) {
+        if (fstatat(dirfd(dir), entry->d_name, &info, 0) != 0) {
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
@@ -333,7 +335,11 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
     }
     std::unordered_map<std::string, Catalogue::FileStamp> known;
     for (const std::string& folder : folders) {
-        known.merge(catalogue.filesUnder(folder));
+        if (known.empty()) {
+            known = catalogue.filesUnder(folder);
+        } else {
+            known.merge(catalogue.filesUnder(folder));
+        }
     }
     for (const std::string& folder : tops) {
         const size_t unreadableBefore = walk.unreadableFolders.size();

@@ -1,10 +1,9 @@
 #include "catalogue/map_comments.h"
 
 #include "mapinfo/replace_all.h"
+#include "platform/path_steps.h"
 #include "platform/profile.h"
 #include "platform/utf8.h"
-
-#include <filesystem>
 
 namespace tolvane {
 
@@ -40,12 +39,15 @@ MapComments::MapComments(const std::string& settingsPath) {
 }
 
 std::string MapComments::of(const std::string& path) const {
-    const std::filesystem::path file(path);
-    const auto folder = byFolder_.find(file.parent_path().string());
+    // Asked for every map of an index run, most often of a file without comments.
+    if (byFolder_.empty()) {
+        return {};
+    }
+    const auto folder = byFolder_.find(parentFolderOf(path));
     if (folder == byFolder_.end()) {
         return {};
     }
-    const auto comment = folder->second.find(file.filename().string());
+    const auto comment = folder->second.find(lastPathStep(path));
     return comment == folder->second.end() ? std::string() : shownComment(comment->second);
 }
 
