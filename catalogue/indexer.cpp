@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <sched.h>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -106,6 +107,17 @@ void walkTree(const std::string& root, Walk& walk) {
         pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
                        std::make_move_iterator(subfolders.rend()));
     }
+}
+
+// The processors this process may run on (those its affinity allows, as taskset sets it: all of
+// the machine's need not be), at least one.
+unsigned usableProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 bool isUnder(const std::string& path, const std::string& folder) {
@@ -210,9 +222,8 @@ void updateComments(Catalogue& catalogue,
 // Reads the candidates on several threads and writes them here in batches.
 void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
                   const MapComments& comments, const IndexOptions& options, IndexReport& report) {
-    const unsigned readers = static_cast<unsigned>(std::min<size_t>(
-        todo.size(), options.threads != 0 ? options.threads
-                                          : std::max(1u, std::thread::hardware_concurrency())));
+    const unsigned readers = static_cast<unsigned>(
+        std::min<size_t>(todo.size(), options.threads != 0 ? options.threads : usableProcessors()));
     if (readers == 0) {
         return;
     }

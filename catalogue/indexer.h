@@ -32,7 +32,7 @@ struct IndexReport {
 
 struct IndexOptions {
     std::string settingsPath; // where map comments are read; none when empty
-    unsigned threads = 0;     // readers; 0 means one per core
+    unsigned threads = 0;     // readers; 0 means one per processor the process may run on
     size_t batchSize = 64;    // most maps per committed transaction
     std::function<void(const IndexProgress&)> progress;
     std::stop_token stop; // a stop requested ends the run between maps

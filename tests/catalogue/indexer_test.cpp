@@ -7,9 +7,13 @@
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <sched.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -295,6 +299,38 @@ TEST_F(IndexerTest, ReadsOnSeveralThreadsCommitInBatchesAndReportProgress) {
     const IndexReport cancelled = indexFolder(catalogue, root, options);
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_EQ(cancelled.read, 0u);
+}
+
+TEST_F(IndexerTest, ReadsOnNoMoreThreadsThanTheProcessorsItMayRunOn) {
+    // This thread, and so the threads it starts, may run on one processor only.
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    struct Restore {
+        cpu_set_t& saved;
+        ~Restore() { sched_setaffinity(0, sizeof saved, &saved); }
+    } restore{saved};
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::mutex mutex;
+    std::set<std::thread::id> readers;
+    IndexOptions options; // as many readers as processors
+    options.beforeRead = [&](const std::string&) {
+        {
+            const std::lock_guard lock(mutex);
+            readers.insert(std::this_thread::get_id());
+        }
+        // Long enough for any other reader to take a map meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    EXPECT_EQ(indexFolder(catalogue, root, options).read, 6u);
+    EXPECT_EQ(readers.size(), 1u);
 }
 
 // The collection's folders: top holds x/X.w3x and inner/I.w3x, and a link to other, which
