@@ -141,19 +141,28 @@ MapRecord readRecord(const Candidate& candidate, const MapComments& comments) {
     return record;
 }
 
-// Maps read by the reader threads, waiting for the writer. The writer takes every map waiting
-// at once, and is woken only when the queue turns from empty to not empty, so that neither side
-// pays for a wake-up on every map.
+// Maps read by the reader threads, waiting for the writer. The writer takes a batch's worth at
+// once, or what has waited for MaxWait, or what is left at the end: each commit costs the
+// full-text index a segment and the log a write, so maps are not committed one by one when the
+// writer keeps up with the readers. The writer is woken only when the queue turns from empty to
+// not empty and when it holds a batch, so that neither side pays for a wake-up on every map.
 class ReadQueue {
   public:
+    static constexpr std::chrono::milliseconds MaxWait{100};
+
+    explicit ReadQueue(size_t batchSize) : batchSize_(std::max<size_t>(1, batchSize)) {}
+
     void push(MapRecord record) {
-        bool wasEmpty = false;
+        bool wake = false;
         {
             const std::lock_guard lock(mutex_);
-            wasEmpty = records_.empty();
+            if (records_.empty()) {
+                firstWaiting_ = Clock::now();
+            }
             records_.push_back(std::move(record));
+            wake = records_.size() == 1 || records_.size() == batchSize_;
         }
-        if (wasEmpty) {
+        if (wake) {
             ready_.notify_one();
         }
     }
@@ -164,17 +173,22 @@ class ReadQueue {
         }
         ready_.notify_one();
     }
-    // Every map waiting, at least one; none once every reader is done and the queue is empty.
+    // The maps waiting once a batch is there, the first has waited MaxWait, or every reader is
+    // done; at least one, none once every reader is done and the queue is empty.
     std::vector<MapRecord> popAll(unsigned readers) {
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [&] { return !records_.empty() || readersDone_ == readers; });
+        ready_.wait_until(lock, firstWaiting_ + MaxWait,
+                          [&] { return records_.size() >= batchSize_ || readersDone_ == readers; });
         return std::exchange(records_, {});
     }
 
   private:
+    const size_t batchSize_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<MapRecord> records_;
+    Clock::time_point firstWaiting_{};
     unsigned readersDone_ = 0;
 };
 
@@ -228,7 +242,7 @@ void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
         return;
     }
     std::atomic<size_t> next{0};
-    ReadQueue queue;
+    ReadQueue queue(options.batchSize);
     // The readers stop when the run is asked to stop, and when this thread leaves early (a
     // write failed): the threads' destructors ask them to stop before joining them.
     std::vector<std::jthread> threads;
