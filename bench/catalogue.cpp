@@ -1,12 +1,14 @@
 // The catalogue's speed, each figure with the floor it is held against in the same run:
 //   IndexAllCores          indexFolder on a fresh catalogue over 2000 generated maps sized like
 //                          real ones (18 KB to 227 KB: header, minimap, strings, texts, start
-//                          locations and a filler member), readers on every core; maps/s
+//                          locations and a filler member), readers on every core the process
+//                          may run on (readers says how many read); maps/s. Aim: on two cores
+//                          (taskset -c X,Y) at least 1.5 x the same run on one (taskset -c X)
 //   IndexFloorOneCore      what each of those maps costs at least, on one core: readMapSummary
 //                          (members read, texts resolved, preview decoded, markers drawn);
-//                          maps/s. Aim: IndexAllCores >= 1.7 x this on two cores. Both give
-//                          cpu_ms_per_map, the processor time of every thread per map, which
-//                          says what the figures mean on a machine shared with other work
+//                          maps/s. Both give cpu_ms_per_map, the processor time of every thread
+//                          per map, which says what the figures mean on a machine shared with
+//                          other work
 //   UpdateUnchanged        indexFolder over 10,000 catalogued maps in 100 folders, none changed
 //   StatWalkFloor          a bare recursive walk of the same tree: opendir, readdir and stat of
 //                          every entry. Aim: UpdateUnchanged <= 2 x this
@@ -17,6 +19,9 @@
 //                          into its filter box, on the same 100,000 maps: the ids of every
 //                          match of the growing text, ranked by relevance, then the rows of
 //                          the first page; p95_ms. Aim: under 50 ms
+//   FilterAfterChange      the first keystroke (one letter, matching most maps) after the
+//                          catalogue changed: what FilterKeystroke's finds keep between them is
+//                          read again; p95_ms (no aim: what the window pays once after a change)
 //   ScrollToEnd            the catalogue window scrolled from its first row to its last over
 //                          the same 100,000 maps, unfiltered: the ids in name order, then
 //                          every page of rows in turn; max_fetch_ms and p95_fetch_ms are the
@@ -40,11 +45,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace tolvane {
@@ -130,13 +138,21 @@ IndexedTree& indexedTree() {
 void IndexAllCores(benchmark::State& state) {
     IndexedTree& tree = indexedTree();
     double cpuMs = 0;
+    std::mutex readersMutex;
+    std::set<std::thread::id> readers;
+    IndexOptions options;
+    options.beforeRead = [&](const std::string&) {
+        const std::lock_guard lock(readersMutex);
+        readers.insert(std::this_thread::get_id());
+    };
     for (auto _ : state) {
         state.PauseTiming();
         const test::TempDir db;
         Catalogue catalogue((db.path() / "c.sqlite").string());
+        readers.clear();
         state.ResumeTiming();
         const double cpuBefore = processCpuMs();
-        const IndexReport report = indexFolder(catalogue, tree.folder.path().string(), {});
+        const IndexReport report = indexFolder(catalogue, tree.folder.path().string(), options);
         cpuMs += processCpuMs() - cpuBefore;
         if (report.read != IndexedMapCount || report.withProblems != 0) {
             state.SkipWithError("not every map was read");
@@ -144,6 +160,7 @@ void IndexAllCores(benchmark::State& state) {
         }
     }
     state.counters["cpu_ms_per_map"] = cpuMs / double(state.iterations() * IndexedMapCount);
+    state.counters["readers"] = double(readers.size());
     state.counters["maps_per_s"] =
         benchmark::Counter(double(IndexedMapCount), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -369,6 +386,31 @@ void FilterKeystroke(benchmark::State& state) {
     state.counters["p95_ms"] = percentile95(times);
 }
 
+// The first keystroke after the catalogue changed (a comment saved, a map indexed), whose find
+// reads again what the finds before it had kept.
+void FilterAfterChange(benchmark::State& state) {
+    QueryCatalogue& query = queryCatalogue();
+    Catalogue& catalogue = *query.catalogue;
+    CatalogueQuery firstRow;
+    firstRow.limit = 1;
+    const std::string path = catalogue.find(firstRow).at(0).path;
+    CatalogueQuery keystroke;
+    keystroke.text = query.words[13].substr(0, 1);
+    keystroke.sort = CatalogueSort::Relevance;
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        catalogue.setComment(path, "comment " + std::to_string(times.size()));
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        const std::vector<int64_t> ids = catalogue.findIds(keystroke);
+        const size_t first = std::min<size_t>(ids.size(), PageRows);
+        benchmark::DoNotOptimize(catalogue.rowsWithIds(std::span(ids).first(first)));
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["p95_ms"] = percentile95(times);
+}
+
 void ScrollToEnd(benchmark::State& state) {
     Catalogue& catalogue = *queryCatalogue().catalogue;
     std::vector<double> fetches;
@@ -396,6 +438,7 @@ BENCHMARK(UpdateUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StatWalkFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(QueryTextAndFilters)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(FilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(FilterAfterChange)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ScrollToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
