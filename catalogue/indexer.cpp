@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <sched.h>
@@ -46,8 +47,14 @@ int64_t mtimeOf(const struct stat& info) {
     return int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
-std::string joinPath(const std::string& folder, const char* name) {
-    return folder == "/" ? folder + name : folder + "/" + name;
+std::string joinPath(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (folder != "/") {
+        path.push_back('/');
+    }
+    return path.append(name);
 }
 
 // Lists one folder: map files into walk.files, subfolders into folders. A folder already
@@ -77,7 +84,7 @@ void listFolder(const std::string& folder, bool top, Walk& walk,
         if (!mayBeFolder && (entry->d_type != DT_REG || !isMapFileName(name))) {
             continue;
         }
-        std::string path = joinPath(folder, entry->d_name);
+        std::string path = joinPath(folder, name);
         if (isFolder) {
             folders.push_back(std::move(path));
             continue;
@@ -358,6 +365,18 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
             walk.unreadableFolders.push_back(folder);
         }
     }
+    // The walk waits on the file system, the catalogue's stamps on the processor: both at once.
+    std::vector<std::string> unreachableTops;
+    std::future<void> walked = std::async(std::launch::async, [&] {
+        for (const std::string& folder : tops) {
+            const size_t unreadableBefore = walk.unreadableFolders.size();
+            walkTree(folder, walk);
+            if (walk.unreadableFolders.size() > unreadableBefore &&
+                walk.unreadableFolders[unreadableBefore] == folder) {
+                unreachableTops.push_back(folder);
+            }
+        }
+    });
     std::unordered_map<std::string, Catalogue::FileStamp> known;
     for (const std::string& folder : folders) {
         if (known.empty()) {
@@ -366,14 +385,9 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
             known.merge(catalogue.filesUnder(folder));
         }
     }
-    for (const std::string& folder : tops) {
-        const size_t unreadableBefore = walk.unreadableFolders.size();
-        walkTree(folder, walk);
-        if (walk.unreadableFolders.size() > unreadableBefore &&
-            walk.unreadableFolders[unreadableBefore] == folder) {
-            report.unreachable.push_back(folder);
-        }
-    }
+    walked.get();
+    report.unreachable.insert(report.unreachable.end(), unreachableTops.begin(),
+                              unreachableTops.end());
     std::vector<Candidate> todo;
     // Unchanged files whose comment in the settings file is no longer the catalogued one.
     std::vector<std::pair<std::string, std::string>> recommented;
