@@ -106,6 +106,16 @@ class ProgressBar {
 // false when it is neither.
 bool parsePlayers(std::string_view text, CatalogueQuery& query) {
     constexpr uint32_t Most = std::numeric_limits<uint32_t>::max();
+    // N+: at least N, as the catalogue window's filter takes it.
+    if (text.ends_with('+')) {
+        const std::optional<uint64_t> low = parseWholeNumber(text.substr(0, text.size() - 1));
+        if (!low || *low > Most) {
+            return false;
+        }
+        query.minPlayers = static_cast<uint32_t>(*low);
+        query.maxPlayers = std::nullopt;
+        return true;
+    }
     const size_t dash = text.find('-');
     const std::optional<uint64_t> low = parseWholeNumber(text.substr(0, dash));
     const std::optional<uint64_t> high =
@@ -330,8 +340,9 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
 
 int run(const RootsOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
+    // Only adding a folder makes a catalogue: with none, there is nothing to list or remove.
     const DatabaseAccess access =
-        options.change == RootsChange::List ? DatabaseAccess::Read : DatabaseAccess::Write;
+        options.change == RootsChange::Add ? DatabaseAccess::Write : DatabaseAccess::Read;
     withCatalogue(options.db, access, report, [&](Catalogue& catalogue) {
         for (const std::string& given : options.folders) {
             const std::string folder = catalogueFolderPath(given);
@@ -379,8 +390,8 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
         return report.exitCode();
     }
     if (!options.players.empty() && !parsePlayers(options.players, query)) {
-        report.fail(ExitUsage, translateFormat("--players prend N ou N-M (des entiers, N au plus "
-                                               "M), pas « %1$s »",
+        report.fail(ExitUsage, translateFormat("--players prend N, N-M ou N+ (des entiers, N au "
+                                               "plus M), pas « %1$s »",
                                                options.players));
         return report.exitCode();
     }
@@ -546,7 +557,8 @@ void addCatalogueCommands(CommandLine& line) {
                   "quel ordre, accents et casse ignorés) et passent les filtres"),
         find);
     findCommand->add_option("TEXT", find->words, translate("Mots à trouver"));
-    findCommand->add_option("--players", find->players, translate("Maximum de joueurs : N ou N-M"));
+    findCommand->add_option("--players", find->players,
+                            translate("Maximum de joueurs : N, N-M ou N+"));
     findCommand->add_option("--tileset", find->tileset,
                             translate("Décor : sa lettre (L, F, W, B, A, C, N, V, ...) ou son "
                                       "nom (\"Lordaeron (hiver)\")"));

@@ -247,7 +247,10 @@ TEST_F(CatalogueCommandsTest, RootsAndIndexKeepTheCollectionsFolders) {
     const std::string mapsFolder = fs::canonical(maps()).string();
     const std::string moreFolder = fs::canonical(work.path() / "more").string();
 
-    EXPECT_EQ(run({"roots"}).exitCode, 8); // no catalogue yet
+    // No catalogue yet: listing and removing say so and make none.
+    EXPECT_EQ(run({"roots"}).exitCode, 8);
+    EXPECT_EQ(run({"roots", "remove", "maps"}).exitCode, 8);
+    EXPECT_FALSE(fs::exists(db));
     ASSERT_EQ(run({"index", "maps"}).exitCode, 0);
     EXPECT_EQ(run({"roots"}).out, mapsFolder + "\n");
     EXPECT_EQ(run({"roots", "add", "more", "nowhere"}).exitCode, 7);
@@ -348,6 +351,9 @@ TEST_F(CatalogueCommandsTest, NumbersAreReadStrictlyAndNeverWrapRound) {
         {{"find", "--players=2-"}, "--players"},
         {{"find", "--players= 2"}, "--players"},
         {{"find", "--players=0x4"}, "--players"},
+        {{"find", "--players=+4"}, "--players"},
+        {{"find", "--players=4++"}, "--players"},
+        {{"find", "--players=2-4+"}, "--players"},
         {{"find", "--min-rating=0"}, "--min-rating"},
         {{"find", "--min-rating=4.0"}, "--min-rating"},
         {{"find", "--min-rating=+4"}, "--min-rating"},
@@ -375,6 +381,10 @@ TEST_F(CatalogueCommandsTest, NumbersAreReadStrictlyAndNeverWrapRound) {
     EXPECT_EQ(all.exitCode, 0) << all.err;
     EXPECT_EQ(commandLine({"find", "--players", "0-0", "--db", db}).out,
               commandLine({"find", "--players", "0", "--db", db}).out);
+    // N+ is N up to the most there is.
+    EXPECT_EQ(commandLine({"find", "--players", "0+", "--db", db}).out, all.out);
+    EXPECT_EQ(commandLine({"find", "--players", "3+", "--db", db}).out,
+              commandLine({"find", "--players", "3-4294967295", "--db", db}).out);
 }
 
 // The maps committed so far; 0 while the catalogue or its schema is not there yet.
