@@ -4,6 +4,7 @@
 #include "catalogue/indexer.h"
 #include "catalogue/map_comments.h"
 #include "platform/i18n.h"
+#include "platform/path_steps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,15 +23,8 @@ bool reachesCollection(Catalogue& catalogue, const std::string& path) {
         return true;
     }
     const std::vector<std::string> roots = catalogue.roots();
-    return std::any_of(roots.begin(), roots.end(), [&](const std::string& root) {
-        return root.size() > path.size() && root.starts_with(path) &&
-               (path == "/" || root[path.size()] == '/');
-    });
-}
-
-std::string parentOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
+    return std::any_of(roots.begin(), roots.end(),
+                       [&](const std::string& root) { return isBeneathFolder(root, path); });
 }
 
 } // namespace
@@ -76,7 +70,7 @@ void CatalogueUpkeep::moved(const std::string& from, const std::string& to) {
             // New to the collection: its folder is brought up to date, which reads it.
             IndexOptions options;
             options.settingsPath = settingsPath_;
-            const IndexReport report = indexFolder(catalogue, parentOf(to), options);
+            const IndexReport report = indexFolder(catalogue, parentFolderOf(to), options);
             return report.read > 0 || report.removed > 0;
         }
         return false;

@@ -108,8 +108,7 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     case CatalogueColumn::Size:
         return row.facts.playableWidth == 0
                    ? ""
-                   : translateFormat("%1$s x %2$s", row.facts.playableWidth,
-                                     row.facts.playableHeight);
+                   : playableSizeName(row.facts.playableWidth, row.facts.playableHeight);
     case CatalogueColumn::Tileset: {
         const std::string_view name =
             row.facts.tileset.empty() ? "" : tilesetName(row.facts.tileset[0]);

@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "mapinfo/search.h"
 #include "platform/i18n.h"
+#include "platform/path_steps.h"
 #include "platform/profile.h"
 #include "platform/utf8.h"
 
@@ -16,8 +17,7 @@ namespace {
 
 // Whether the section names the folder at path or a folder beneath it.
 bool isAtOrBeneath(const std::string& section, const std::string& path) {
-    return section == path || (section.size() > path.size() && section.starts_with(path) &&
-                               section[path.size()] == '/');
+    return section == path || isBeneathFolder(section, path);
 }
 
 // The new section name of a folder's section, or of a section beneath it, once the folder at

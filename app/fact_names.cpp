@@ -70,4 +70,8 @@ std::string formatVersionName(uint32_t version) {
     return translateFormat("version %1$s", version);
 }
 
+std::string playableSizeName(uint32_t width, uint32_t height) {
+    return translateFormat("%1$s x %2$s", width, height);
+}
+
 } // namespace tolvane

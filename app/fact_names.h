@@ -22,4 +22,7 @@ std::optional<char> tilesetLetter(std::string_view letterOrName);
 // d'origine" for 18, "extension" for 25, otherwise "version " and the number.
 std::string formatVersionName(uint32_t version);
 
+// A playable size as the window shows it: "64 x 64".
+std::string playableSizeName(uint32_t width, uint32_t height);
+
 } // namespace tolvane

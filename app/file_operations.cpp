@@ -105,7 +105,7 @@ void showDropTarget(Shell shell, bool shown) {
 // Whether place is the entry at path or lies beneath it.
 bool isAtOrBeneath(const EntryPath& place, const std::string& path) {
     const std::string placePath = pathInFolder(place.folder, place.name);
-    return placePath == path || placePath.starts_with(path + '/');
+    return placePath == path || isBeneathFolder(placePath, path);
 }
 
 // The entry of a deletion as it was when Delete was pressed: what the pane listed and what lay

@@ -12,10 +12,6 @@
 namespace tolvane {
 namespace {
 
-std::string playableSize(const InfoFacts& facts) {
-    return translateFormat("%1$s x %2$s", *facts.playableWidth, *facts.playableHeight);
-}
-
 // The custom preview's entry on the facts line.
 const char* customPreviewFact(PictureState state) {
     switch (state) {
@@ -106,7 +102,8 @@ std::vector<ShownFact> shownFacts(const MapSummary& summary) {
                                                        : std::string(translate(name.data())))});
     }
     if (info.playableWidth && info.playableHeight) {
-        facts.push_back({translate("Taille jouable : "), playableSize(info)});
+        facts.push_back({translate("Taille jouable : "),
+                         playableSizeName(*info.playableWidth, *info.playableHeight)});
     }
     if (summary.facts.maxPlayers) {
         facts.push_back({translate("Joueurs max : "), std::to_string(*summary.facts.maxPlayers)});

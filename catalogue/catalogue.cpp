@@ -314,20 +314,6 @@ void migrate(Database& db, const std::string& path, DatabaseAccess access) {
     transaction.commit();
 }
 
-// Whether path lies under folder (not folder itself).
-bool isUnderFolder(const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && path.starts_with(folder) &&
-           (folder == "/" || path[folder.size()] == '/');
-}
-
-std::string parentFolder(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {};
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Tags are kept on one line each: control characters become blanks, blanks are trimmed.
 std::string cleanTag(std::string_view tag) {
     std::string clean;
@@ -681,10 +667,10 @@ std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
 namespace {
 
 // The SQL that selects the ids of a find's maps, each condition with its parameter's name in it:
-// in the order asked (with the find's limit), or in no order at all. narrowed tells whether a
-// condition other than the words applies.
+// in the order asked (with the find's limit), or in no order at all. *narrowed, when given, tells
+// whether a condition other than the words applies.
 std::string idSelectSql(const CatalogueQuery& query, const std::string& fts, bool ordered,
-                        bool walkNameIndex, bool& narrowed) {
+                        bool walkNameIndex, bool* narrowed = nullptr) {
     const bool ranked = ordered && query.sort == CatalogueSort::Relevance && !fts.empty();
     const CatalogueSort sort =
         query.sort == CatalogueSort::Relevance && fts.empty() ? CatalogueSort::Name : query.sort;
@@ -701,12 +687,16 @@ std::string idSelectSql(const CatalogueQuery& query, const std::string& fts, boo
             sql += " AND m.id IN (SELECT rowid FROM maps_text WHERE maps_text MATCH :fts)";
         }
     }
-    narrowed = false;
+    if (narrowed != nullptr) {
+        *narrowed = false;
+    }
     // The conditions that apply, each with its parameter's name in it; bound by selectIds.
     const auto condition = [&](bool applies, std::string_view text) {
         if (applies) {
             sql.append(" AND ").append(text);
-            narrowed = true;
+            if (narrowed != nullptr) {
+                *narrowed = true;
+            }
         }
     };
     condition(query.minPlayers.has_value(), "m.maxPlayers >= :minPlayers");
@@ -802,7 +792,7 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
         const ReadSnapshot snapshot(db_);
         if (textMatchesMoreThan(fts, BroadRankedMatch)) {
             bool narrowed = false;
-            const std::string unordered = idSelectSql(query, fts, false, false, narrowed);
+            const std::string unordered = idSelectSql(query, fts, false, false, &narrowed);
             std::optional<std::vector<int64_t>> allowed;
             if (narrowed) {
                 allowed = selectIds(db_, unordered, query, fts, false);
@@ -818,14 +808,12 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
                 return *std::move(ids);
             }
         }
-        bool narrowed = false;
-        return selectIds(db_, idSelectSql(query, fts, true, false, narrowed), query, fts, true);
+        return selectIds(db_, idSelectSql(query, fts, true, false), query, fts, true);
     }
     const bool walkNameIndex =
         sort == CatalogueSort::Name && query.limit &&
         (fts.empty() || textMatchesMoreThan(fts, BroadMatchPerRow * *query.limit));
-    bool narrowed = false;
-    return selectIds(db_, idSelectSql(query, fts, true, walkNameIndex, narrowed), query, fts, true);
+    return selectIds(db_, idSelectSql(query, fts, true, walkNameIndex), query, fts, true);
 }
 
 std::vector<CatalogueRow> Catalogue::rowsWithIds(std::span<const int64_t> ids) {
@@ -972,7 +960,7 @@ void Catalogue::removeRoot(const std::string& folder) {
     for (const auto& entry : filesUnder(folder)) {
         const std::string& path = entry.first;
         const bool kept = std::any_of(others.begin(), others.end(), [&](const std::string& root) {
-            return isUnderFolder(path, root);
+            return isBeneathFolder(path, root);
         });
         if (!kept) {
             removeMap(path);
@@ -984,7 +972,7 @@ void Catalogue::removeRoot(const std::string& folder) {
 
 bool Catalogue::inCollection(const std::string& path) {
     for (const std::string& root : roots()) {
-        if (path == root || isUnderFolder(path, root)) {
+        if (path == root || isBeneathFolder(path, root)) {
             return true;
         }
     }
@@ -1028,7 +1016,7 @@ size_t Catalogue::moveUnder(const std::string& from, const std::string& to) {
             Statement(db_, "UPDATE maps SET path = :path, folder = :folder, fileName = :fileName "
                            "WHERE id = :id")
                 .bindBlob(":path", moved)
-                .bindBlob(":folder", parentFolder(moved))
+                .bindBlob(":folder", parentFolderOf(moved))
                 .bindText(":fileName", toWellFormedUtf8(fs::path(moved).filename().string()))
                 .bind(":id", id)
                 .run();

@@ -20,8 +20,6 @@ constexpr std::array<FaultWord, 4> FaultWords = {{{MemberFault::Missing, "missin
                                                   {MemberFault::Undecodable, "undecodable"},
                                                   {MemberFault::Unreadable, "unreadable"}}};
 
-constexpr std::string_view NotReadWhole = "cannot be read whole";
-
 } // namespace
 
 std::string problemLine(const MemberProblem& problem) {
@@ -56,8 +54,8 @@ MemberProblem problemOfLine(std::string_view line) {
         }
     }
     // "damaged", from earlier versions.
-    problem.fault = problem.detail.starts_with(NotReadWhole) ? MemberFault::Unreadable
-                                                             : MemberFault::Undecodable;
+    problem.fault = problem.detail.starts_with(UnreadableMemberDetail) ? MemberFault::Unreadable
+                                                                       : MemberFault::Undecodable;
     return problem;
 }
 

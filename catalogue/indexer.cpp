@@ -5,6 +5,7 @@
 #include "catalogue/map_comments.h"
 #include "platform/ascii_case.h"
 #include "platform/i18n.h"
+#include "platform/path_steps.h"
 
 #include <algorithm>
 #include <chrono>
@@ -125,11 +126,6 @@ unsigned usableProcessors() {
         return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
     }
     return std::max(1u, std::thread::hardware_concurrency());
-}
-
-bool isUnder(const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && path.starts_with(folder) &&
-           (folder == "/" || path[folder.size()] == '/');
 }
 
 // Reads one map file whole: its hash, then its facts.
@@ -410,9 +406,9 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
     std::vector<std::string> vanished;
     for (const auto& entry : known) {
         const std::string& path = entry.first;
-        const bool underUnreadable =
-            std::any_of(walk.unreadableFolders.begin(), walk.unreadableFolders.end(),
-                        [&](const std::string& unreadable) { return isUnder(path, unreadable); });
+        const bool underUnreadable = std::any_of(
+            walk.unreadableFolders.begin(), walk.unreadableFolders.end(),
+            [&](const std::string& unreadable) { return isBeneathFolder(path, unreadable); });
         if (!underUnreadable) {
             vanished.push_back(path);
         }

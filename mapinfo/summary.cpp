@@ -38,7 +38,6 @@ void showTexts(MapSummary& summary, const InfoTexts& texts, const TriggerStrings
 }
 
 // The details of the members read here, in English as MemberProblem keeps them.
-constexpr const char* UnreadableDetail = "cannot be read whole";
 constexpr const char* EmptyDetail = "0 bytes";
 constexpr const char* NoTgaPictureDetail = "not a TGA picture";
 
@@ -72,7 +71,7 @@ std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, cons
         *fared = state;
     }
     if (state == MemberState::Damaged) {
-        summary.problems.push_back({name, MemberFault::Unreadable, UnreadableDetail});
+        summary.problems.push_back({name, MemberFault::Unreadable, UnreadableMemberDetail});
     } else if (state == MemberState::Absent && need == MemberNeed::Required) {
         summary.problems.push_back({name, MemberFault::Missing, "absent"});
     } else if (state == MemberState::Whole && block->count == 0 && need != MemberNeed::Optional) {
@@ -108,7 +107,7 @@ void readCustomPreviewInto(Archive& archive, MapSummary& summary) {
     }
     const char* detail = *fault == MemberFault::Empty         ? EmptyDetail
                          : *fault == MemberFault::Undecodable ? NoTgaPictureDetail
-                                                              : UnreadableDetail;
+                                                              : UnreadableMemberDetail;
     summary.problems.push_back({CustomPreviewMember, *fault, detail});
 }
 

@@ -27,6 +27,9 @@ struct MemberProblem {
                         // said
 };
 
+// The detail of a member that cannot be read whole.
+inline constexpr const char* UnreadableMemberDetail = "cannot be read whole";
+
 // A problem's detail in the language in use: the reader's own details translated, a decoder's
 // message (the JPEG library's) as it came.
 std::string shownProblemDetail(std::string_view detail);

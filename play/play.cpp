@@ -17,26 +17,17 @@ namespace {
 
 constexpr std::string_view Wine = "wine";
 
-// Why a file could not be read, written or run, as the user reads it.
+// Why a file could not be read, written or run, as the user reads it: the shared reasons, in
+// the words of testing a map where these say more.
 std::string reasonOf(int error) {
     switch (error) {
-    case ENOSPC:
-        return translate("le disque est plein");
-    case EDQUOT:
-        return translate("le quota du disque est atteint");
-    case EROFS:
-        return translate("le disque est en lecture seule");
     case EACCES:
     case EPERM:
         return translate("accès refusé");
     case ENOENT:
         return translate("le fichier n'existe pas");
-    case EISDIR:
-        return translate("c'est un dossier");
     case EINVAL:
         return translate("ce n'est pas un fichier ordinaire");
-    case ENOEXEC:
-        return translate("ce n'est pas un programme");
     case EEXIST:
         return translate("aucun nom libre");
     case ENOTDIR:
