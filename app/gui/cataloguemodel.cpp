@@ -200,6 +200,7 @@ bool CatalogueModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!rating) {
         emit tagsEdited();
     }
+    emit saved();
     return true;
 }
 

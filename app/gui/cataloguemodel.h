@@ -64,6 +64,8 @@ class CatalogueModel : public QAbstractTableModel {
     void failed(const QString& message) const;
     // The tags of a map were changed.
     void tagsEdited();
+    // An edit of a cell was kept in the catalogue.
+    void saved();
 
   private:
     using Page = std::vector<CatalogueRow>;

@@ -129,6 +129,15 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     connect(model_, &CatalogueModel::sortRequested, this, &CatalogueWindow::sortBy);
     connect(model_, &CatalogueModel::failed, this, &CatalogueWindow::tell, Qt::QueuedConnection);
     connect(model_, &CatalogueModel::tagsEdited, this, &CatalogueWindow::fillFilterLists);
+    // An edit that goes through after one was refused: the refusal no longer holds.
+    connect(
+        model_, &CatalogueModel::saved, this,
+        [this] {
+            if (status_->text() == toldText_) {
+                status_->setText(countText_);
+            }
+        },
+        Qt::QueuedConnection);
     // A result held back while a cell was edited is shown once the editor is gone.
     connect(
         delegate_, &CatalogueDelegate::editingEnded, this,
@@ -444,6 +453,7 @@ void CatalogueWindow::finishUpdate(const QString& message) {
 }
 
 void CatalogueWindow::tell(const QString& message) {
+    toldText_ = message;
     status_->setText(message);
     auto* box =
         new QMessageBox(QMessageBox::Warning, uiText("Catalogue"), message, QMessageBox::Ok, this);

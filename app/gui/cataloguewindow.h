@@ -137,6 +137,7 @@ class CatalogueWindow : public QWidget {
 
     CatalogueFilters filters_;
     QString countText_; // the status line's count of the shown find
+    QString toldText_;  // the last message told in a box, kept in the status line until replaced
     // The find asked for, waiting for the find thread; the newest replaces an older one.
     std::mutex findMutex_;
     std::condition_variable_any findAsked_;

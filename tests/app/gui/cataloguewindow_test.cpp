@@ -329,9 +329,11 @@ TEST_F(CatalogueWindowTest, AnEditOnALockedCatalogueFailsWithAMessageAndChangesN
     QTRY_COMPARE(window_->statusLine()->text(),
                  QStringLiteral("La note n'a pas été enregistrée : le catalogue est occupé par "
                                 "une autre opération ; réessayez dans un instant."));
-    // The window goes on working once the lock is gone.
+    // The window goes on working once the lock is gone, and the refusal leaves the status line.
     EXPECT_TRUE(model.setData(rating, 5, Qt::EditRole));
     EXPECT_EQ(rating.data().toString(), QStringLiteral("★★★★★"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->statusLine()->text(), QStringLiteral("4 cartes sur 4"));
 }
 
 TEST_F(CatalogueWindowTest, AMapWhoseFileIsGoneLeavesTheCatalogueWhenShown) {
