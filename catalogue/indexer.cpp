@@ -104,11 +104,15 @@ void listFolder(const std::string& folder, bool top, Walk& walk,
     closedir(dir);
 }
 
-void walkTree(const std::string& root, Walk& walk) {
+// Walks the tree under root until it is done or a stop is requested.
+void walkTree(const std::string& root, const IndexOptions& options, Walk& walk) {
     std::vector<std::string> pending{root};
-    while (!pending.empty()) {
+    while (!pending.empty() && !options.stop.stop_requested()) {
         const std::string folder = std::move(pending.back());
         pending.pop_back();
+        if (options.beforeList) {
+            options.beforeList(folder);
+        }
         std::vector<std::string> subfolders;
         listFolder(folder, folder == root, walk, subfolders);
         // Reversed so that folders are visited in the order they were listed.
@@ -366,7 +370,7 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
     std::future<void> walked = std::async(std::launch::async, [&] {
         for (const std::string& folder : tops) {
             const size_t unreadableBefore = walk.unreadableFolders.size();
-            walkTree(folder, walk);
+            walkTree(folder, options, walk);
             if (walk.unreadableFolders.size() > unreadableBefore &&
                 walk.unreadableFolders[unreadableBefore] == folder) {
                 unreachableTops.push_back(folder);
@@ -382,6 +386,11 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
         }
     }
     walked.get();
+    // A walk cut short finds only some of the files: the others are not gone.
+    if (options.stop.stop_requested()) {
+        report.cancelled = true;
+        return report;
+    }
     report.unreachable.insert(report.unreachable.end(), unreachableTops.begin(),
                               unreachableTops.end());
     std::vector<Candidate> todo;

@@ -35,7 +35,11 @@ struct IndexOptions {
     unsigned threads = 0;     // readers; 0 means one per processor the process may run on
     size_t batchSize = 64;    // most maps per committed transaction
     std::function<void(const IndexProgress&)> progress;
-    std::stop_token stop; // a stop requested ends the run between maps
+    // A stop requested ends the run between two folders of its walk (changing nothing then) or
+    // between two maps.
+    std::stop_token stop;
+    // Called on the walking thread before each folder is listed (tests stop a run here).
+    std::function<void(const std::string& folder)> beforeList;
     // Called on a reading thread before each map file is read (tests slow reading down here).
     std::function<void(const std::string& path)> beforeRead;
 };
@@ -69,7 +73,8 @@ void catalogueMapFile(Catalogue& catalogue, const MapRecord& record);
 // this thread writes those already read in transactions of at most batchSize maps, so the
 // catalogue is consistent whenever the run stops and no other writer waits longer than one
 // short transaction. Throws CatalogueError when root is no readable folder, or when the
-// catalogue cannot be written; the reading threads then stop too.
+// catalogue cannot be written, and std::system_error when a thread cannot be started; the
+// reading threads then stop too.
 IndexReport indexFolder(Catalogue& catalogue, const std::string& root, const IndexOptions& options);
 
 // The same over several folders (full paths as catalogueFolderPath gives them) at once: a map

@@ -301,6 +301,29 @@ TEST_F(IndexerTest, ReadsOnSeveralThreadsCommitInBatchesAndReportProgress) {
     EXPECT_EQ(cancelled.read, 0u);
 }
 
+TEST_F(IndexerTest, AStopRequestedDuringTheWalkEndsItAndChangesNothing) {
+    index();
+    const std::vector<std::string> before = names();
+    for (int i = 0; i < 50; ++i) {
+        writeMapFile(tree.path() / "wide" / std::to_string(i), "w.w3x", "Wide");
+    }
+    fs::remove(tree.path() / "Steady.w3x");
+    std::stop_source stop;
+    IndexOptions options;
+    options.stop = stop.get_token();
+    size_t listed = 0;
+    options.beforeList = [&](const std::string&) {
+        if (++listed == 3) {
+            stop.request_stop();
+        }
+    };
+    const IndexReport report = indexFolder(catalogue, root, options);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(listed, 3u);
+    // What the walk had not reached yet is not taken as gone, and nothing new is read.
+    EXPECT_EQ(names(), before);
+}
+
 TEST_F(IndexerTest, ReadsOnNoMoreThreadsThanTheProcessorsItMayRunOn) {
     // This thread, and so the threads it starts, may run on one processor only.
     cpu_set_t saved;
