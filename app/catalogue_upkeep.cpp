@@ -27,37 +27,68 @@ bool reachesCollection(Catalogue& catalogue, const std::string& path) {
                        [&](const std::string& root) { return isBeneathFolder(root, path); });
 }
 
+// Reads what came into the collection at path: a folder's maps, or the one map file. Whether
+// the catalogue changed.
+bool catalogueNewcomer(Catalogue& catalogue, const std::string& path,
+                       const std::string& settingsPath, const std::stop_token& stop) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        IndexOptions options;
+        options.settingsPath = settingsPath;
+        options.stop = stop;
+        const IndexReport report = indexFolders(catalogue, {catalogueFolderPath(path)}, options);
+        return report.read > 0 || report.removed > 0;
+    }
+    if (!isMapFileName(lastPathStep(path))) {
+        return false;
+    }
+    const std::optional<MapRecord> record = readMapFile(catalogueFilePath(path), settingsPath);
+    if (!record) {
+        return false;
+    }
+    catalogueMapFile(catalogue, *record);
+    return true;
+}
+
 } // namespace
 
 CatalogueUpkeep::CatalogueUpkeep(std::string databasePath, std::string settingsPath)
     : databasePath_(std::move(databasePath)), settingsPath_(std::move(settingsPath)) {}
 
-template <typename Change> void CatalogueUpkeep::apply(const Change& change) {
-    struct stat info {};
-    if (databasePath_.empty() || stat(databasePath_.c_str(), &info) != 0) {
+template <typename Change> void CatalogueUpkeep::apply(Change change) {
+    if (databasePath_.empty()) {
         return;
     }
-    try {
-        Catalogue catalogue(databasePath_);
-        if (change(catalogue) && changed) {
-            changed();
-        }
-    } catch (const CatalogueError& error) {
-        // The next update mends what was missed.
-        std::fprintf(
-            stderr, "tolvane: %s\n",
-            translateFormat("le catalogue n'a pas été mis à jour : %1$s", error.what()).c_str());
-    }
+    worker_.post(
+        [this, change = std::move(change)](std::stop_token stop) {
+            struct stat info {};
+            if (stat(databasePath_.c_str(), &info) != 0) {
+                return;
+            }
+            Catalogue catalogue(databasePath_);
+            if (change(catalogue, stop) && changed) {
+                changed();
+            }
+        },
+        [](const std::string& reason) {
+            // The next update mends what was missed.
+            std::fprintf(
+                stderr, "tolvane: %s\n",
+                translateFormat("le catalogue n'a pas été mis à jour : %1$s", reason).c_str());
+        });
 }
 
 void CatalogueUpkeep::removed(const std::string& path) {
-    apply([&](Catalogue& catalogue) {
+    apply([path](Catalogue& catalogue, const std::stop_token&) {
         return reachesCollection(catalogue, path) && catalogue.removeUnder(path) > 0;
     });
 }
 
 void CatalogueUpkeep::moved(const std::string& from, const std::string& to) {
-    apply([&](Catalogue& catalogue) {
+    apply([this, from, to](Catalogue& catalogue, const std::stop_token& stop) {
         const bool wasIn = catalogue.inCollection(from);
         const bool isIn = catalogue.inCollection(to);
         if (wasIn && isIn) {
@@ -67,11 +98,7 @@ void CatalogueUpkeep::moved(const std::string& from, const std::string& to) {
             return catalogue.removeUnder(from) > 0;
         }
         if (isIn) {
-            // New to the collection: its folder is brought up to date, which reads it.
-            IndexOptions options;
-            options.settingsPath = settingsPath_;
-            const IndexReport report = indexFolder(catalogue, parentFolderOf(to), options);
-            return report.read > 0 || report.removed > 0;
+            return catalogueNewcomer(catalogue, to, settingsPath_, stop);
         }
         return false;
     });
@@ -79,7 +106,7 @@ void CatalogueUpkeep::moved(const std::string& from, const std::string& to) {
 
 void CatalogueUpkeep::commented(const std::string& path, const std::string& storedComment) {
     const std::string comment = shownComment(storedComment);
-    apply([&](Catalogue& catalogue) {
+    apply([path, comment](Catalogue& catalogue, const std::stop_token&) {
         const std::optional<CatalogueRow> row =
             catalogue.inCollection(path) ? catalogue.mapAt(path) : std::nullopt;
         if (!row || row->comment == comment) {

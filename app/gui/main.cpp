@@ -65,10 +65,16 @@ int main(int argc, char* argv[]) {
                          &QCoreApplication::quit, Qt::QueuedConnection);
         // The catalogue window exists only once the user asks for it.
         std::unique_ptr<tolvane::CatalogueWindow> catalogue;
+        // The upkeep works on a thread of its own; the window hears of it as an event.
         upkeep.changed = [&] {
-            if (catalogue) {
-                catalogue->refreshFind();
-            }
+            QMetaObject::invokeMethod(
+                &window,
+                [&] {
+                    if (catalogue) {
+                        catalogue->refreshFind();
+                    }
+                },
+                Qt::QueuedConnection);
         };
         QObject::connect(&window, &tolvane::MainWindowWidget::catalogueRequested, &window, [&] {
             if (!catalogue) {
@@ -84,9 +90,9 @@ int main(int argc, char* argv[]) {
                 try {
                     catalogue = std::make_unique<tolvane::CatalogueWindow>(
                         catalogueLocation.path, root, state.settingsPath);
-                } catch (const tolvane::CatalogueError& error) {
+                } catch (const std::exception& error) {
                     QMessageBox::warning(&window, tolvane::uiText("Catalogue"),
-                                         tolvane::fromUtf8(tolvane::catalogueFailureText(error)));
+                                         tolvane::fromUtf8(tolvane::workFailureText(error)));
                     return;
                 }
                 QObject::connect(catalogue.get(), &tolvane::CatalogueWindow::mapActivated, &window,
@@ -110,6 +116,7 @@ int main(int argc, char* argv[]) {
         window.open();
         tolvane::showStartTarget(tolvane::Shell{windowSystem, state}, target);
         QApplication::exec();
+        upkeep.stop();
         upkeep.changed = nullptr;
         catalogue.reset();
         window.setEvents(nullptr);

@@ -1,6 +1,7 @@
 #include "app/catalogue_upkeep.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
+#include "catalogue/sqlite.h"
 #include "tests/app/shell_fixture.h"
 #include "tests/mapinfo/map_fixture.h"
 
@@ -42,8 +43,9 @@ class CatalogueUpkeepTest : public ShellTest {
 
     std::string database() const { return path("c.sqlite"); }
 
-    // The catalogued maps, paths under root, with their names.
+    // The catalogued maps, paths under root, with their names, once the upkeep is done.
     std::vector<std::string> catalogued() {
+        upkeep.waitUntilDone();
         Catalogue catalogue(database());
         std::vector<std::string> found;
         for (const CatalogueRow& row : catalogue.find({})) {
@@ -54,6 +56,7 @@ class CatalogueUpkeepTest : public ShellTest {
         return found;
     }
     std::vector<std::string> found(const std::string& words) {
+        upkeep.waitUntilDone();
         Catalogue catalogue(database());
         CatalogueQuery query;
         query.text = words;
@@ -165,7 +168,35 @@ TEST_F(CatalogueUpkeepTest, OnlyTheCollectionIsKeptAndNoCatalogueIsMade) {
 
     CatalogueUpkeep nowhere(path("none/c.sqlite"), "");
     nowhere.removed(path("maps/a.w3x"));
+    nowhere.waitUntilDone();
     EXPECT_FALSE(exists("none"));
+}
+
+TEST_F(CatalogueUpkeepTest, ADropReturnsAtOnceWhileAnotherProgramWritesTheCatalogue) {
+    click(IdUpperList, "..");
+    mainWindow.onCommand(IdOk);
+    click(IdUpperList, "outside");
+    mainWindow.onCommand(IdOk);
+    // Not catalogued yet, and left for the next update: a drop reads what it brings, never
+    // the whole destination.
+    fs::create_directories(root / "maps" / "sub" / "deep");
+    writeMap(root / "maps" / "sub" / "deep", "d.w3x", sampleMap("Delta"));
+    {
+        Database other(database(), DatabaseAccess::Write);
+        other.execute("BEGIN IMMEDIATE");
+        click(IdUpperList, "o.w3x");
+        window.hitFlags[IdLowerList] = HitNowhere;
+        mainWindow.onBeginDrag(IdUpperList, Point{10, 10});
+        mainWindow.onLeftButtonUp(Point{10, 300});
+        // Back in the event loop with the lock still held: the file is moved, the catalogue
+        // not written yet.
+        ASSERT_TRUE(exists("maps/sub/o.w3x"));
+        EXPECT_FALSE(Catalogue(database()).mapAt(path("maps/sub/o.w3x")));
+        other.execute("ROLLBACK");
+    }
+    EXPECT_THAT(catalogued(), ElementsAre("maps/a.w3x Alpha", "maps/b.w3x Beta",
+                                          "maps/sub/o.w3x Omega", "maps/sub/s.w3x Sigma"));
+    EXPECT_EQ(changes, 1);
 }
 
 } // namespace
