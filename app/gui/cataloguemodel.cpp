@@ -26,7 +26,8 @@ bool editable(int column) {
 } // namespace
 
 CatalogueModel::CatalogueModel(const std::string& databasePath, QObject* parent)
-    : QAbstractTableModel(parent), catalogue_(std::make_unique<Catalogue>(databasePath)) {}
+    : QAbstractTableModel(parent), databasePath_(databasePath),
+      catalogue_(std::make_unique<Catalogue>(databasePath)) {}
 
 CatalogueModel::~CatalogueModel() = default;
 
@@ -96,22 +97,46 @@ const CatalogueRow* CatalogueModel::rowAt(int row) const {
     return found != nullptr && found->id != 0 ? found : nullptr;
 }
 
+void CatalogueModel::write(std::function<void(Catalogue&)> write, std::function<void()> done,
+                           QString (*failure)(const std::string& reason)) {
+    writer_.post(
+        [this, write = std::move(write), done = std::move(done)](std::stop_token) {
+            if (!writing_) {
+                writing_ = std::make_unique<Catalogue>(databasePath_);
+            }
+            write(*writing_);
+            QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+        },
+        [this, failure](const std::string& reason) {
+            QMetaObject::invokeMethod(
+                this, [this, message = failure(reason)] { emit failed(message); },
+                Qt::QueuedConnection);
+        });
+}
+
 bool CatalogueModel::forgetRow(int row) {
     const CatalogueRow* shown = rowAt(row);
     if (shown == nullptr) {
         return false;
     }
-    try {
-        catalogue_->removeMap(shown->path);
-    } catch (const CatalogueError& error) {
-        emit failed(uiFormat("La carte n'a pas été retirée du catalogue : %1$s.",
-                             catalogueFailureText(error)));
-        return false;
-    }
-    beginRemoveRows({}, row, row);
-    ids_.erase(ids_.begin() + row);
-    pages_.clear();
-    endRemoveRows();
+    const std::string path = shown->path;
+    const int64_t id = shown->id;
+    write([path](Catalogue& catalogue) { catalogue.removeMap(path); },
+          [this, path, id] {
+              // The table may have changed meanwhile: the row goes where it is now.
+              const auto found = std::find(ids_.begin(), ids_.end(), id);
+              if (found != ids_.end()) {
+                  const int at = static_cast<int>(found - ids_.begin());
+                  beginRemoveRows({}, at, at);
+                  ids_.erase(found);
+                  pages_.clear();
+                  endRemoveRows();
+              }
+              emit forgotten(bytesOf(path));
+          },
+          [](const std::string& reason) {
+              return uiFormat("La carte n'a pas été retirée du catalogue : %1$s.", reason);
+          });
     return true;
 }
 
@@ -178,29 +203,32 @@ bool CatalogueModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     }
     const std::string hash = row->hash;
-    const bool rating = static_cast<CatalogueColumn>(index.column()) == CatalogueColumn::Rating;
-    try {
-        if (rating) {
-            bool number = false;
-            const int stars = value.toInt(&number);
-            if (!number || stars < 0 || stars > 5) {
-                return false;
-            }
-            catalogue_->setRating(hash, stars);
-        } else {
-            catalogue_->setTags(hash, parseTags(value.toString().toStdString()));
+    if (static_cast<CatalogueColumn>(index.column()) == CatalogueColumn::Rating) {
+        bool number = false;
+        const int stars = value.toInt(&number);
+        if (!number || stars < 0 || stars > 5) {
+            return false;
         }
-    } catch (const CatalogueError& error) {
-        const std::string reason = catalogueFailureText(error);
-        emit failed(rating ? uiFormat("La note n'a pas été enregistrée : %1$s.", reason)
-                           : uiFormat("Les étiquettes n'ont pas été enregistrées : %1$s.", reason));
-        return false;
+        write([hash, stars](Catalogue& catalogue) { catalogue.setRating(hash, stars); },
+              [this, hash] {
+                  reloadContent(hash);
+                  emit saved();
+              },
+              [](const std::string& reason) {
+                  return uiFormat("La note n'a pas été enregistrée : %1$s.", reason);
+              });
+        return true;
     }
-    reloadContent(hash);
-    if (!rating) {
-        emit tagsEdited();
-    }
-    emit saved();
+    write([hash, tags = parseTags(value.toString().toStdString())](
+              Catalogue& catalogue) { catalogue.setTags(hash, tags); },
+          [this, hash] {
+              reloadContent(hash);
+              emit tagsEdited();
+              emit saved();
+          },
+          [](const std::string& reason) {
+              return uiFormat("Les étiquettes n'ont pas été enregistrées : %1$s.", reason);
+          });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/catalogue_view.h"
+#include "app/catalogue_worker.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -17,8 +18,10 @@ class Catalogue;
 // and reads the rows a page at a time, as the view shows them, so that a result of any size is
 // there whole with no wait for rows nobody looks at. The name column carries the map's
 // thumbnail, fitted into the row; the rating and the tags can be edited in place, and are kept
-// with the map's content. A failure of the catalogue never leaves the model: it is told by
-// failed(), and the cell keeps what it showed.
+// with the map's content. What the model writes is written on a thread of its own, so that the
+// window never waits for another program writing the catalogue: a cell shows its new value once
+// it is kept. A failure of the catalogue never leaves the model: it is told by failed(), and the
+// cell keeps what it showed.
 class CatalogueModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -45,8 +48,9 @@ class CatalogueModel : public QAbstractTableModel {
     // The row, read when needed; null when it is no longer catalogued or cannot be read. Valid
     // until the model is next called.
     const CatalogueRow* rowAt(int row) const;
-    // Takes the row out of the catalogue and of the table (its file is gone). False when the
-    // catalogue refused (failed() says why).
+    // Takes the row's map out of the catalogue, then out of the table (its file is gone), and
+    // emits forgotten(); failed() says why the catalogue refused. False when there is no such
+    // row.
     bool forgetRow(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -54,6 +58,8 @@ class CatalogueModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Sends a rating or tags to be kept; saved() or failed() follows. False for a value that
+    // cannot be kept there.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     void sort(int column, Qt::SortOrder order) override;
 
@@ -66,6 +72,8 @@ class CatalogueModel : public QAbstractTableModel {
     void tagsEdited();
     // An edit of a cell was kept in the catalogue.
     void saved();
+    // The map at path (bytes as on disk) has left the catalogue and the table.
+    void forgotten(const QByteArray& path);
 
   private:
     using Page = std::vector<CatalogueRow>;
@@ -73,12 +81,20 @@ class CatalogueModel : public QAbstractTableModel {
     // Reads again the shown rows of the content hash and tells the view.
     void reloadContent(const std::string& hash);
     QPixmap thumbnail(const CatalogueRow& row) const;
+    // Runs write on the writer's thread, over its own connection; then done, or failed() with
+    // the message failure makes of the reason, on the window's thread.
+    void write(std::function<void(Catalogue&)> write, std::function<void()> done,
+               QString (*failure)(const std::string& reason));
 
+    const std::string databasePath_;
     std::unique_ptr<Catalogue> catalogue_;
     std::vector<int64_t> ids_;
     mutable std::unordered_map<size_t, Page> pages_; // by page number, read when first shown
     mutable QHash<QByteArray, QPixmap> thumbnails_;  // by content hash
     mutable bool failedToRead_ = false;              // told once per find
+    std::unique_ptr<Catalogue> writing_; // the writer's connection, used on its thread only
+    // Last, so that it stops before what it uses goes.
+    CatalogueWorker writer_;
 };
 
 } // namespace tolvane

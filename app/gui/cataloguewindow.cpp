@@ -1,5 +1,6 @@
 #include "app/gui/cataloguewindow.h"
 
+#include "app/catalogue_worker.h"
 #include "app/fact_names.h"
 #include "app/gui/cataloguedelegate.h"
 #include "app/gui/cataloguemodel.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <sys/stat.h>
+#include <system_error>
 #include <utility>
 
 namespace tolvane {
@@ -129,6 +131,10 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     connect(model_, &CatalogueModel::sortRequested, this, &CatalogueWindow::sortBy);
     connect(model_, &CatalogueModel::failed, this, &CatalogueWindow::tell, Qt::QueuedConnection);
     connect(model_, &CatalogueModel::tagsEdited, this, &CatalogueWindow::fillFilterLists);
+    connect(model_, &CatalogueModel::forgotten, this, [this](const QByteArray& path) {
+        tell(uiFormat("La carte « %1$s » n'existe plus ; elle est retirée du catalogue.",
+                      QString::fromLocal8Bit(path)));
+    });
     // An edit that goes through after one was refused: the refusal no longer holds.
     connect(
         model_, &CatalogueModel::saved, this,
@@ -217,9 +223,9 @@ void CatalogueWindow::findOnThread(std::stop_token stop) {
             found.ids = catalogue->findIds(catalogueQueryOf(asked.second));
             found.total = static_cast<int64_t>(catalogue->mapCount());
             found.noFolder = found.total == 0 && catalogue->roots().empty();
-        } catch (const CatalogueError& error) {
+        } catch (const std::exception& error) {
             found.failure =
-                translateFormat("La recherche a échoué : %1$s.", catalogueFailureText(error));
+                translateFormat("La recherche a échoué : %1$s.", workFailureText(error));
         }
         QMetaObject::invokeMethod(
             this, [this, found] { showFound(found); }, Qt::QueuedConnection);
@@ -341,13 +347,8 @@ void CatalogueWindow::activate(const QModelIndex& index) {
     const std::string path = row->path;
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        // Gone since the last update: it leaves the catalogue now.
-        const QString name =
-            QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
-        if (model_->forgetRow(index.row())) {
-            tell(
-                uiFormat("La carte « %1$s » n'existe plus ; elle est retirée du catalogue.", name));
-        }
+        // Gone since the last update: it leaves the catalogue now (forgotten() tells it).
+        model_->forgetRow(index.row());
         return;
     }
     emit mapActivated(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
@@ -410,7 +411,7 @@ void CatalogueWindow::bringUpToDate() {
     status_->setText(uiText("Mise à jour..."));
     // The run has a database connection of its own; the window's stays on this thread. The
     // window waits for the run before it goes, so the run may post to it.
-    indexer_ = std::jthread([this](std::stop_token stop) {
+    auto run = [this](std::stop_token stop) {
         QString message;
         try {
             Catalogue catalogue(databasePath_);
@@ -422,12 +423,17 @@ void CatalogueWindow::bringUpToDate() {
                     this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
             };
             message = fromUtf8(indexReportText(indexCollection(catalogue, options)));
-        } catch (const CatalogueError& error) {
-            message = uiFormat("La mise à jour a échoué : %1$s.", catalogueFailureText(error));
+        } catch (const std::exception& error) {
+            message = uiFormat("La mise à jour a échoué : %1$s.", workFailureText(error));
         }
         QMetaObject::invokeMethod(
             this, [this, message] { finishUpdate(message); }, Qt::QueuedConnection);
-    });
+    };
+    try {
+        indexer_ = std::jthread(std::move(run));
+    } catch (const std::system_error& error) {
+        finishUpdate(uiFormat("La mise à jour a échoué : %1$s.", workFailureText(error)));
+    }
 }
 
 void CatalogueWindow::showProgress(const IndexProgress& progress) {

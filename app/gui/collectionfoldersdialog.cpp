@@ -1,6 +1,7 @@
 #include "app/gui/collectionfoldersdialog.h"
 
 #include "app/catalogue_view.h"
+#include "app/catalogue_worker.h"
 #include "app/gui/uitext.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
@@ -91,11 +92,12 @@ void CollectionFoldersDialog::chooseFolder() {
 
 bool CollectionFoldersDialog::addFolder(const std::string& folder) {
     try {
+        // The folder's path may fail too (the current folder gone).
         catalogue_.addRoot(catalogueFolderPath(folder));
-    } catch (const CatalogueError& error) {
+    } catch (const std::exception& error) {
         QMessageBox::warning(
             this, windowTitle(),
-            uiFormat("Le dossier n'a pas été ajouté : %1$s.", catalogueFailureText(error)));
+            uiFormat("Le dossier n'a pas été ajouté : %1$s.", workFailureText(error)));
         return false;
     }
     fill();

@@ -65,6 +65,22 @@ QModelIndex indexOf(const CatalogueModel& model, int row, CatalogueColumn column
     return model.index(row, static_cast<int>(column));
 }
 
+// Edits a cell as a delegate does and waits until the catalogue kept the value or refused it;
+// whether it kept it.
+bool save(CatalogueModel& model, const QModelIndex& index, const QVariant& value) {
+    QSignalSpy saved(&model, &CatalogueModel::saved);
+    QSignalSpy failed(&model, &CatalogueModel::failed);
+    if (!model.setData(index, value, Qt::EditRole)) {
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (saved.isEmpty() && failed.isEmpty() && clock.elapsed() < 20'000) {
+        QTest::qWait(2);
+    }
+    return !saved.isEmpty();
+}
+
 // Opens the editor of a cell as the user does, with F2 on it; null when none opened.
 template <typename Editor> Editor* openEditor(QTableView* table, const QModelIndex& index) {
     table->setFocus();
@@ -234,6 +250,7 @@ TEST_F(CatalogueWindowTest, AnEditChangesEveryCopyInPlaceAndKeepsTheSelection) {
     EXPECT_EQ(cell(model, duel, CatalogueColumn::Tags), QString());
     QTest::keyClick(tags, Qt::Key_Return, Qt::ControlModifier);
     QTRY_COMPARE(table->viewport()->findChild<QPlainTextEdit*>(), nullptr);
+    QTRY_COMPARE(cell(model, duel + 1, CatalogueColumn::Tags), QStringLiteral("duel\nsoleil, ete"));
 
     // Both copies show the change; nothing was reset, so the selection stays.
     for (const int row : {duel, duel + 1}) {
@@ -280,7 +297,7 @@ TEST_F(CatalogueWindowTest, AFindRunAgainWaitsForTheCellBeingEditedThenKeepsTheS
     QTest::keyClick(tags, Qt::Key_Tab);
     ASSERT_TRUE(settled(*window_));
     EXPECT_FALSE(window_->resultWaiting());
-    EXPECT_EQ(cell(model, arena, CatalogueColumn::Tags), QStringLiteral("a finir"));
+    QTRY_COMPARE(cell(model, arena, CatalogueColumn::Tags), QStringLiteral("a finir"));
     EXPECT_EQ(table->currentIndex().row(), arena);
     EXPECT_TRUE(table->selectionModel()->isRowSelected(arena));
     EXPECT_EQ(warnings.messages(), QStringList());
@@ -289,16 +306,14 @@ TEST_F(CatalogueWindowTest, AFindRunAgainWaitsForTheCellBeingEditedThenKeepsTheS
 TEST_F(CatalogueWindowTest, TheChosenTagStaysChosenWhenNoMapHasItAnyMore) {
     CatalogueModel& model = window_->model();
     const int arena = static_cast<int>(names().indexOf("Arène"));
-    ASSERT_TRUE(model.setData(indexOf(model, arena, CatalogueColumn::Tags), QStringLiteral("rare"),
-                              Qt::EditRole));
+    ASSERT_TRUE(save(model, indexOf(model, arena, CatalogueColumn::Tags), QStringLiteral("rare")));
     QComboBox* tagBox = window_->tagBox();
     tagBox->setCurrentIndex(tagBox->findData(QStringLiteral("rare")));
     ASSERT_TRUE(settled(*window_));
     ASSERT_EQ(names(), QStringList({"Arène"}));
 
     // Its one map loses it: the box still says which tag the shown find asks for.
-    ASSERT_TRUE(model.setData(indexOf(model, 0, CatalogueColumn::Tags), QStringLiteral("commun"),
-                              Qt::EditRole));
+    ASSERT_TRUE(save(model, indexOf(model, 0, CatalogueColumn::Tags), QStringLiteral("commun")));
     EXPECT_EQ(tagBox->currentData().toString(), QStringLiteral("rare"));
     EXPECT_NE(tagBox->findData(QStringLiteral("commun")), -1);
     window_->refreshFind();
@@ -312,28 +327,42 @@ TEST_F(CatalogueWindowTest, TheChosenTagStaysChosenWhenNoMapHasItAnyMore) {
     EXPECT_EQ(names().size(), 4);
 }
 
-TEST_F(CatalogueWindowTest, AnEditOnALockedCatalogueFailsWithAMessageAndChangesNothing) {
+TEST_F(CatalogueWindowTest, AnEditWhileAnotherProgramWritesNeverFreezesTheWindow) {
     CatalogueModel& model = window_->model();
     const int duel = static_cast<int>(names().indexOf("Duel au soleil"));
-    const QModelIndex rating = model.index(duel, static_cast<int>(CatalogueColumn::Rating));
-    ASSERT_TRUE(model.setData(rating, 2, Qt::EditRole));
-    {
-        // Another program holds the write lock past the busy timeout.
-        Database other(database(), DatabaseAccess::Write);
-        other.execute("BEGIN IMMEDIATE");
-        EXPECT_FALSE(model.setData(rating, 5, Qt::EditRole));
-        other.execute("ROLLBACK");
-    }
-    EXPECT_EQ(rating.data().toString(), QStringLiteral("★★"));
-    EXPECT_TRUE(window_->isVisible());
-    QTRY_COMPARE(window_->statusLine()->text(),
-                 QStringLiteral("La note n'a pas été enregistrée : le catalogue est occupé par "
-                                "une autre opération ; réessayez dans un instant."));
-    // The window goes on working once the lock is gone, and the refusal leaves the status line.
+    const QModelIndex rating = indexOf(model, duel, CatalogueColumn::Rating);
+    const QModelIndex tags = indexOf(model, duel, CatalogueColumn::Tags);
+    ASSERT_TRUE(save(model, rating, 2));
+    // Another program holds the write lock, then lets it go: the edit is back in the event
+    // loop at once, the window answers meanwhile, and the cell changes once the tags are kept.
+    QSignalSpy saved(&model, &CatalogueModel::saved);
+    Database other(database(), DatabaseAccess::Write);
+    other.execute("BEGIN IMMEDIATE");
+    EXPECT_TRUE(model.setData(tags, QStringLiteral("plus tard"), Qt::EditRole));
+    EXPECT_EQ(tags.data().toString(), QString());
+    QTest::keyClicks(window_->filterBox(), "duel");
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_EQ(names(), QStringList({"Duel au soleil", "Duel au soleil"}));
+    EXPECT_TRUE(saved.isEmpty());
+    other.execute("ROLLBACK");
+    ASSERT_TRUE(saved.wait(20'000));
+    EXPECT_EQ(tags.data().toString(), QStringLiteral("plus tard"));
+
+    // Held past the busy timeout: refused with a message, the cell keeps its value.
+    other.execute("BEGIN IMMEDIATE");
     EXPECT_TRUE(model.setData(rating, 5, Qt::EditRole));
+    QTRY_COMPARE_WITH_TIMEOUT(window_->statusLine()->text(),
+                              QStringLiteral("La note n'a pas été enregistrée : le catalogue est "
+                                             "occupé par une autre opération ; réessayez dans un "
+                                             "instant."),
+                              30'000);
+    other.execute("ROLLBACK");
+    EXPECT_EQ(rating.data().toString(), QStringLiteral("★★"));
+    // The window goes on working once the lock is gone, and the refusal leaves the status line.
+    EXPECT_TRUE(save(model, rating, 5));
     EXPECT_EQ(rating.data().toString(), QStringLiteral("★★★★★"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(window_->statusLine()->text(), QStringLiteral("4 cartes sur 4"));
+    EXPECT_EQ(window_->statusLine()->text(), QStringLiteral("2 cartes sur 4"));
 }
 
 TEST_F(CatalogueWindowTest, AMapWhoseFileIsGoneLeavesTheCatalogueWhenShown) {
@@ -345,7 +374,7 @@ TEST_F(CatalogueWindowTest, AMapWhoseFileIsGoneLeavesTheCatalogueWhenShown) {
     table->setCurrentIndex(window_->model().index(arena, 0));
     QTest::keyClick(table, Qt::Key_Return);
     EXPECT_EQ(activated.size(), 0);
-    EXPECT_FALSE(names().contains("Arène"));
+    QTRY_VERIFY(!names().contains("Arène"));
     EXPECT_FALSE(Catalogue(database()).mapAt((maps() / "duels" / "Arena.w3m").string()));
     QTRY_VERIFY(window_->statusLine()->text().contains(QStringLiteral("n'existe plus")));
 }
