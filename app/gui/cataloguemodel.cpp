@@ -29,7 +29,10 @@ CatalogueModel::CatalogueModel(const std::string& databasePath, QObject* parent)
     : QAbstractTableModel(parent), databasePath_(databasePath),
       catalogue_(std::make_unique<Catalogue>(databasePath)) {}
 
-CatalogueModel::~CatalogueModel() = default;
+CatalogueModel::~CatalogueModel() {
+    // An edit the user made is kept even when the window goes right after it.
+    writer_.waitUntilIdle();
+}
 
 void CatalogueModel::showMatches(std::vector<int64_t> ids) {
     beginResetModel();

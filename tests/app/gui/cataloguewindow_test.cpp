@@ -363,6 +363,12 @@ TEST_F(CatalogueWindowTest, AnEditWhileAnotherProgramWritesNeverFreezesTheWindow
     EXPECT_EQ(rating.data().toString(), QStringLiteral("★★★★★"));
     QCoreApplication::processEvents();
     EXPECT_EQ(window_->statusLine()->text(), QStringLiteral("2 cartes sur 4"));
+
+    // An edit made just before the window goes is kept all the same.
+    const std::string path = model.rowAt(duel)->path;
+    EXPECT_TRUE(model.setData(tags, QStringLiteral("dernier"), Qt::EditRole));
+    window_.reset();
+    EXPECT_THAT(Catalogue(database()).mapAt(path)->tags, ::testing::ElementsAre("dernier"));
 }
 
 TEST_F(CatalogueWindowTest, AMapWhoseFileIsGoneLeavesTheCatalogueWhenShown) {
