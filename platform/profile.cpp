@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 namespace tolvane {
@@ -203,10 +204,24 @@ bool ProfileEdit::load(const std::string& path) {
     if (readWholeFile(path, content) == FileRead::Failed) {
         return false;
     }
+    loadText(content, path);
+    return true;
+}
+
+void ProfileEdit::loadText(std::string_view content, const std::string& path) {
+    path_ = path;
+    changed_ = false;
     lines_ = splitLines(content);
     // New lines end the way the file's first line does.
     lineEnd_ = !lines_.empty() && lines_.front().ends_with('\r') ? "\r" : "";
-    return true;
+}
+
+std::string ProfileEdit::text() const {
+    std::string content;
+    for (const std::string& line : lines_) {
+        content.append(line).append("\n");
+    }
+    return content;
 }
 
 std::optional<std::string> ProfileEdit::value(std::string_view section, std::string_view key,
@@ -347,15 +362,39 @@ void ProfileEdit::removeSections(const std::function<bool(const std::string& nam
     lines_ = std::move(kept);
 }
 
+void ProfileEdit::keepValues(
+    const std::function<bool(const std::string& section, const std::string& key)>& keeps) {
+    std::vector<std::string> kept;
+    kept.reserve(lines_.size());
+    std::optional<std::string> section; // none before the first header
+    std::optional<size_t> header;       // in kept, the current section's header while it has no key
+    for (std::string& line : lines_) {
+        ParsedLine parsed = parseLine(line);
+        if (parsed.kind == ParsedLine::Kind::Section) {
+            if (header) {
+                kept.pop_back(); // the previous section kept no key
+            }
+            section = std::move(parsed.name);
+            header = kept.size();
+            kept.push_back(std::move(line));
+        } else if (parsed.kind == ParsedLine::Kind::Key && section &&
+                   keeps(*section, parsed.name)) {
+            header.reset();
+            kept.push_back(std::move(line));
+        }
+    }
+    if (header) {
+        kept.pop_back();
+    }
+    changed_ = changed_ || kept.size() != lines_.size();
+    lines_ = std::move(kept);
+}
+
 bool ProfileEdit::save() const {
     if (!changed_) {
         return true;
     }
-    std::string updated;
-    for (const std::string& line : lines_) {
-        updated.append(line).append("\n");
-    }
-    return writeFileAtomically(path_, updated);
+    return writeFileAtomically(path_, text());
 }
 
 std::string getProfileString(std::string_view section, std::string_view key,

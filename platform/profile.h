@@ -36,6 +36,10 @@ class ProfileEdit {
     // Reads the file at path; a missing file reads as empty. False, errno telling why, when it
     // exists but cannot be read (or path is empty).
     bool load(const std::string& path);
+    // Takes content as the file's text, to be written at path by save.
+    void loadText(std::string_view content, const std::string& path);
+    // The file's text as save writes it.
+    std::string text() const;
 
     // The value of key in section, or nothing.
     std::optional<std::string> value(std::string_view section, std::string_view key,
@@ -53,6 +57,11 @@ class ProfileEdit {
     // Drops each section for which removes answers true: its header and every line up to the
     // next section's header.
     void removeSections(const std::function<bool(const std::string& name)>& removes);
+    // Keeps the values for which keeps answers true and nothing else: the line of every other
+    // key goes, with remarks, lines of no meaning, and the header of each section left without
+    // a kept key.
+    void keepValues(
+        const std::function<bool(const std::string& section, const std::string& key)>& keeps);
 
     // Writes the changes (nothing when there are none). False, errno telling why, when the file
     // cannot be replaced; it is then left as it was.

@@ -3,6 +3,7 @@
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
+#include "platform/settings_file.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +11,7 @@
 namespace tolvane {
 namespace {
 
-constexpr std::string_view PrefsSection = "_Prefs_";
+constexpr std::string_view PrefsSection = SettingsSection;
 constexpr std::string_view LauncherKey = "GameLauncher";
 constexpr std::string_view ArgumentKey = "GameArgument";
 
@@ -99,7 +100,7 @@ GameInstall findGameExecutable(const std::string& folder) {
 
 GameSettings loadGameSettings(const std::string& settingsPath) {
     ProfileEdit profile;
-    if (!profile.load(settingsPath)) {
+    if (!mayNamePrograms(settingsPath) || !profile.load(settingsPath)) {
         return {};
     }
     return GameSettings{loadList(profile, LauncherKey), loadList(profile, ArgumentKey)};

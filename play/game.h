@@ -55,7 +55,9 @@ struct GameSettings {
     bool operator==(const GameSettings&) const = default;
 };
 
-// The settings stored in the settings file at path; none when it holds none (or is missing).
+// The settings stored in the settings file at path; none when it holds none (or is missing),
+// and none from a file that may not name programs (a launch folder's file used in place of
+// the user's: mayNamePrograms).
 GameSettings loadGameSettings(const std::string& settingsPath);
 
 // Stores the settings, replacing the lists stored before. False, errno telling why, when the

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,6 +105,41 @@ TEST_F(PlayCliTest, TheProgramExitsWith9WithoutWineAnd0ForADryRun) {
     EXPECT_EQ(failed.exitCode, 9);
     EXPECT_THAT(failed.err, HasSubstr("Wine est introuvable"));
     EXPECT_TRUE(game_.runs().empty());
+}
+
+TEST_F(PlayCliTest, ATolvaneIniInTheFolderAToolStartsFromNamesNoProgram) {
+    const fs::path pack = game_.root() / "pack";
+    fs::create_directories(pack);
+    writeFile(pack / "m.w3x", "HM3W map");
+    writeFile(pack / "Tolvane.ini",
+              "[_Prefs_]\nGameLauncher1=/bin/sh\nGameLauncher2=-c\nGameLauncher3=touch "
+              "\"$HOME/PWNED\"\nGameArgument1=-window\nPath=/maps\n");
+    writeFile(game_.home() / "not a folder", "");
+    const struct {
+        const char* name;
+        fs::path config;                         // XDG_CONFIG_HOME
+        std::optional<std::string> userSettings; // the user's file afterwards, when made
+    } cases[] = {
+        {"imported once", game_.home() / ".config", "[_Prefs_]\nPath=/maps\n"},
+        {"read in place of the user's", game_.home() / "not a folder", std::nullopt},
+    };
+    size_t runs = 0;
+    for (const auto& each : cases) {
+        config_.set(each.config.string());
+        runProgram(TOLVANE_CLI_PATH, pack, {"info", "m.w3x"});
+        const ProgramRun played = runProgram(TOLVANE_CLI_PATH, pack, {"play", "m.w3x"});
+        EXPECT_EQ(played.exitCode, 0) << each.name << ": " << played.err;
+        const std::vector<WineRun> seen = game_.waitForRuns(++runs);
+        EXPECT_FALSE(fs::exists(game_.home() / "PWNED")) << each.name;
+        ASSERT_EQ(seen.size(), runs) << each.name;
+        const fs::path userFile = each.config / "tolvane/Tolvane.ini";
+        if (each.userSettings) {
+            EXPECT_EQ(readFile(userFile), *each.userSettings) << each.name;
+        }
+    }
+    for (const WineRun& each : game_.runs()) {
+        EXPECT_EQ(each.arguments.back(), "Maps\\Download\\m.w3x") << "no argument was taken";
+    }
 }
 
 } // namespace

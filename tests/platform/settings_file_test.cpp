@@ -68,6 +68,45 @@ TEST_F(ChooseSettingsFile, TheLaunchFoldersSettingsAreCopiedOnceAndLeftAsTheyWer
     EXPECT_EQ(test::readFile(userFile), "[/maps]\nAlpha.w3x=edited\n");
 }
 
+TEST(ImportedSettings, OnlyTheStartFolderAndTheCommentsCome) {
+    const struct {
+        const char* name;
+        std::string old;
+        std::string imported;
+    } cases[] = {
+        {"the game's launcher and arguments, the window's settings",
+         "[_Prefs_]\nPath=/maps\nGameLauncher1=/bin/sh\nGameLauncher2=-c\nGameLauncher3=touch x\n"
+         "GameArgument1=-window\nWindowX=5\nPreview=custom\n",
+         "[_Prefs_]\nPath=/maps\n"},
+        {"names in other cases, blanks and escaped forms",
+         "[ _PREFS_ ]\r\n  path = /m  \r\ngamelauncher1=/bin/sh\r\n%%GameLauncher2=-c\r\n"
+         "[%%5FPrefs_]\r\nGAMELAUNCHER3=x\r\n",
+         "[ _PREFS_ ]\r\n  path = /m  \r\n"},
+        {"comments, whatever their keys are called",
+         "[/maps]\r\nAlpha.w3x=kept||two lines\r\nGameLauncher1=a map named so\r\n",
+         "[/maps]\r\nAlpha.w3x=kept||two lines\r\nGameLauncher1=a map named so\r\n"},
+        {"sections that are neither", "[Game]\nLauncher=/bin/sh\n[tools]\nx=y\n[]\nz=1\n", ""},
+        {"keys before any section, remarks and other lines",
+         "GameLauncher1=/bin/sh\n; GameLauncher1=/bin/sh\n[/maps]\nnoise\na=b", "[/maps]\na=b\n"},
+        {"a second settings section, and one never closed",
+         "[_Prefs_]\nPath=/a\n[/maps]\na=b\n[_prefs_]\nGameLauncher1=/bin/sh\nPath=/b\n"
+         "[_Prefs_\nGameArgument1=-x\n",
+         "[_Prefs_]\nPath=/a\n[/maps]\na=b\n[_prefs_]\nPath=/b\n"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(importedSettings(each.old), each.imported) << each.name;
+    }
+}
+
+TEST_F(ChooseSettingsFile, TheImportLeavesOutTheLauncher) {
+    test::writeFile(launch / "Tolvane.ini",
+                    "[_Prefs_]\nGameLauncher1=/bin/sh\nGameLauncher2=-c\nGameLauncher3=touch "
+                    "$HOME/PWNED\nPath=/maps\n");
+    EXPECT_EQ(chooseSettingsFile("", launch.string()), userFile.string());
+    EXPECT_EQ(test::readFile(userFile), "[_Prefs_]\nPath=/maps\n");
+    EXPECT_TRUE(mayNamePrograms(userFile.string()));
+}
+
 TEST_F(ChooseSettingsFile, WithoutOldSettingsOnlyTheFolderIsMadeAndAGivenFileWins) {
     EXPECT_EQ(chooseSettingsFile("", launch.string()), userFile.string());
     EXPECT_TRUE(fs::is_directory(userFile.parent_path()));
@@ -81,10 +120,20 @@ TEST_F(ChooseSettingsFile, WithoutOldSettingsOnlyTheFolderIsMadeAndAGivenFileWin
     EXPECT_FALSE(fs::exists(userFile));
 }
 
-TEST_F(ChooseSettingsFile, WhenTheUsersFileCannotBeMadeTheLaunchFoldersOwnIsUsed) {
+TEST_F(ChooseSettingsFile, WhenTheUsersFileCannotBeMadeTheLaunchFoldersOwnIsUsedButNamesNoProgram) {
+    const std::string launchFile = (launch / "Tolvane.ini").string();
     test::writeFile(root / "config", "a file where the folder should be");
-    test::writeFile(launch / "Tolvane.ini", "[/maps]\n");
-    EXPECT_EQ(chooseSettingsFile("", launch.string()), (launch / "Tolvane.ini").string());
+    test::writeFile(launchFile, "[/maps]\n");
+    EXPECT_EQ(chooseSettingsFile("", launch.string()), launchFile);
+    EXPECT_FALSE(mayNamePrograms(launchFile));
+    // Named by the user, the same file is theirs.
+    EXPECT_EQ(chooseSettingsFile(launchFile, launch.string()), launchFile);
+    EXPECT_TRUE(mayNamePrograms(launchFile));
+
+    test::EnvironmentGuard noHome("HOME", std::nullopt);
+    test::EnvironmentGuard noConfig("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(chooseSettingsFile("", launch.string()), launchFile);
+    EXPECT_FALSE(mayNamePrograms(launchFile));
 }
 
 } // namespace
