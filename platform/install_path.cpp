@@ -5,11 +5,15 @@
 #include "platform/hex_digits.h"
 #include "platform/user_folders.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tolvane {
@@ -31,6 +35,12 @@ namespace {
 
 constexpr std::string_view GameKey = "Software\\Blizzard Entertainment\\Warcraft III";
 constexpr std::string_view InstallPathValue = "InstallPath";
+// How much of user.reg is read, at every start. Wine writes the keys in the order of their
+// names, so the game's key ("Software\Blizzard...") comes before most of those that make the
+// file grow (the other programs' keys under "Software\"): what precedes it in a real prefix
+// is a small part of this bound. A value past it counts as missing, and a file of any size
+// costs at most this one read.
+constexpr size_t MostUserRegBytes = size_t{16} << 20;
 
 int digitValue(char c, int base) {
     const int value = hexDigitValue(c);
@@ -173,32 +183,32 @@ std::optional<std::string> keyPath(std::string_view line) {
     return readEscaped(line, ']');
 }
 
-std::optional<std::string> readRegistryText(const std::string& userReg) {
-    std::string content;
-    if (readWholeFile(userReg, content) != FileRead::Ok) {
+// Up to MostUserRegBytes of the file at path; nothing when it cannot be read. A line cut by the
+// bound holds an unclosed key or text, which reads as no value.
+std::optional<std::string> readUserRegStart(const std::string& path) {
+    const Descriptor file(openRegularFile(path.c_str(), O_RDONLY));
+    struct stat status {};
+    if (!file.valid() || ::fstat(file.get(), &status) != 0) {
         return std::nullopt;
     }
-    bool inGameKey = false;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        if (end == std::string::npos) {
-            end = content.size();
+    std::string content(
+        std::min(static_cast<size_t>(std::max<off_t>(status.st_size, 0)), MostUserRegBytes), '\0');
+    size_t got = 0;
+    while (got < content.size()) {
+        const ssize_t n = ::read(file.get(), content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        std::string_view line(content.data() + start, end - start);
-        start = end + 1;
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
+        if (n < 0) {
+            return std::nullopt;
         }
-        if (const std::optional<std::string> key = keyPath(line)) {
-            inGameKey = equalIgnoringAsciiCase(*key, GameKey);
-        } else if (inGameKey) {
-            if (std::optional<std::string> value = textValue(line, InstallPathValue)) {
-                return value;
-            }
+        if (n == 0) {
+            break;
         }
+        got += static_cast<size_t>(n);
     }
-    return std::nullopt;
+    content.resize(got);
+    return content;
 }
 
 bool isDirectory(const std::string& path) {
@@ -235,11 +245,43 @@ std::string gameInstallPath(const std::string& prefix) {
     if (prefix.empty()) {
         return {};
     }
-    const std::optional<std::string> windowsPath = readRegistryText(prefix + "/user.reg");
-    if (!windowsPath || windowsPath->size() < 2 || (*windowsPath)[1] != ':') {
+    const std::optional<std::string> userReg = readUserRegStart(prefix + "/user.reg");
+    if (!userReg) {
         return {};
     }
-    const char letter = (*windowsPath)[0];
+    const std::optional<std::string> windowsPath = installPathValue(*userReg);
+    return windowsPath ? prefixPathOf(prefix, *windowsPath) : std::string();
+}
+
+std::optional<std::string> installPathValue(std::string_view userReg) {
+    bool inGameKey = false;
+    size_t start = 0;
+    while (start < userReg.size()) {
+        size_t end = userReg.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = userReg.size();
+        }
+        std::string_view line = userReg.substr(start, end - start);
+        start = end + 1;
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (const std::optional<std::string> key = keyPath(line)) {
+            inGameKey = equalIgnoringAsciiCase(*key, GameKey);
+        } else if (inGameKey) {
+            if (std::optional<std::string> value = textValue(line, InstallPathValue)) {
+                return value;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string prefixPathOf(const std::string& prefix, std::string_view windowsPath) {
+    if (windowsPath.size() < 2 || windowsPath[1] != ':') {
+        return {};
+    }
+    const char letter = windowsPath[0];
     if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) {
         return {};
     }
@@ -247,22 +289,32 @@ std::string gameInstallPath(const std::string& prefix) {
     if (path.empty()) {
         return {};
     }
-    // The rest of the Windows path, one step at a time: empty steps (doubled or trailing
-    // separators) are dropped.
-    const std::string_view rest = std::string_view(*windowsPath).substr(2);
+    // The rest of the Windows path, one step at a time, folded as Windows folds it before any
+    // link is followed: empty steps (doubled or trailing separators) and "." go, ".." takes
+    // back the step before it and stays at the drive's root when there is none.
+    std::vector<std::string_view> steps;
+    const std::string_view rest = windowsPath.substr(2);
     size_t start = 0;
     while (start <= rest.size()) {
         size_t end = rest.find_first_of("\\/", start);
         if (end == std::string_view::npos) {
             end = rest.size();
         }
-        if (end > start) {
-            if (path.back() != '/') {
-                path += '/';
-            }
-            path.append(rest.substr(start, end - start));
-        }
+        const std::string_view step = rest.substr(start, end - start);
         start = end + 1;
+        if (step == "..") {
+            if (!steps.empty()) {
+                steps.pop_back();
+            }
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+    }
+    for (const std::string_view step : steps) {
+        if (path.back() != '/') {
+            path += '/';
+        }
+        path.append(step);
     }
     return path;
 }

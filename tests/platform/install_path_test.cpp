@@ -82,6 +82,57 @@ TEST_F(WinePrefix, AnythingMissingGivesNothing) {
     EXPECT_EQ(gameInstallPath(""), "");
 }
 
+TEST_F(WinePrefix, WindowsPathsResolveAsWindowsResolvesThem) {
+    const fs::path elsewhere = prefix / "elsewhere";
+    fs::create_directories(elsewhere / "disc");
+    fs::create_directory_symlink(elsewhere / "disc", prefix / "dosdevices/d:");
+    fs::create_directory_symlink("/", prefix / "dosdevices/z:");
+    const std::string driveC = (prefix / "drive_c").string();
+    const std::string driveD = (elsewhere / "disc").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\..\\..\\out\\game", driveC + "/out/game"}, // ".." stops at the drive's root
+        {"C:\\Games\\..\\..\\..\\x", driveC + "/x"},
+        {"C:\\a\\.\\b\\\\c\\..\\d\\", driveC + "/a/b/d"},
+        {"c:/Games/W3", driveC + "/Games/W3"},
+        {"C:", driveC},
+        {"C:\\..", driveC},
+        {"D:\\..\\Games", driveD + "/Games"}, // a drive maps through dosdevices
+        {"Z:\\..\\home\\ann", "/home/ann"},
+        {"E:\\Games", ""}, // a drive the prefix does not map
+        {"\\\\server\\share", ""},
+        {"..\\Games", ""},
+    };
+    for (const auto& [windowsPath, expected] : cases) {
+        EXPECT_EQ(prefixPathOf(prefix.string(), windowsPath), expected) << windowsPath;
+    }
+}
+
+TEST_F(WinePrefix, OnlyTheStartOfAHugeUserRegIsRead) {
+    constexpr size_t Bound = size_t{16} << 20;
+    const std::string key = "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n";
+    const std::string value = "\"InstallPath\"=\"C:\\\\Program Files\\\\Warcraft III\"\n";
+    // Filler lines of another key up to `at` bytes into the file, then the game's key, then
+    // more filler past the bound.
+    const auto writeWith = [&](size_t at) {
+        std::string file = "WINE REGISTRY Version 2\n[Software\\\\Other] 1\n";
+        const std::string filler = "\"Filler\"=\"" + std::string(100, 'x') + "\"\n";
+        while (file.size() + filler.size() <= at) {
+            file += filler;
+        }
+        file.append(at - file.size(), ';');
+        file += "\n" + key + value;
+        file.append(Bound + 1000 - std::min(file.size(), Bound), '\n');
+        std::ofstream(prefix / "user.reg", std::ios::binary) << file;
+    };
+    writeWith(Bound - 1000);
+    EXPECT_EQ(gameInstallPath(prefix.string()), game) << "the key within the bound";
+    // Cut by the bound, the value's line is an unclosed text: no value, never a shorter path.
+    writeWith(Bound - key.size() - value.size() / 2);
+    EXPECT_EQ(gameInstallPath(prefix.string()), "");
+    writeWith(Bound + 10);
+    EXPECT_EQ(gameInstallPath(prefix.string()), "") << "the key past the bound";
+}
+
 TEST(WinePrefixLocation, EnvironmentFirstThenHome) {
     const char* savedPrefix = std::getenv("WINEPREFIX");
     const std::string restorePrefix = savedPrefix ? savedPrefix : "";
