@@ -118,6 +118,9 @@ bool createFolders(const std::string& base, const std::string& folder) {
         }
         if (kind == PathKind::Missing && !createDirectory(step) &&
             examinePath(step).kind != PathKind::Folder) {
+            if (errno == EEXIST) {
+                errno = ENOTDIR; // a link that leads nowhere has the folder's name
+            }
             return false;
         }
         start = end + 1;
@@ -175,72 +178,100 @@ bool renameWithoutReplacing(const std::string& temporary, const std::string& to)
     return true;
 }
 
+// Whether the name a copy would take at candidate is free (true), or holds the map already
+// (same set true): an entry is looked at itself, so that a link of any kind takes its name.
+bool nameIsFree(const std::string& candidate, const std::string& map, bool& same) {
+    const EntryStatus entry = examineEntry(candidate);
+    same = entry.kind == EntryKind::File && sameContent(map, candidate);
+    // An entry that cannot be looked at is tried: the copy then says why it cannot be made.
+    return entry.kind == EntryKind::Missing;
+}
+
+// Whether the folder at download, once made, lies where the game reads it: missing, or a folder
+// inside the folder that maps (links followed) leads to.
+bool staysInMaps(const std::string& download, const std::string& maps) {
+    const EntryStatus entry = examineEntry(download);
+    if (entry.kind == EntryKind::Missing) {
+        return true;
+    }
+    const std::string real = realPath(download);
+    return !real.empty() && !maps.empty() && isBeneathFolder(real, maps);
+}
+
 } // namespace
 
-bool planMapPlace(const std::string& gameFolder, const std::string& mapPath, MapPlace& place) {
+PlaceFailure planMapPlace(const std::string& gameFolder, const std::string& mapPath,
+                          MapPlace& place) {
     place = MapPlace{};
     const std::string map = realPath(mapPath);
     if (map.empty()) {
-        return false;
+        return PlaceFailure::MapUnreadable;
     }
     // A map inside Maps (Maps itself may be a link to the collection) is read where it is.
     const std::string mapsFolder = findIgnoringCase(gameFolder, MapsFolder);
     const std::string maps = realPath(mapsFolder);
-    if (!maps.empty() && map.starts_with(maps + "/")) {
+    if (!maps.empty() && isBeneathFolder(map, maps)) {
         place.loadFile = gamePath(gameFolder, mapsFolder) + "\\" + gamePath(maps, map);
-        return true;
+        return PlaceFailure::None;
     }
-    const std::string download = findIgnoringCase(gameFolder, DownloadFolder);
+    place.downloadFolder = findIgnoringCase(gameFolder, DownloadFolder);
+    if (!staysInMaps(place.downloadFolder, maps)) {
+        return PlaceFailure::LeavesMaps;
+    }
     const std::string name = lastPathStep(mapPath);
     for (int n = 1; n <= MostCopyNames; ++n) {
-        const std::string candidate = pathInFolder(download, copyName(name, n));
-        const PathKind kind = examinePath(candidate).kind;
-        const bool free = kind == PathKind::Missing;
-        if (free || (kind == PathKind::File && sameContent(map, candidate))) {
+        const std::string candidate = pathInFolder(place.downloadFolder, copyName(name, n));
+        bool same = false;
+        const bool free = nameIsFree(candidate, map, same);
+        if (free || same) {
             place.loadFile = gamePath(gameFolder, candidate);
             place.copyTo = free ? candidate : std::string();
-            return true;
+            return PlaceFailure::None;
         }
     }
-    errno = EEXIST;
-    return false;
+    return PlaceFailure::NoFreeName;
 }
 
-bool copyMapIntoPlace(const std::string& gameFolder, const std::string& mapPath, MapPlace& place) {
+PlaceFailure copyMapIntoPlace(const std::string& gameFolder, const std::string& mapPath,
+                              MapPlace& place) {
     if (place.copyTo.empty()) {
-        return true;
+        return PlaceFailure::None;
     }
     const std::string folder = parentFolderOf(place.copyTo);
     if (!createFolders(gameFolder, folder)) {
-        return false;
+        return PlaceFailure::CopyFailed;
+    }
+    // Made or not, the folder must still lie where the game reads it.
+    if (!staysInMaps(folder, realPath(findIgnoringCase(gameFolder, MapsFolder)))) {
+        return PlaceFailure::LeavesMaps;
     }
     const std::string temporary = writeTemporaryCopy(folder, mapPath);
     if (temporary.empty()) {
-        return false;
+        return PlaceFailure::CopyFailed;
     }
     // Another program may take the planned name meanwhile: the copy then takes the next free
     // one (or none at all, when the file that came holds the same content).
     for (int attempt = 0; attempt < MostCopyNames; ++attempt) {
         if (renameWithoutReplacing(temporary, place.copyTo)) {
-            return true;
+            return PlaceFailure::None;
         }
         const int error = errno;
-        MapPlace replanned;
-        if (error != EEXIST || !planMapPlace(gameFolder, mapPath, replanned)) {
-            const int why = error != EEXIST ? error : errno;
-            ::unlink(temporary.c_str());
-            errno = why;
-            return false;
+        PlaceFailure failure = PlaceFailure::CopyFailed;
+        if (error == EEXIST) {
+            MapPlace replanned;
+            failure = planMapPlace(gameFolder, mapPath, replanned);
+            if (failure == PlaceFailure::None) {
+                place = replanned;
+            }
         }
-        place = replanned;
-        if (place.copyTo.empty()) {
+        if (failure != PlaceFailure::None || place.copyTo.empty()) {
             ::unlink(temporary.c_str());
-            return true;
+            errno = error;
+            return failure;
         }
     }
     ::unlink(temporary.c_str());
-    errno = EEXIST;
-    return false;
+    return PlaceFailure::NoFreeName;
 }
 
 } // namespace tolvane

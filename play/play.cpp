@@ -42,6 +42,24 @@ bool fail(PlayError& error, PlayFailure failure, std::string subject, int number
     return false;
 }
 
+// The failure to place the map at mapPath, as planned or copied to place.
+bool failToPlace(PlayError& error, PlaceFailure failure, const std::string& mapPath,
+                 const MapPlace& place) {
+    const int why = errno;
+    switch (failure) {
+    case PlaceFailure::LeavesMaps:
+        return fail(error, PlayFailure::DownloadLeaves, place.downloadFolder);
+    case PlaceFailure::NoFreeName:
+        return fail(error, PlayFailure::NoFreeName, place.downloadFolder);
+    case PlaceFailure::CopyFailed:
+        return fail(error, PlayFailure::CopyFailed, parentFolderOf(place.copyTo), why);
+    case PlaceFailure::None:
+    case PlaceFailure::MapUnreadable:
+        break;
+    }
+    return fail(error, PlayFailure::MapUnreadable, mapPath, why);
+}
+
 } // namespace
 
 std::string playErrorMessage(const PlayError& error) {
@@ -84,6 +102,18 @@ std::string playErrorMessage(const PlayError& error) {
             "Aucun programme du jeu dans « %1$s » (ni Warcraft III.exe, ni Frozen "
             "Throne.exe, ni war3.exe). Réparez l'installation, ou définissez WINEPREFIX "
             "sur le préfixe où le jeu est installé.",
+            error.subject);
+    case PlayFailure::DownloadLeaves:
+        return translateFormat(
+            "La carte n'est pas copiée dans « %1$s » : c'est un lien qui mène hors du dossier "
+            "Maps du jeu (ou nulle part), où le jeu ne la lirait pas. Remplacez ce lien par un "
+            "dossier.",
+            error.subject);
+    case PlayFailure::NoFreeName:
+        return translateFormat(
+            "La carte ne peut pas être copiée dans « %1$s » : son nom et tous ceux qu'une copie "
+            "peut prendre (« Nom (2) », « Nom (3) »…) y sont pris par d'autres fichiers ou "
+            "liens. Retirez-en de ce dossier.",
             error.subject);
     case PlayFailure::CopyFailed:
         return translateFormat(
@@ -143,8 +173,9 @@ bool preparePlay(const std::string& mapPath, const GameSettings& settings, PlayP
     if (!findGameRunner(settings, plan.program, error) || !findGameInstall(plan.game, error)) {
         return false;
     }
-    if (!planMapPlace(plan.game.folder, mapPath, plan.place)) {
-        return fail(error, PlayFailure::MapUnreadable, mapPath, errno);
+    const PlaceFailure place = planMapPlace(plan.game.folder, mapPath, plan.place);
+    if (place != PlaceFailure::None) {
+        return failToPlace(error, place, mapPath, plan.place);
     }
     error = PlayError{};
     return true;
@@ -171,9 +202,9 @@ PlayCommand playCommand(const PlayPlan& plan) {
 }
 
 bool startPlay(const std::string& mapPath, PlayPlan& plan, PlayError& error) {
-    if (!copyMapIntoPlace(plan.game.folder, mapPath, plan.place)) {
-        const std::string& target = plan.place.copyTo;
-        return fail(error, PlayFailure::CopyFailed, parentFolderOf(target), errno);
+    const PlaceFailure place = copyMapIntoPlace(plan.game.folder, mapPath, plan.place);
+    if (place != PlaceFailure::None) {
+        return failToPlace(error, place, mapPath, plan.place);
     }
     const PlayCommand command = playCommand(plan);
     if (!startDetached(command.arguments, command.environment, command.workingFolder)) {

@@ -26,6 +26,8 @@ enum class PlayFailure {
     NoPrefix,         // subject: the prefix looked for (empty when not even HOME is set)
     NoInstallPath,    // subject: the prefix, whose user.reg names no install folder
     NoExecutable,     // subject: the install folder, which holds none of the game's programs
+    DownloadLeaves,   // subject: "Maps/Download", a link out of the game's Maps folder
+    NoFreeName,       // subject: the folder the map was to be copied into, full of its names
     CopyFailed,       // subject: the folder the map was to be copied into
     StartFailed,      // subject: the program that could not be started
 };

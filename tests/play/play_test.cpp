@@ -125,6 +125,40 @@ TEST(MapPlace, TheGameGetsTheMapUnderItsFolderCopiedOnceAndNothingOverwritten) {
          },
          "Maps\\Download\\Arena (2).w3x",
          {{"Arena (2).w3x", content}, {"Arena.w3x", "HM3W another map"}}},
+        {"a link that leads nowhere under the map's name",
+         [&](const FakeGame& game) {
+             fs::create_directories(game.download());
+             fs::create_symlink(game.root() / "gone.w3x", game.download() / "Arena.w3x");
+             return collectionMap(game, "Arena.w3x", content);
+         },
+         "Maps\\Download\\Arena (2).w3x",
+         {{"Arena (2).w3x", content}, {"Arena.w3x", ""}}},
+        {"a link to the map itself under its name",
+         [&](const FakeGame& game) {
+             const fs::path map = collectionMap(game, "Arena.w3x", content);
+             fs::create_directories(game.download());
+             fs::create_symlink(map, game.download() / "Arena.w3x");
+             return map;
+         },
+         "Maps\\Download\\Arena (2).w3x",
+         {{"Arena (2).w3x", content}, {"Arena.w3x", content}}},
+        {"Maps a link, the map elsewhere",
+         [&](const FakeGame& game) {
+             fs::create_directories(game.root() / "shared maps/Download");
+             fs::remove(game.gameFolder() / "Maps");
+             fs::create_directory_symlink(game.root() / "shared maps", game.gameFolder() / "Maps");
+             return collectionMap(game, "Arena.w3x", content);
+         },
+         "Maps\\Download\\Arena.w3x",
+         {{"Arena.w3x", content}}},
+        {"Download a link to another folder of Maps",
+         [&](const FakeGame& game) {
+             fs::create_directories(game.gameFolder() / "Maps/Fetched");
+             fs::create_directory_symlink("Fetched", game.download());
+             return collectionMap(game, "Arena.w3x", content);
+         },
+         "Maps\\Download\\Arena.w3x",
+         {{"Arena.w3x", content}}},
     };
     for (const auto& each : cases) {
         FakeGame game;
@@ -138,11 +172,78 @@ TEST(MapPlace, TheGameGetsTheMapUnderItsFolderCopiedOnceAndNothingOverwritten) {
         EXPECT_EQ(runs[0].arguments, expected) << each.name;
         std::vector<std::pair<std::string, std::string>> download;
         for (const std::string& name : filesOf(game.download())) {
-            download.emplace_back(name, readFile(game.download() / name));
+            const fs::path file = game.download() / name;
+            download.emplace_back(name, fs::exists(file) ? readFile(file) : "");
         }
         EXPECT_EQ(download, each.download) << each.name;
         EXPECT_EQ(readFile(map), content) << each.name;
     }
+}
+
+TEST(MapPlace, ADownloadFolderThatLeadsOutOfMapsIsRefusedAndNothingIsWrittenThere) {
+    const struct {
+        const char* name;
+        std::function<fs::path(const FakeGame&)> target; // where Download leads, made as needed
+    } cases[] = {
+        {"a link to a folder elsewhere",
+         [](const FakeGame& game) {
+             fs::create_directories(game.root() / "elsewhere");
+             return game.root() / "elsewhere";
+         }},
+        {"a link to a folder beside Maps",
+         [](const FakeGame& game) {
+             fs::create_directories(game.gameFolder() / "Save");
+             return game.gameFolder() / "Save";
+         }},
+        {"a link that leads nowhere", [](const FakeGame& game) { return game.root() / "gone"; }},
+    };
+    for (const auto& each : cases) {
+        FakeGame game;
+        const fs::path target = each.target(game);
+        fs::create_directory_symlink(target, game.download());
+        PlayError error;
+        EXPECT_FALSE(playMap(collectionMap(game, "Arena.w3x"), {}, error)) << each.name;
+        EXPECT_EQ(error.failure, PlayFailure::DownloadLeaves) << each.name;
+        EXPECT_EQ(playErrorMessage(error),
+                  "La carte n'est pas copiée dans « " + game.download().string() +
+                      " » : c'est un lien qui mène hors du dossier Maps du jeu (ou nulle part), "
+                      "où le jeu ne la lirait pas. Remplacez ce lien par un dossier.")
+            << each.name;
+        EXPECT_TRUE(filesOf(target).empty()) << each.name;
+        EXPECT_TRUE(game.runs().empty()) << each.name;
+    }
+}
+
+TEST(MapPlace, WhenEveryNameIsTakenTheMessageSaysSo) {
+    FakeGame game;
+    fs::create_directories(game.download());
+    fs::create_symlink("nowhere", game.download() / "Arena.w3x");
+    for (int n = 2; n <= 1000; ++n) {
+        fs::create_symlink("nowhere", game.download() / ("Arena (" + std::to_string(n) + ").w3x"));
+    }
+    PlayError error;
+    EXPECT_FALSE(playMap(collectionMap(game, "Arena.w3x"), {}, error));
+    EXPECT_EQ(error.failure, PlayFailure::NoFreeName);
+    EXPECT_EQ(error.subject, game.download().string());
+    EXPECT_NE(playErrorMessage(error).find("pris par d'autres fichiers ou liens"),
+              std::string::npos)
+        << playErrorMessage(error);
+    EXPECT_EQ(filesOf(game.download()).size(), 1000u);
+}
+
+TEST(FindingTheGame, AnInstallPathClimbingAboveItsDriveStaysOnIt) {
+    FakeGame game;
+    writeFile(game.prefix() / "user.reg",
+              "WINE REGISTRY Version 2\n\n[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
+              "\"InstallPath\"=\"C:\\\\..\\\\..\\\\Games\\\\Warcraft III\"\n");
+    fs::create_directories(game.prefix() / "../Games/Warcraft III");
+    writeFile(game.prefix() / "../Games/Warcraft III/Warcraft III.exe", "");
+    PlayError error;
+    ASSERT_TRUE(playMap(collectionMap(game, "Arena.w3x"), {}, error)) << playErrorMessage(error);
+    ASSERT_EQ(game.waitForRuns().size(), 1u);
+    EXPECT_EQ(game.runs()[0].facts.at("PWD"), fs::canonical(game.gameFolder()).string());
+    EXPECT_EQ(filesOf(game.download()), std::vector<std::string>{"Arena.w3x"});
+    EXPECT_FALSE(fs::exists(game.prefix() / "../Games/Warcraft III/Maps"));
 }
 
 TEST(Starting, TheGameRunsOnItsOwnInItsFolderWithThePrefix) {
