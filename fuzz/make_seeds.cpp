@@ -370,6 +370,41 @@ void settingsSeeds(SeedWriter& seeds) {
     seeds.write("settings", "empty-file", settingsInput(8, "s", "k", "v", ""));
 }
 
+void settingsImportSeeds(SeedWriter& seeds) {
+    seeds.write("settings_import", "planted-launcher",
+                bytesOf("[_Prefs_]\nGameLauncher1=/bin/sh\nGameLauncher2=-c\nGameLauncher3=touch "
+                        "$HOME/PWNED\nGameArgument1=-window\nPath=/maps\n"));
+    seeds.write("settings_import", "old-file",
+                bytesOf("; remark\r\n[ _PREFS_ ]\r\n  path = /home/player/Maps  \r\n"
+                        "WindowX=10\r\nPreview=custom\r\n[/home/player/Maps]\r\n"
+                        "(2)Two.w3x=First line||Second line\r\nnoise\r\n[Other]\r\nk=v\r\n"
+                        "[_prefs_]\r\nPath=/later\r\n"));
+    seeds.write("settings_import", "escaped-forms",
+                bytesOf("[%%5FPrefs_]\n%%GameLauncher1=x\n[%%2Fmaps%5D]\n%%%3Dk=%%%20v%20\n"
+                        "[_Prefs_\nPath=/unclosed\nk=before any section\n"));
+}
+
+void userRegSeeds(SeedWriter& seeds) {
+    const std::string_view head =
+        "WINE REGISTRY Version 2\n;; All keys relative to "
+        "\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win32\n\n"
+        "[Software\\\\Wine] 1690000000\n\"InstallPath\"=\"D:\\\\wrong\"\n\n";
+    const std::string_view key = "[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1690000000\n"
+                                 "#time=1d9c0a1b2c3d4e5\n";
+    const auto seed = [&](const std::string& name, std::string_view value) {
+        seeds.write("user_reg", name,
+                    bytesOf(std::string(head) + std::string(key) +
+                            "\"InstallPath\"=" + std::string(value) + "\n"));
+    };
+    seed("plain", "\"C:\\\\Program Files\\\\Warcraft III\"");
+    seed("climbing", "\"C:\\\\..\\\\..\\\\out\\\\.\\\\game\\\\\"");
+    seed("expandable-escapes", "str(2):\"c:\\\\J\\x00e9u \\\"x\\\"\\101\\xd83d\\xde00\"");
+    seed("multi-string", "str(7):\"C:\\\\first\\0C:\\\\second\"");
+    seeds.write("user_reg", "crlf-lower-case",
+                bytesOf("[software\\\\blizzard entertainment\\\\warcraft iii] 1\r\n"
+                        "\"installpath\"=\"c:/Games//W3/\"\r\n"));
+}
+
 void realMapSeeds(SeedWriter& seeds, const std::vector<RealMap>& maps, Contents& contents) {
     for (const RealMap& map : maps) {
         std::ifstream in(map.path, std::ios::binary);
@@ -417,6 +452,8 @@ int main(int argc, char** argv) {
     tgaSeeds(seeds);
     markerSeeds(seeds);
     settingsSeeds(seeds);
+    settingsImportSeeds(seeds);
+    userRegSeeds(seeds);
     adpcmSeeds(seeds);
     if (!fixturesOnly) {
         realMapSeeds(seeds, readRealMaps(), contents);
