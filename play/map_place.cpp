@@ -265,8 +265,9 @@ PlaceFailure copyMapIntoPlace(const std::string& gameFolder, const std::string& 
             }
         }
         if (failure != PlaceFailure::None || place.copyTo.empty()) {
+            const int why = failure == PlaceFailure::CopyFailed ? error : errno;
             ::unlink(temporary.c_str());
-            errno = error;
+            errno = why;
             return failure;
         }
     }
