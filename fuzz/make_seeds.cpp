@@ -3,7 +3,8 @@
 // Each target gets OUTPUT/<target>/<seed>, laid out as the target reads its input (see the
 // comment at the top of each fuzz/<target>_fuzz.cpp). Seeds come from the test fixture builders
 // and, unless --fixtures-only is given, from the members of the real maps (read through our own
-// archive reader) and from the real map files themselves for the archive target.
+// archive reader) and from the real map files themselves for the archive target, and from the
+// Windows programs of the mingw-w64 zlib build for the program version target.
 
 #include "fuzz/fuzz_input.h"
 #include "tests/support/adpcm_encoder.h"
@@ -11,6 +12,7 @@
 #include "tests/support/huffman_encoder.h"
 #include "tests/support/implode_encoder.h"
 #include "tests/support/map_members.h"
+#include "tests/support/pe_builder.h"
 #include "tests/support/sector_compressor.h"
 #include "tests/support/test_paths.h"
 
@@ -405,6 +407,27 @@ void userRegSeeds(SeedWriter& seeds) {
                         "\"installpath\"=\"c:/Games//W3/\"\r\n"));
 }
 
+void peVersionSeeds(SeedWriter& seeds) {
+    seeds.write("pe_version", "pe32",
+                test::buildPe({false, {1, 26, 0, 6401}, {1, 26, 0, 6401}}).bytes);
+    seeds.write("pe_version", "pe32plus",
+                test::buildPe({true, {1, 32, 10, 19500}, {2, 0, 3, 1}}).bytes);
+}
+
+// The installed programs of both widths that hold a version resource.
+void realProgramSeeds(SeedWriter& seeds) {
+    for (const char* width : {"i686", "x86_64"}) {
+        const fs::path path =
+            fs::path("/usr") / (std::string(width) + "-w64-mingw32") / "lib/zlib1.dll";
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            seeds.write(
+                "pe_version", std::string("zlib1-") + width,
+                Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        }
+    }
+}
+
 void realMapSeeds(SeedWriter& seeds, const std::vector<RealMap>& maps, Contents& contents) {
     for (const RealMap& map : maps) {
         std::ifstream in(map.path, std::ios::binary);
@@ -455,8 +478,10 @@ int main(int argc, char** argv) {
     settingsImportSeeds(seeds);
     userRegSeeds(seeds);
     adpcmSeeds(seeds);
+    peVersionSeeds(seeds);
     if (!fixturesOnly) {
         realMapSeeds(seeds, readRealMaps(), contents);
+        realProgramSeeds(seeds);
     }
     sectorSeeds(seeds, contents);
     explodeSeeds(seeds, contents);
