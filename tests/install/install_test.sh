@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, as the README's install command does into
 # ~/.local, and checks that every file lands where the desktop's standards look for it: the
-# programs, the icons in every size of the hicolor theme, the desktop entry, the MIME package
-# and the thumbnailer entry; then builds the MIME database from the installed package and
+# programs, the icons in every size of the hicolor theme, the desktop entry, the MIME package,
+# the thumbnailer entry, the manual pages, the bash completion of tolvane-cli and the AppStream
+# description; then builds the MIME database from the installed package and
 # checks that the desktop recognises a map by its name and by its content, shows it with
 # Tolvane's icon and opens it with Tolvane. A second install, into a prefix with a space,
 # checks that the entries name the programs where that install put them, and that they are
@@ -77,6 +78,82 @@ if [ -f "$entry" ]; then
     grep -qx 'MimeType=application/x-warcraft3-map;' "$entry" || fail "the thumbnailer's MimeType"
 else
     fail "share/thumbnailers/tolvane.thumbnailer is missing"
+fi
+
+# The manual pages: one per program, which man finds from the install's bin folder on the
+# PATH and renders without a complaint; tolvane-cli's gives every command with its options.
+for program in "${programs[@]}"; do
+    page=$(env -u MANPATH PATH="$prefix/bin:/usr/bin:/bin" man -w "$program" 2>&1)
+    if [ "$page" != "$share/man/man1/$program.1.gz" ]; then
+        fail "man finds '$page' for $program"
+        continue
+    fi
+    complaints=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$complaints" ] || fail "man complains of $program's page: $complaints"
+done
+cli_page=$(MANWIDTH=200 man -l "$share/man/man1/tolvane-cli.1.gz" 2>/dev/null)
+for text in "tolvane-cli roots add" "tolvane-cli roots remove" "tolvane-cli find [OPTIONS] [TEXT...]" \
+    "--min-rating NUMBER:from 1 to 5" "--field TEXT:{title,author,description,players,comment}" \
+    "Exit codes: 0 done"; do
+    grep -qF -- "$text" <<<"$cli_page" || fail "tolvane-cli's manual page lacks '$text'"
+done
+
+# The bash completion of tolvane-cli, where bash-completion looks for it, as a shell offers it.
+completion=$share/bash-completion/completions/tolvane-cli
+if [ ! -f "$completion" ]; then
+    fail "share/bash-completion/completions/tolvane-cli is missing"
+elif [ -f /usr/share/bash-completion/bash_completion ]; then
+    mkdir -p "$work/complete"
+    touch "$work/complete/Arena.w3x" "$work/complete/Aube.w3m"
+    # completions LINE...: what the shell offers at the end of each LINE, sorted, on one line.
+    completions() {
+        (cd "$work/complete" && bash -c '
+            source /usr/share/bash-completion/bash_completion
+            source "$0"
+            for line in "$@"; do
+                COMP_LINE=$line COMP_POINT=${#line}
+                read -ra COMP_WORDS <<<"$line"
+                [[ $line == *" " ]] && COMP_WORDS+=("")
+                COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+                COMPREPLY=()
+                _tolvane_cli
+                ((${#COMPREPLY[@]})) && printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "
+                echo
+            done' "$completion" "$@")
+    }
+    cases=("tolvane-cli ro|roots "
+        "tolvane-cli roots |add remove "
+        "tolvane-cli --db x.sqlite roots r|remove "
+        "tolvane-cli search --field a|author "
+        "tolvane-cli find --min|--min-rating "
+        "tolvane-cli info A|Arena.w3x Aube.w3m "
+        "tolvane-cli tag --db A|Arena.w3x Aube.w3m "
+        "tolvane-cli dupes |")
+    lines=()
+    for case in "${cases[@]}"; do lines+=("${case%%|*}"); done
+    mapfile -t offered < <(completions "${lines[@]}")
+    for index in "${!cases[@]}"; do
+        expected=${cases[index]#*|}
+        [ "${offered[index]-}" = "$expected" ] ||
+            fail "completing '${lines[index]}' offers '${offered[index]-}', not '$expected'"
+    done
+else
+    echo "note: bash-completion is not installed, the completion is not tried"
+fi
+
+# The AppStream description: valid, naming the desktop entry and the map type.
+metainfo=$share/metainfo/org.example.tolvane.metainfo.xml
+if [ ! -f "$metainfo" ]; then
+    fail "share/metainfo/org.example.tolvane.metainfo.xml is missing"
+else
+    if command -v appstreamcli >/dev/null; then
+        appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+            { cat "$work/appstream.log" >&2; fail "appstreamcli refuses the AppStream description"; }
+    fi
+    grep -q '<launchable type="desktop-id">tolvane.desktop</launchable>' "$metainfo" ||
+        fail "the AppStream description does not name tolvane.desktop"
+    grep -q '<mediatype>application/x-warcraft3-map</mediatype>' "$metainfo" ||
+        fail "the AppStream description does not name the map type"
 fi
 
 # The MIME database of the installed package alone, and the desktop's own content-type guess

@@ -5,8 +5,8 @@
 # control data whose dependencies name the package of every shared library the programs load,
 # and that recommends Qt's translations, which the window loads;
 # no maintainer scripts, the databases being updated by the triggers of the packages that own
-# them; and lintian's verdict, without errors. Exits 77 (skipped) when dpkg-deb or lintian is
-# missing.
+# them; the same bytes from a second build; and lintian's verdict, pedantic, without errors or
+# warnings. Exits 77 (skipped) when dpkg-deb or lintian is missing.
 #
 #   package_test.sh BUILD_DIR PROGRAM...
 set -uo pipefail
@@ -47,11 +47,12 @@ echo "package: ${deb##*/}"
 dpkg-deb --contents "$deb" | awk '{ print $NF }' | sed 's|^\./|/|; s|/$||' >"$work/files"
 expected=(/usr/share/applications/tolvane.desktop /usr/share/mime/packages/tolvane.xml
     /usr/share/thumbnailers/tolvane.thumbnailer /usr/share/doc/tolvane/copyright
-    /usr/share/doc/tolvane/changelog.gz
+    /usr/share/doc/tolvane/changelog.gz /usr/share/bash-completion/completions/tolvane-cli
+    /usr/share/metainfo/org.example.tolvane.metainfo.xml
     /usr/share/icons/hicolor/scalable/apps/tolvane.svg
     /usr/share/icons/hicolor/scalable/mimetypes/application-x-warcraft3-map.svg)
 for program in "${programs[@]}"; do
-    expected+=("/usr/bin/$program")
+    expected+=("/usr/bin/$program" "/usr/share/man/man1/$program.1.gz")
 done
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/tolvane.png"
@@ -117,11 +118,32 @@ for folder in /usr/share/mime/packages /usr/share/applications /usr/share/icons/
         echo "note: no installed package watches $folder with a trigger"
 done
 
-# lintian's verdict: no error (its warnings and notes are printed for the reader).
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+# The control data names a maintainer and a home page, and the changelog's entry is the
+# version's, dated as the package's files are (the commit's time, not the build's).
+[[ $(field Maintainer) =~ ^[^\<\>]+\ \<[^@\ ]+@[^@\ ]+\>$ ]] || fail "maintainer '$(field Maintainer)'"
+[[ $(field Homepage) == https://* ]] || fail "home page '$(field Homepage)'"
+entry=$(zcat "$work/tree/usr/share/doc/tolvane/changelog.gz")
+[[ $entry == "tolvane ($version) unstable; urgency=medium"* ]] || fail "the changelog's entry: $entry"
+changelog_date=$(date -u -d "$(printf '%s\n' "$entry" | sed -n 's/^ -- .*>  //p')" +%s)
+file_date=$(stat -c %Y "$work/tree/usr/bin/tolvane-cli")
+[ "$changelog_date" = "$file_date" ] ||
+    fail "the changelog is dated $changelog_date, the package's files $file_date"
+
+# A second build of the same tree, a second later, gives the same bytes.
+sleep 1
+if cpack --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack.log" 2>&1; then
+    cmp "$deb" "$work/again/${deb##*/}" || fail "a second build gives another package"
+else
+    cat "$work/cpack.log" >&2
+    fail "cpack did not make the package a second time"
+fi
+
+# lintian's verdict, pedantic tags included: nothing but notes (printed for the reader).
+lintian --pedantic --fail-on error,warning,pedantic --tag-display-limit 0 "$deb" \
+    >"$work/lintian.log" 2>&1
 verdict=$?
-cat "$work/lintian.log"
-[ "$verdict" -eq 0 ] || fail "lintian finds errors in the package"
+grep -v '^running with root privileges' "$work/lintian.log"
+[ "$verdict" -eq 0 ] || fail "lintian finds errors, warnings or pedantic faults in the package"
 
 [ "$failures" -eq 0 ] && echo "package: every check passed"
 exit $((failures > 0))
