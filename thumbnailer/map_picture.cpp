@@ -8,6 +8,7 @@
 #include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
+#include "thumbnailer/area_scale.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -145,6 +146,19 @@ std::optional<PreviewImage> readMapPicture(const std::string& path, std::string*
                     translateFormat("ce n'est pas une archive MPQ : %1$s", lastOpenRefusal()));
     }
     return readPicture(*archive, reason);
+}
+
+std::optional<PreviewImage> mapThumbnailPicture(const std::string& path, uint32_t size,
+                                                std::string* reason) {
+    if (size == 0) {
+        *reason = translate("une vignette de taille 0 ne montre rien");
+        return std::nullopt;
+    }
+    std::optional<PreviewImage> picture = readMapPicture(path, reason);
+    if (!picture) {
+        return std::nullopt;
+    }
+    return scaleToFit(*picture, size);
 }
 
 } // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "mapinfo/preview_image.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,5 +24,11 @@ namespace tolvane {
 // and for an archive from which no picture comes: no usable custom preview, no minimap and no
 // start marker (an archive that is no map).
 std::optional<PreviewImage> readMapPicture(const std::string& path, std::string* reason);
+
+// The map's thumbnail picture, the same for every file manager: its picture (readMapPicture)
+// scaled to fit size x size by area averaging, never enlarged. No value, with the reason in
+// *reason, when the file yields no picture or size is 0.
+std::optional<PreviewImage> mapThumbnailPicture(const std::string& path, uint32_t size,
+                                                std::string* reason);
 
 } // namespace tolvane

@@ -2,18 +2,13 @@
 
 #include "mapinfo/png_encode.h"
 #include "platform/i18n.h"
-#include "thumbnailer/area_scale.h"
 #include "thumbnailer/map_picture.h"
 
 namespace tolvane {
 
 std::optional<std::string> mapThumbnailPng(const std::string& path, uint32_t size,
                                            std::string* reason) {
-    if (size == 0) {
-        *reason = translate("une vignette de taille 0 ne montre rien");
-        return std::nullopt;
-    }
-    const std::optional<PreviewImage> picture = readMapPicture(path, reason);
+    const std::optional<PreviewImage> picture = mapThumbnailPicture(path, size, reason);
     if (!picture) {
         return std::nullopt;
     }
@@ -21,7 +16,7 @@ std::optional<std::string> mapThumbnailPng(const std::string& path, uint32_t siz
     // more than size here.
     std::string encodingError;
     std::optional<std::string> png =
-        encodePng(scaleToFit(*picture, size), {PngAlpha::KeepWhereUsed, true}, &encodingError);
+        encodePng(*picture, {PngAlpha::KeepWhereUsed, true}, &encodingError);
     if (!png) {
         *reason = translateFormat("son image ne peut pas être codée en PNG : %1$s", encodingError);
     }

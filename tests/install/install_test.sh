@@ -156,6 +156,15 @@ else
         fail "the AppStream description does not name the map type"
 fi
 
+# The KDE thumbnail plugin, where the build made it: where Qt 5 looks below the prefix, with its
+# service description where KDE looks for services.
+if [ -f "$build/thumbnailer/kde/tolvanethumbnail.so" ]; then
+    [ -f "$prefix/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)/qt5/plugins/tolvanethumbnail.so" ] ||
+        fail "the KDE plugin is not under lib/<triplet>/qt5/plugins"
+    grep -qx 'X-KDE-Library=tolvanethumbnail' "$share/kservices5/tolvanethumbnail.desktop" ||
+        fail "share/kservices5/tolvanethumbnail.desktop does not name the plugin"
+fi
+
 # The MIME database of the installed package alone, and the desktop's own content-type guess
 # over it: by name (either case), and by the "HM3W" header when the name says nothing.
 if ! XDG_DATA_DIRS=$share update-mime-database "$share/mime" 2>"$prefix/mime.log" ||

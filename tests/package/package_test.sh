@@ -8,11 +8,19 @@
 # them; the same bytes from a second build; and lintian's verdict, pedantic, without errors or
 # warnings. Exits 77 (skipped) when dpkg-deb or lintian is missing.
 #
-#   package_test.sh BUILD_DIR PROGRAM...
+# With --kde, the KDE thumbnail plugin is checked too, in its own package, tolvane-kde, which
+# depends on this version of tolvane, and which alone loads Qt 5.
+#
+#   package_test.sh BUILD_DIR [--kde] PROGRAM...
 set -uo pipefail
 
 build=$1
 shift
+kde=false
+if [ "${1-}" = --kde ]; then
+    kde=true
+    shift
+fi
 programs=("$@")
 
 for tool in dpkg-deb dpkg-shlibdeps lintian; do
@@ -36,11 +44,17 @@ if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log"
     exit 1
 fi
 packages=("$work"/out/*.deb)
-if [ ${#packages[@]} -ne 1 ] || [ ! -f "${packages[0]}" ]; then
+expected_names=(tolvane)
+$kde && expected_names+=(tolvane-kde)
+if [ ${#packages[@]} -ne ${#expected_names[@]} ]; then
     echo "FAIL: cpack made ${#packages[@]} packages: ${packages[*]}" >&2
     exit 1
 fi
-deb=${packages[0]}
+deb=$(ls "$work"/out/tolvane_*.deb 2>/dev/null)
+if [ ! -f "$deb" ]; then
+    echo "FAIL: cpack made no tolvane package: ${packages[*]}" >&2
+    exit 1
+fi
 echo "package: ${deb##*/}"
 
 # The file list: every file the desktop needs, and nothing outside /usr.
@@ -110,9 +124,48 @@ if [[ " ${programs[*]} " == *" tolvane "* ]]; then
     fi
 fi
 
+# The KDE plugin's package: the plugin where Qt 5 looks for plugins and its service
+# description; a dependency on this very tolvane and on the libraries the plugin loads; Qt 5
+# there and nowhere else, Qt 6 everywhere else.
+qt_libraries() { objdump -p "$1" | awk '$1 == "NEEDED" { print $2 }' | grep -o 'libQt[56]' | sort -u; }
+for program in "${programs[@]}"; do
+    [ "$(qt_libraries "$work/tree/usr/bin/$program")" != libQt5 ] ||
+        fail "$program loads Qt 5"
+done
+if $kde; then
+    kde_deb=$(ls "$work"/out/tolvane-kde_*.deb 2>/dev/null)
+    mkdir "$work/kde"
+    if [ -f "$kde_deb" ] && dpkg-deb --extract "$kde_deb" "$work/kde"; then
+        plugins=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt5/plugins
+        plugin=$work/kde$plugins/tolvanethumbnail.so
+        service=$work/kde/usr/share/kservices5/tolvanethumbnail.desktop
+        if [ ! -f "$plugin" ]; then
+            fail "tolvane-kde has no $plugins/tolvanethumbnail.so"
+        else
+            [ "$(qt_libraries "$plugin")" = libQt5 ] || fail "the KDE plugin loads $(qt_libraries "$plugin")"
+            nm -D --defined-only "$plugin" | grep -qw new_creator || fail "the KDE plugin has no new_creator"
+        fi
+        grep -qx 'MimeType=application/x-warcraft3-map;' "$service" 2>/dev/null ||
+            fail "tolvane-kde's service description does not name the map type"
+        grep -qx 'X-KDE-ServiceTypes=ThumbCreator' "$service" 2>/dev/null ||
+            fail "tolvane-kde's service description is no ThumbCreator"
+        kde_depends=$(dpkg-deb --field "$kde_deb" Depends)
+        echo "tolvane-kde Depends: $kde_depends"
+        [[ ", $kde_depends," == *", tolvane (= $version),"* ]] ||
+            fail "tolvane-kde does not depend on tolvane (= $version)"
+        [[ $kde_depends == *libkf5kiowidgets5* ]] || fail "tolvane-kde does not depend on KF5's KIO"
+        [[ $(field Depends) != *libqt5* && $(field Depends) != *libkf5* ]] ||
+            fail "tolvane depends on Qt 5 or KF5"
+    else
+        fail "no tolvane-kde package to open"
+    fi
+fi
+
 # No maintainer scripts: the folders that hold the desktop's databases each have a trigger.
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -E '^(pre|post)(inst|rm)$' &&
-    fail "the package has maintainer scripts"
+for package in "${packages[@]}"; do
+    dpkg-deb --ctrl-tarfile "$package" | tar -t | sed 's|^\./||' | grep -E '^(pre|post)(inst|rm)$' &&
+        fail "${package##*/} has maintainer scripts"
+done
 for folder in /usr/share/mime/packages /usr/share/applications /usr/share/icons/hicolor; do
     grep -qsE "^interest(-noawait)? $folder\$" /var/lib/dpkg/info/*.triggers ||
         echo "note: no installed package watches $folder with a trigger"
@@ -132,18 +185,21 @@ file_date=$(stat -c %Y "$work/tree/usr/bin/tolvane-cli")
 # A second build of the same tree, a second later, gives the same bytes.
 sleep 1
 if cpack --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack.log" 2>&1; then
-    cmp "$deb" "$work/again/${deb##*/}" || fail "a second build gives another package"
+    for package in "${packages[@]}"; do
+        cmp "$package" "$work/again/${package##*/}" ||
+            fail "a second build gives another ${package##*/}"
+    done
 else
     cat "$work/cpack.log" >&2
     fail "cpack did not make the package a second time"
 fi
 
 # lintian's verdict, pedantic tags included: nothing but notes (printed for the reader).
-lintian --pedantic --fail-on error,warning,pedantic --tag-display-limit 0 "$deb" \
+lintian --pedantic --fail-on error,warning,pedantic --tag-display-limit 0 "${packages[@]}" \
     >"$work/lintian.log" 2>&1
 verdict=$?
 grep -v '^running with root privileges' "$work/lintian.log"
-[ "$verdict" -eq 0 ] || fail "lintian finds errors, warnings or pedantic faults in the package"
+[ "$verdict" -eq 0 ] || fail "lintian finds errors, warnings or pedantic faults in the packages"
 
 [ "$failures" -eq 0 ] && echo "package: every check passed"
 exit $((failures > 0))
