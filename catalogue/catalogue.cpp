@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 #include <variant>
 
@@ -414,7 +415,17 @@ bool isVersionWord(std::string_view word) {
                                                     word[digits] >= 'a' && word[digits] <= 'z'));
 }
 
-Database openDatabase(const std::string& path, DatabaseAccess access) {
+// Removes the folders made for a catalogue, deepest first, each only when it is empty.
+void removeMadeFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        ::rmdir(folder.c_str());
+    }
+}
+
+// Opens the catalogue's database; made, for writing, names the folders made for it (deepest
+// first).
+Database openDatabase(const std::string& path, DatabaseAccess access,
+                      const DatabaseOptions& options, std::vector<std::string>& made) {
     if (path.empty()) {
         throw CatalogueError(translate("aucun fichier de catalogue n'est nommé"));
     }
@@ -424,9 +435,18 @@ Database openDatabase(const std::string& path, DatabaseAccess access) {
             throw CatalogueMissing(translateFormat("il n'y a pas de catalogue à « %1$s »", path));
         }
     } else if (const fs::path folder = fs::path(path).parent_path(); !folder.empty()) {
+        for (fs::path missing = folder; !missing.empty() && !fs::exists(missing, error);
+             missing = missing.parent_path()) {
+            made.push_back(missing.string());
+        }
         fs::create_directories(folder, error);
     }
-    return Database(path, access);
+    try {
+        return Database(path, access, options);
+    } catch (const CatalogueError&) {
+        removeMadeFolders(made);
+        throw;
+    }
 }
 
 // Tags and ratings belong to a content: a map that could not be read has none to carry them.
@@ -530,16 +550,30 @@ std::string nameWithoutVersion(std::string_view name) {
     return kept;
 }
 
-Catalogue::Catalogue(const std::string& path, DatabaseAccess access)
-    : db_(openDatabase(path, access)) {
-    db_.defineFunction("tolvane_folded", &foldedText);
-    db_.execute("PRAGMA synchronous = NORMAL");
-    db_.execute("PRAGMA foreign_keys = ON");
-    migrate(db_, path, access);
-    relevance_ = std::make_unique<RelevanceRanking>(db_);
+Catalogue::Catalogue(const std::string& path, DatabaseAccess access, const DatabaseOptions& options)
+    : db_(openDatabase(path, access, options, madeFolders_)) {
+    try {
+        db_.defineFunction("tolvane_folded", &foldedText);
+        db_.execute("PRAGMA synchronous = NORMAL");
+        db_.execute("PRAGMA foreign_keys = ON");
+        migrate(db_, path, access);
+        relevance_ = std::make_unique<RelevanceRanking>(db_);
+    } catch (const CatalogueError&) {
+        discardIfCreated();
+        throw;
+    }
 }
 
 Catalogue::~Catalogue() = default;
+
+void Catalogue::discardIfCreated() {
+    if (!db_.created()) {
+        return;
+    }
+    relevance_.reset();
+    db_.discard();
+    removeMadeFolders(madeFolders_);
+}
 
 std::unordered_map<std::string, Catalogue::FileStamp>
 Catalogue::filesUnder(const std::string& root) {

@@ -110,14 +110,22 @@ class CatalogueMissing : public CatalogueError {
 // opening for reading never creates anything and throws CatalogueMissing when there is no
 // catalogue. Either brings an older schema up to date, the only time opening takes the write
 // lock, and refuses a newer one (CatalogueError, the file left as it was). Write-ahead logging
-// lets readers go on while a writer writes, and a busy timeout lets the window and the tool
-// write one file in turn. A catalogue that cannot be written (its permissions, a read-only
-// mount) can still be read. Throws CatalogueError on any database failure, and for an empty
-// path (which would otherwise open a catalogue that vanishes on closing).
+// lets readers go on while a writer writes, and a busy timeout (options) lets the window and the
+// tool write one file in turn. A catalogue that cannot be written (its permissions or its
+// folder's, a read-only mount) can still be read; a write to it fails as read-only. Throws
+// CatalogueError on any database failure, and for an empty path (which would otherwise open a
+// catalogue that vanishes on closing); an open that made the catalogue and then fails leaves
+// nothing of it.
 class Catalogue {
   public:
-    explicit Catalogue(const std::string& path, DatabaseAccess access = DatabaseAccess::Write);
+    explicit Catalogue(const std::string& path, DatabaseAccess access = DatabaseAccess::Write,
+                       const DatabaseOptions& options = {});
     ~Catalogue();
+
+    // When this open made the catalogue (it was missing), closes it and removes its files and
+    // the folders made for it, so that a first use that failed leaves no half-made catalogue;
+    // nothing otherwise. The catalogue cannot be used after it was removed.
+    void discardIfCreated();
 
     // A write transaction that gathers changes into one commit: every change made while it
     // is open is committed with it, or rolled back when it goes uncommitted. Batches nest.
@@ -188,6 +196,7 @@ class Catalogue {
     // when it is not catalogued. Call inside a Transaction.
     template <typename Change> void changeRow(const std::string& path, const Change& change);
 
+    std::vector<std::string> madeFolders_; // folders made for a new catalogue, deepest first
     Database db_;
     std::unique_ptr<RelevanceRanking>
         relevance_; // finds by relevance of words that match many maps

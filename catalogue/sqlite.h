@@ -1,12 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,18 +22,23 @@ namespace tolvane {
 // anything else.
 enum class CatalogueFailure { Other, Busy, ReadOnly, Full };
 
-// A failure of the catalogue's database: the message names what was being done, SQLite's own
-// reason with its extended result code, and the statement that failed.
+// A failure of the catalogue's database. what() is the message for the user, in the language in
+// use, naming the catalogue's file and the reason (busy: another program writes it; read-only;
+// full); detail() is what SQLite said, in English, with its extended result code and the
+// statement that failed, for a verbose output and for tests (empty when what() says all).
 class CatalogueError : public std::runtime_error {
   public:
     explicit CatalogueError(const std::string& what,
-                            CatalogueFailure failure = CatalogueFailure::Other)
-        : std::runtime_error(what), failure_(failure) {}
+                            CatalogueFailure failure = CatalogueFailure::Other,
+                            std::string detail = {})
+        : std::runtime_error(what), failure_(failure), detail_(std::move(detail)) {}
 
     CatalogueFailure failure() const { return failure_; }
+    const std::string& detail() const { return detail_; }
 
   private:
     CatalogueFailure failure_;
+    std::string detail_;
 };
 
 // How a connection opens its file.
@@ -39,13 +47,22 @@ enum class DatabaseAccess {
     Write, // the file is created when missing
 };
 
+// How a connection waits.
+struct DatabaseOptions {
+    // How long a write waits for another connection's lock before it fails as busy.
+    std::chrono::milliseconds busyTimeout{10'000};
+};
+
 // One SQLite connection, closed with the object, and the statements prepared on it. Every call
 // that fails throws CatalogueError.
 class Database {
   public:
     // Opens the database file at path. A file that cannot be written (its permissions, a
-    // read-only mount) is opened for reading either way.
-    Database(const std::string& path, DatabaseAccess access);
+    // read-only mount, a folder where its write-ahead log cannot be made) is opened for reading
+    // either way; when not even the log's shared index can be made beside it, nobody has the
+    // file open to write it (every writer keeps that index), and it is read as a file that
+    // does not change.
+    Database(const std::string& path, DatabaseAccess access, const DatabaseOptions& options = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -59,6 +76,13 @@ class Database {
 
     // Whether the connection can write its file.
     bool readOnly() const;
+
+    // Whether this connection made the file (it was missing, and the access was Write).
+    bool created() const { return created_; }
+
+    // Closes the connection; then, when it made the file, removes the file and the logs beside
+    // it, so that a failed first use leaves no half-made database. Nothing may be called after.
+    void discard();
 
     // Whether a transaction is open on this connection (a Transaction, or a ReadSnapshot).
     bool inTransaction() const;
@@ -81,6 +105,19 @@ class Database {
     [[noreturn]] void fail(std::string_view what, sqlite3_stmt* statement = nullptr) const;
 
   private:
+    // Opens the file at uri with SQLite's flags and reads its schema once, so that a file that
+    // cannot be read in that way fails here; the failure, the connection closed, or none.
+    struct OpenFailure {
+        int code = 0;        // SQLite's extended result code
+        int systemError = 0; // errno of the system call that failed, 0 when none
+        std::string message; // SQLite's own
+    };
+    std::optional<OpenFailure> tryOpen(const std::string& uri, int flags,
+                                       const DatabaseOptions& options);
+    // The error of a failure with SQLite's result code: the user's message, its kind, detail.
+    CatalogueError error(int code, std::string detail) const;
+    void close();
+
     friend class Statement;
     friend class Transaction;
     friend class ReadSnapshot;
@@ -92,6 +129,8 @@ class Database {
     };
     Cached& cached(std::string_view sql);
 
+    std::string path_; // as given, for messages
+    bool created_ = false;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, Cached> cache_;
     int transactionDepth_ = 0; // Transactions open on this connection, nested ones included

@@ -16,13 +16,16 @@
 #include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
 #include "platform/decimal.h"
+#include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -34,6 +37,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 namespace tolvane::cli {
@@ -53,14 +57,26 @@ std::string catalogueFile(const std::string& db) {
 }
 
 // Runs a command on the opened catalogue; a catalogue failure is reported with its own exit
-// code. Only the commands that write create a catalogue; the others say there is none.
+// code, and SQLite's own words after it when verbose. Only the commands that write create a
+// catalogue; the others say there is none. A catalogue that the command made is removed again
+// when the command fails on it.
 template <typename Command>
-void withCatalogue(const std::string& db, DatabaseAccess access, Report& report, Command command) {
+void withCatalogue(const CatalogueOptions& options, DatabaseAccess access, Report& report,
+                   Command command) {
     try {
-        Catalogue catalogue(catalogueFile(db), access);
-        command(catalogue);
+        Catalogue catalogue(catalogueFile(options.db), access);
+        try {
+            command(catalogue);
+        } catch (const CatalogueError&) {
+            catalogue.discardIfCreated();
+            throw;
+        }
     } catch (const CatalogueError& error) {
         report.fail(ExitCatalogueFailed, error.what());
+        if (options.verbose && !error.detail().empty()) {
+            report.fail(ExitCatalogueFailed,
+                        translateFormat("détail : %1$s", toWellFormedUtf8(error.detail())));
+        }
     }
 }
 
@@ -254,6 +270,14 @@ std::optional<MapRecord> recordOfMap(const std::string& map, const std::string& 
     if (!isRegularFile(map, report)) {
         return std::nullopt;
     }
+    // A map that the user may not read says so, rather than seeming to be no map.
+    if (const int file = ::open(map.c_str(), O_RDONLY | O_CLOEXEC); file >= 0) {
+        ::close(file);
+    } else {
+        report.fail(ExitNotAnArchive,
+                    translateFormat("impossible d'ouvrir '%1$s' : %2$s", map, errorReason(errno)));
+        return std::nullopt;
+    }
     std::optional<MapRecord> record = readMapFile(catalogueFilePath(map), settingsFile);
     if (!record) {
         report.fail(
@@ -266,8 +290,9 @@ std::optional<MapRecord> recordOfMap(const std::string& map, const std::string& 
 // Catalogues the map of record when the catalogue does not hold it as it is, then makes change
 // to its content, in one commit.
 template <typename Change>
-void changeMap(const std::string& db, const MapRecord& record, Report& report, Change change) {
-    withCatalogue(db, DatabaseAccess::Write, report, [&](Catalogue& catalogue) {
+void changeMap(const CatalogueOptions& options, const MapRecord& record, Report& report,
+               Change change) {
+    withCatalogue(options, DatabaseAccess::Write, report, [&](Catalogue& catalogue) {
         Transaction transaction = catalogue.batch();
         catalogueMapFile(catalogue, record);
         change(catalogue, record.hash);
@@ -287,7 +312,7 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
             return report.exitCode();
         }
     }
-    withCatalogue(options.db, DatabaseAccess::Write, report, [&](Catalogue& catalogue) {
+    withCatalogue(options, DatabaseAccess::Write, report, [&](Catalogue& catalogue) {
         std::vector<std::string> folders;
         if (!options.root.empty()) {
             folders.push_back(catalogueFolderPath(options.root));
@@ -343,7 +368,7 @@ int run(const RootsOptions& options, std::ostream& out, std::ostream& err) {
     // Only adding a folder makes a catalogue: with none, there is nothing to list or remove.
     const DatabaseAccess access =
         options.change == RootsChange::Add ? DatabaseAccess::Write : DatabaseAccess::Read;
-    withCatalogue(options.db, access, report, [&](Catalogue& catalogue) {
+    withCatalogue(options, access, report, [&](Catalogue& catalogue) {
         for (const std::string& given : options.folders) {
             const std::string folder = catalogueFolderPath(given);
             if (options.change == RootsChange::Add) {
@@ -424,7 +449,7 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
     query.sort = sort->second;
     // The newest and the best rated come first.
     query.descending = query.sort == CatalogueSort::Date || query.sort == CatalogueSort::Rating;
-    withCatalogue(options.db, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
+    withCatalogue(options, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
         const std::vector<CatalogueRow> rows = catalogue.find(query);
         if (options.json) {
             nlohmann::json all = nlohmann::json::array();
@@ -450,7 +475,7 @@ int run(const TagOptions& options, std::ostream&, std::ostream& err) {
     if (!record) {
         return report.exitCode();
     }
-    changeMap(options.db, *record, report, [&](Catalogue& catalogue, const std::string& hash) {
+    changeMap(options, *record, report, [&](Catalogue& catalogue, const std::string& hash) {
         if (options.change == TagChange::Add) {
             catalogue.addTags(hash, options.tags);
         } else {
@@ -470,7 +495,7 @@ int run(const RateOptions& options, std::ostream&, std::ostream& err) {
     if (!record) {
         return report.exitCode();
     }
-    changeMap(options.db, *record, report, [&](Catalogue& catalogue, const std::string& hash) {
+    changeMap(options, *record, report, [&](Catalogue& catalogue, const std::string& hash) {
         catalogue.setRating(hash, options.rating);
     });
     return report.exitCode();
@@ -478,7 +503,7 @@ int run(const RateOptions& options, std::ostream&, std::ostream& err) {
 
 int run(const DupesOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
-    withCatalogue(options.db, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
+    withCatalogue(options, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
         const std::vector<DuplicateGroup> same = catalogue.sameContent();
         const std::vector<DuplicateGroup> versions = catalogue.versionsOfOneMap();
         if (options.json) {
@@ -498,11 +523,13 @@ int run(const DupesOptions& options, std::ostream& out, std::ostream& err) {
 
 namespace {
 
-// Adds the --db option every catalogue command takes.
-void addDbOption(CLI::App* command, std::string& db) {
-    command->add_option("--db", db,
+// Adds the options every catalogue command takes: --db and --verbose.
+void addDbOption(CLI::App* command, CatalogueOptions& options) {
+    command->add_option("--db", options.db,
                         translate("Fichier du catalogue (par défaut : "
                                   "$XDG_DATA_HOME/tolvane/catalogue.sqlite)"));
+    command->add_flag("--verbose", options.verbose,
+                      translate("Dire aussi, quand le catalogue échoue, ce que SQLite en dit"));
 }
 
 } // namespace
@@ -519,7 +546,7 @@ void addCatalogueCommands(CommandLine& line) {
                              translate("Dossier, qui rejoint la collection (par défaut : "
                                        "chaque dossier de la collection, ou le dossier où la "
                                        "fenêtre démarre quand elle n'en a aucun)"));
-    addDbOption(indexCommand, index->db);
+    addDbOption(indexCommand, *index);
     addSettingsOption(line, indexCommand, index->settingsFile);
 
     CLI::App* rootsCommand = line.app.add_subcommand(
@@ -527,7 +554,7 @@ void addCatalogueCommands(CommandLine& line) {
         translate("Lister les dossiers qui forment la collection ; en ajouter ou en retirer"));
     rootsCommand->require_subcommand(0, 1);
     auto roots = std::make_shared<RootsOptions>();
-    addDbOption(rootsCommand, roots->db);
+    addDbOption(rootsCommand, *roots);
     for (const auto& [name, description, change] :
          {std::tuple{"add", translatableText("Ajouter des dossiers à la collection"),
                      RootsChange::Add},
@@ -541,7 +568,7 @@ void addCatalogueCommands(CommandLine& line) {
         CLI::App* command = rootsCommand->add_subcommand(name, translate(description));
         command->callback([&line, each] { line.exitCode = run(*each, line.out, line.err); });
         command->add_option("DIR", each->folders, translate("Dossiers"))->required();
-        addDbOption(command, each->db);
+        addDbOption(command, *each);
     }
     rootsCommand->callback([&line, roots, rootsCommand] {
         if (rootsCommand->get_subcommands().empty()) {
@@ -577,7 +604,7 @@ void addCatalogueCommands(CommandLine& line) {
                               "name sans mots)")),
                 {"relevance", "name", "players", "size", "date", "rating"});
     findCommand->add_flag("--json", find->json, translate("Écrire du JSON"));
-    addDbOption(findCommand, find->db);
+    addDbOption(findCommand, *find);
 
     const struct {
         const char* name;
@@ -594,7 +621,7 @@ void addCatalogueCommands(CommandLine& line) {
             addCommand(line, tagCommand.name, translate(tagCommand.description), tag);
         command->add_option("MAP", tag->map, translate("Fichier de la carte"))->required();
         command->add_option("TAG", tag->tags, translate("Étiquettes"))->required();
-        addDbOption(command, tag->db);
+        addDbOption(command, *tag);
         addSettingsOption(line, command, tag->settingsFile);
     }
 
@@ -605,7 +632,7 @@ void addCatalogueCommands(CommandLine& line) {
     acceptWholeNumbers(
         *rateCommand->add_option("RATING", rate->rating, translate("1 à 5, ou 0"))->required(), 0,
         5);
-    addDbOption(rateCommand, rate->db);
+    addDbOption(rateCommand, *rate);
     addSettingsOption(line, rateCommand, rate->settingsFile);
 
     auto dupes = std::make_shared<DupesOptions>();
@@ -615,7 +642,7 @@ void addCatalogueCommands(CommandLine& line) {
                   "nom une fois les numéros de version et les codes de couleur mis de côté)"),
         dupes);
     dupesCommand->add_flag("--json", dupes->json, translate("Écrire du JSON"));
-    addDbOption(dupesCommand, dupes->db);
+    addDbOption(dupesCommand, *dupes);
 }
 
 } // namespace tolvane::cli

@@ -61,12 +61,18 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err);
 
 // --- The catalogue commands; db "" is the default catalogue ---
 
+// What every catalogue command takes: the catalogue's file, and whether a failure of it also
+// shows what SQLite said (its reason, result code and statement).
+struct CatalogueOptions {
+    std::string db;
+    bool verbose = false;
+};
+
 // index: bring the catalogue up to date with the maps under root, which joins the collection's
 // folders; with root "", with every folder of the collection (the window's usual start folder, from
 // settingsFile and launchFolder, joins it first when it has none), with the comments of
 // settingsFile.
-struct IndexOptions {
-    std::string db;
+struct IndexOptions : CatalogueOptions {
     std::string root;
     std::string settingsFile;
     std::string launchFolder;
@@ -75,8 +81,7 @@ struct IndexOptions {
 int run(const IndexOptions& options, std::ostream& out, std::ostream& err);
 
 // find: the catalogued maps that hold every word and pass the filters.
-struct FindOptions {
-    std::string db;
+struct FindOptions : CatalogueOptions {
     std::vector<std::string> words;
     std::string players; // "N" or "N-M"
     std::string tileset;
@@ -92,8 +97,7 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err);
 // roots: the folders that make up the collection, one a line; add and remove change the list
 // first (removing a folder takes its maps out of the catalogue, not their tags and ratings).
 enum class RootsChange { List, Add, Remove };
-struct RootsOptions {
-    std::string db;
+struct RootsOptions : CatalogueOptions {
     RootsChange change = RootsChange::List;
     std::vector<std::string> folders;
 };
@@ -103,8 +107,7 @@ int run(const RootsOptions& options, std::ostream& out, std::ostream& err);
 // changed since) is catalogued first, its comment from settingsFile; a file that is no map is
 // refused, and nothing is stored.
 enum class TagChange { Add, Remove };
-struct TagOptions {
-    std::string db;
+struct TagOptions : CatalogueOptions {
     TagChange change = TagChange::Add;
     std::string map;
     std::vector<std::string> tags;
@@ -113,8 +116,7 @@ struct TagOptions {
 int run(const TagOptions& options, std::ostream& out, std::ostream& err);
 
 // rate: a map's rating, 1 to 5, or 0 to remove it; the map is catalogued first as for tag.
-struct RateOptions {
-    std::string db;
+struct RateOptions : CatalogueOptions {
     std::string map;
     int rating = 0;
     std::string settingsFile;
@@ -122,8 +124,7 @@ struct RateOptions {
 int run(const RateOptions& options, std::ostream& out, std::ostream& err);
 
 // dupes: files with one content, and versions of one map.
-struct DupesOptions {
-    std::string db;
+struct DupesOptions : CatalogueOptions {
     bool json = false;
 };
 int run(const DupesOptions& options, std::ostream& out, std::ostream& err);

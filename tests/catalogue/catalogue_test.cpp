@@ -3,11 +3,13 @@
 #include "catalogue/map_columns.h"
 #include "catalogue/relevance.h"
 #include "catalogue/thumbnail.h"
+#include "tests/support/child_process.h"
 #include "tests/support/environment_guard.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -25,9 +27,11 @@ namespace tolvane::test {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::Optional;
 using ::testing::UnorderedElementsAre;
 
@@ -716,6 +720,118 @@ TEST(CatalogueOpenTest, OpeningAndReadingDoNotWaitForAWriter) {
         EXPECT_EQ(catalogue.find({}).size(), 1u);
         EXPECT_THAT(catalogue.sameContent(), IsEmpty());
     }
+}
+
+// A shared or archived catalogue: its file, its folder or both may not be written by the user,
+// who can still find, list copies and the collection's folders, and whose writes are refused
+// as read-only, naming the catalogue.
+TEST(CatalogueOpenTest, ACatalogueTheUserMayOnlyReadIsReadAndItsWritesSayReadOnly) {
+    struct Case {
+        const char* what;
+        fs::perms folder;
+        fs::perms file;
+    };
+    const fs::perms readOnlyFolder = fs::perms::owner_read | fs::perms::owner_exec |
+                                     fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec;
+    const fs::perms readOnlyFile =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms openFolder = readOnlyFolder | fs::perms::owner_write;
+    const fs::perms openFile = readOnlyFile | fs::perms::owner_write;
+    const std::vector<Case> cases = {
+        {"file and folder read-only", readOnlyFolder, readOnlyFile},
+        {"folder read-only", readOnlyFolder, openFile},
+        {"file read-only", openFolder, readOnlyFile},
+    };
+    for (const Case& c : cases) {
+        TempDir top;
+        fs::permissions(top.path(), openFolder);
+        const fs::path folder = top.path() / "shared";
+        fs::create_directory(folder);
+        const std::string path = (folder / "c.sqlite").string();
+        {
+            Catalogue catalogue(path);
+            catalogue.putMap(record("/m/Snow.w3x", "Tempête", 4, "W", "h3"));
+            catalogue.putMap(record("/m/Snow copy.w3x", "Tempête", 4, "W", "h3"));
+            catalogue.addRoot("/m");
+            catalogue.setRating("h3", 4);
+        }
+        fs::permissions(path, c.file);
+        fs::permissions(folder, c.folder);
+        const std::string failure = runInChildProcess(
+            [&]() -> std::string {
+                for (const DatabaseAccess access : {DatabaseAccess::Read, DatabaseAccess::Write}) {
+                    Catalogue catalogue(path, access);
+                    if (catalogue.find({}).size() != 2 || catalogue.sameContent().size() != 1 ||
+                        catalogue.roots() != std::vector<std::string>{"/m"}) {
+                        return "the catalogue did not read whole";
+                    }
+                    try {
+                        catalogue.setRating("h3", 2);
+                        return "a write went through";
+                    } catch (const CatalogueError& error) {
+                        const std::string message = error.what();
+                        if (error.failure() != CatalogueFailure::ReadOnly ||
+                            message.find("lecture seule") == std::string::npos ||
+                            message.find(path) == std::string::npos) {
+                            return "a write failed with: " + message;
+                        }
+                    }
+                }
+                return "";
+            },
+            {.unprivileged = true});
+        EXPECT_EQ(failure, "") << c.what;
+        fs::permissions(folder, openFolder);
+        fs::permissions(path, openFile);
+        EXPECT_EQ(Catalogue(path).mapAt("/m/Snow.w3x")->rating, 4) << c.what;
+    }
+}
+
+TEST(CatalogueOpenTest, AWriteThatOutwaitsTheBusyTimeoutSaysAnotherProgramIsWriting) {
+    TempDir folder;
+    const std::string path = (folder.path() / "c.sqlite").string();
+    Catalogue(path).putMap(record("/m/Busy.w3x", "Busy", 2, "L", "hb"));
+    Database writer(path, DatabaseAccess::Write);
+    Transaction held(writer);
+    Statement(writer, "DELETE FROM ratings").run();
+
+    Catalogue catalogue(path, DatabaseAccess::Write,
+                        DatabaseOptions{.busyTimeout = std::chrono::milliseconds(20)});
+    try {
+        catalogue.setRating("hb", 3);
+        FAIL() << "a write went through another's lock";
+    } catch (const CatalogueError& error) {
+        EXPECT_EQ(error.failure(), CatalogueFailure::Busy);
+        EXPECT_THAT(error.what(),
+                    AllOf(HasSubstr("« " + path + " » est occupé"), HasSubstr("un autre programme"),
+                          Not(HasSubstr("SQL")), Not(HasSubstr("code"))));
+        EXPECT_THAT(error.detail(), AllOf(HasSubstr("database is locked"), HasSubstr("code 5")));
+    }
+    EXPECT_EQ(catalogue.find({}).size(), 1u);
+}
+
+// A catalogue made where there was none, whose making fails (the disk full, a file size
+// limit), leaves nothing behind: no file, no log, no folder made for it.
+TEST(CatalogueOpenTest, ACatalogueWhoseMakingFailsOnAFullDiskLeavesNothing) {
+    TempDir top;
+    const fs::path made = top.path() / "data";
+    const std::string path = (made / "tolvane" / "c.sqlite").string();
+    const std::string failure = runInChildProcess(
+        [&]() -> std::string {
+            try {
+                Catalogue catalogue(path);
+                return "the catalogue was made past the limit";
+            } catch (const CatalogueError& error) {
+                if (error.failure() != CatalogueFailure::Full) {
+                    return std::string("the making failed with: ") + error.what();
+                }
+            }
+            return "";
+        },
+        {.fileSizeLimit = 10 * 1024});
+    EXPECT_EQ(failure, "");
+    EXPECT_FALSE(fs::exists(made));
 }
 
 // A problem's line keeps what is wrong; lines of earlier versions, which called every member

@@ -37,7 +37,7 @@ TEST_F(DatabaseTest, AMisspeltParameterThrowsNamingItAndTheStatement) {
         Statement(db, "INSERT INTO t VALUES (:x)").bind(":y", 1);
         FAIL() << "a misspelt parameter was bound";
     } catch (const CatalogueError& error) {
-        EXPECT_THAT(error.what(), AllOf(HasSubstr(":y"), HasSubstr("INSERT INTO t VALUES (:x)")));
+        EXPECT_THAT(error.detail(), AllOf(HasSubstr(":y"), HasSubstr("INSERT INTO t VALUES (:x)")));
     }
     EXPECT_TRUE(values().empty());
 }
@@ -49,7 +49,7 @@ TEST_F(DatabaseTest, AFailedStatementNamesItselfAndTheExtendedCode) {
         FAIL() << "a duplicate key was inserted";
     } catch (const CatalogueError& error) {
         // 1555: SQLITE_CONSTRAINT_PRIMARYKEY, the extended code beside the primary one.
-        EXPECT_THAT(error.what(),
+        EXPECT_THAT(error.detail(),
                     AllOf(HasSubstr("UNIQUE"), HasSubstr("1555"), HasSubstr("INSERT INTO t")));
     }
 }

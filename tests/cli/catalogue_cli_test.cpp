@@ -24,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
 ProgramRun cli(const fs::path& folder, const std::vector<std::string>& arguments) {
@@ -137,15 +138,36 @@ TEST_F(CatalogueCommandsTest, OnlyAMapIsTaggedOrRatedAndItIsCataloguedFirst) {
     writeFile(notes, "# not a map\n");
     const auto refusals = [&] {
         return std::vector<ProgramRun>{
-            runInProcess(cli::TagOptions{db, cli::TagChange::Add, notes, {"x"}, ""}),
-            runInProcess(cli::TagOptions{db, cli::TagChange::Remove, notes, {"x"}, ""}),
-            runInProcess(cli::RateOptions{db, notes, 3, ""})};
+            runInProcess(cli::TagOptions{{db}, cli::TagChange::Add, notes, {"x"}, ""}),
+            runInProcess(cli::TagOptions{{db}, cli::TagChange::Remove, notes, {"x"}, ""}),
+            runInProcess(cli::RateOptions{{db}, notes, 3, ""})};
     };
     for (const ProgramRun& refused : refusals()) {
         EXPECT_EQ(refused.exitCode, 3);
         EXPECT_THAT(refused.err, HasSubstr("'" + notes + "' ne peut pas être lu comme une carte"));
     }
     EXPECT_FALSE(fs::exists(db)); // nothing to keep, so no catalogue either
+
+    // A map the user may not read is refused for that reason, not as no map.
+    const std::string locked = writeMap(maps(), "Locked.w3x", sampleMap("Fermée")).string();
+    fs::permissions(locked, fs::perms::none);
+    fs::permissions(work.path(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    EXPECT_EQ(runInChildProcess(
+                  [&]() -> std::string {
+                      const ProgramRun refused = runInProcess(
+                          cli::TagOptions{{db}, cli::TagChange::Add, locked, {"x"}, ""});
+                      return refused.exitCode == 3 &&
+                                     refused.err.find("'" + locked + "' : permission refusée") !=
+                                         std::string::npos
+                                 ? ""
+                                 : refused.err;
+                  },
+                  {.unprivileged = true}),
+              "");
+    fs::remove(locked);
+    EXPECT_FALSE(fs::exists(db));
 
     ASSERT_EQ(run({"index", "maps"}).exitCode, 0);
     for (const ProgramRun& refused : refusals()) {
@@ -157,9 +179,9 @@ TEST_F(CatalogueCommandsTest, OnlyAMapIsTaggedOrRatedAndItIsCataloguedFirst) {
     // A map outside the collection, never indexed, is found with its tag and rating at once.
     fs::create_directories(work.path() / "elsewhere");
     const std::string lone = writeMap(work.path() / "elsewhere", "Lone.w3x", sampleMap("Seul"));
-    EXPECT_EQ(runInProcess(cli::TagOptions{db, cli::TagChange::Add, lone, {"rare"}, ""}).exitCode,
+    EXPECT_EQ(runInProcess(cli::TagOptions{{db}, cli::TagChange::Add, lone, {"rare"}, ""}).exitCode,
               0);
-    EXPECT_EQ(runInProcess(cli::RateOptions{db, lone, 5, ""}).exitCode, 0);
+    EXPECT_EQ(runInProcess(cli::RateOptions{{db}, lone, 5, ""}).exitCode, 0);
     const nlohmann::json found = findJson({"find", "seul"});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]["file"], fs::canonical(lone).string());
@@ -275,6 +297,8 @@ TEST_F(CatalogueCommandsTest, RootsAndIndexKeepTheCollectionsFolders) {
 TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
     const std::string newer = (work.path() / "newer.sqlite").string();
     const std::string missing = (work.path() / "typo" / "deep" / "c.sqlite").string();
+    const std::string junk = (work.path() / "junk.sqlite").string();
+    writeFile(junk, std::string(4096, 'x'));
     {
         Database future(newer, DatabaseAccess::Write);
         future.execute("PRAGMA user_version = 99");
@@ -305,12 +329,23 @@ TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
         {{"index", "maps", "--db", (work.path() / "maps" / "Forest.w3m" / "x").string()},
          8,
          "impossible d'ouvrir le catalogue"},
+        // SQLite's own words only when asked for.
+        {{"find", "--db", junk}, 8, "« " + junk + " » : il est endommagé"},
+        {{"dupes", "--verbose", "--db", junk},
+         8,
+         "détail : cannot open the catalogue: file is "
+         "not a database (extended code 26)"},
     };
     for (const Case& c : cases) {
         const ProgramRun failed = cli(work.path(), c.arguments);
         EXPECT_EQ(failed.exitCode, c.exitCode) << ::testing::PrintToString(c.arguments);
         EXPECT_THAT(failed.err, HasSubstr(c.message)) << ::testing::PrintToString(c.arguments);
+        if (c.arguments[1] != "--verbose") {
+            EXPECT_THAT(failed.err, Not(HasSubstr("code")))
+                << ::testing::PrintToString(c.arguments);
+        }
     }
+    EXPECT_EQ(readFile(junk), std::string(4096, 'x'));
     // Reading commands create nothing.
     EXPECT_FALSE(fs::exists(work.path() / "typo"));
 

@@ -3,7 +3,9 @@
 #include "tests/support/file_contents.h"
 
 #include <csignal>
+#include <exception>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,53 @@ ProgramRun ChildProcess::wait() {
 ProgramRun runProgram(const std::string& program, const std::filesystem::path& folder,
                       const std::vector<std::string>& arguments, rlim_t memoryLimit) {
     return ChildProcess(program, folder, arguments, memoryLimit).wait();
+}
+
+std::string runInChildProcess(const std::function<std::string()>& check, ChildLimits limits) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return "no pipe to the child process";
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        std::string result;
+        constexpr uid_t Nobody = 65534;
+        const rlimit fileSize{limits.fileSizeLimit, limits.fileSizeLimit};
+        if (limits.unprivileged && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)) {
+            result = "cannot become the user nobody";
+        } else if (limits.fileSizeLimit != 0 && (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR ||
+                                                 setrlimit(RLIMIT_FSIZE, &fileSize) != 0)) {
+            result = "cannot limit the size of files";
+        } else {
+            try {
+                result = check();
+            } catch (const std::exception& error) {
+                result = std::string("exception: ") + error.what();
+            }
+        }
+        for (size_t written = 0; written < result.size();) {
+            const ssize_t n = write(pipeEnds[1], result.data() + written, result.size() - written);
+            if (n <= 0) {
+                break;
+            }
+            written += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        result.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return "the child process did not end normally";
+    }
+    return result;
 }
 
 } // namespace tolvane::test
