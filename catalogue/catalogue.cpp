@@ -124,6 +124,18 @@ constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
     R"sql(
     UPDATE maps SET mtime = -1 WHERE problems LIKE '%: damaged%';
     )sql",
+    // 8: how many maps share each content, kept as maps come and go, so that a row's copies are
+    // read instead of counted again for every row of one content; a file that did not open as
+    // an archive (an empty one, say) is no map and nobody's copy. The counts are made afresh
+    // whatever the table held.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS contents(
+        hash TEXT PRIMARY KEY,
+        copies INTEGER NOT NULL) WITHOUT ROWID;
+    DELETE FROM contents;
+    INSERT INTO contents(hash, copies)
+        SELECT hash, count(*) FROM maps WHERE hash <> '' AND opened = 1 GROUP BY hash;
+    )sql",
 };
 
 // The row columns before the facts, in this order.
@@ -142,9 +154,11 @@ enum RowColumn : int {
     RowFirstFact
 };
 
-// How many catalogued files share a map's content (an unreadable map has none to share).
+// How many catalogued maps share a map's content (an unreadable file, or one that is no map, has
+// none to share).
 constexpr std::string_view CopiesOf =
-    "CASE WHEN m.hash = '' THEN 1 ELSE (SELECT count(*) FROM maps c WHERE c.hash = m.hash) END";
+    "CASE WHEN m.hash = '' OR m.opened = 0 THEN 1 ELSE "
+    "coalesce((SELECT k.copies FROM contents k WHERE k.hash = m.hash), 1) END";
 
 // Rows read at once by a find.
 constexpr size_t RowsPerRead = 500;
@@ -642,6 +656,12 @@ void Catalogue::putMap(const MapRecord& record) {
     index.bind(":id", id).bindText(":comment", comment).bindText(":fileName", fileName);
     bindFacts(index, record.facts, true);
     index.run();
+    if (!record.hash.empty() && record.facts.opened) {
+        Statement(db_, "INSERT INTO contents(hash, copies) VALUES (:hash, 1) "
+                       "ON CONFLICT(hash) DO UPDATE SET copies = copies + 1")
+            .bindText(":hash", record.hash)
+            .run();
+    }
     // A map that could not be read has no content to keep a picture for.
     if (!record.hash.empty() && !record.facts.thumbnail.empty()) {
         Statement(db_, "INSERT OR REPLACE INTO thumbnails(hash, picture) VALUES (:hash, :picture)")
@@ -668,7 +688,23 @@ const std::string& unindexSql() {
 void Catalogue::removeMap(const std::string& path) {
     Transaction transaction(db_);
     Statement(db_, unindexSql()).bindBlob(":path", path).run();
-    Statement(db_, "DELETE FROM maps WHERE path = :path").bindBlob(":path", path).run();
+    std::string counted; // the content it was counted a copy of, if any
+    {
+        Statement remove(db_, "DELETE FROM maps WHERE path = :path RETURNING hash, opened");
+        remove.bindBlob(":path", path);
+        if (remove.step() && remove.integer(1) != 0) {
+            counted = remove.text(0);
+        }
+        remove.run();
+    }
+    if (!counted.empty()) {
+        Statement(db_, "UPDATE contents SET copies = copies - 1 WHERE hash = :hash")
+            .bindText(":hash", counted)
+            .run();
+        Statement(db_, "DELETE FROM contents WHERE hash = :hash AND copies <= 0")
+            .bindText(":hash", counted)
+            .run();
+    }
     transaction.commit();
 }
 
@@ -741,8 +777,8 @@ std::string idSelectSql(const CatalogueQuery& query, const std::string& fts, boo
               "EXISTS (SELECT 1 FROM tags t WHERE t.hash = m.hash AND t.key = :tag)");
     condition(query.minRating.has_value(), "r.rating >= :minRating");
     condition(query.customPreviewOnly, "m.customPreview = 1");
-    condition(query.copiesOnly, "m.hash <> '' AND EXISTS (SELECT 1 FROM maps c WHERE "
-                                "c.hash = m.hash AND c.id <> m.id)");
+    condition(query.copiesOnly, "m.hash <> '' AND m.opened = 1 AND (SELECT k.copies FROM "
+                                "contents k WHERE k.hash = m.hash) > 1");
     condition(query.problemsOnly, "m.problems <> ''");
     condition(!query.folder.empty(), "m.folder = :folder");
     if (!ordered) {
@@ -1086,10 +1122,10 @@ void Catalogue::forgetUnusedThumbnails() {
 }
 
 std::vector<DuplicateGroup> Catalogue::sameContent() {
-    // A map that could not be read has no content identity: it is nobody's duplicate.
-    Statement select(db_, rowSelect() + " WHERE m.hash IN (SELECT hash FROM maps WHERE hash <> '' "
-                                        "GROUP BY hash HAVING count(*) > 1) "
-                                        "ORDER BY m.hash, m.path");
+    // A map that could not be read has no content identity, and a file that is no map is no
+    // copy of anything: neither is anybody's duplicate.
+    Statement select(db_, rowSelect() + " WHERE m.opened = 1 AND m.hash IN (SELECT hash FROM "
+                                        "contents WHERE copies > 1) ORDER BY m.hash, m.path");
     std::vector<DuplicateGroup> groups;
     for (CatalogueRow& row : readRows(select)) {
         if (groups.empty() || groups.back().key != row.hash) {

@@ -15,7 +15,7 @@
 namespace tolvane {
 
 // The newest schema this program knows; a catalogue with a newer one is refused untouched.
-inline constexpr int CatalogueSchemaVersion = 7;
+inline constexpr int CatalogueSchemaVersion = 8;
 
 // The schema's steps: step i brings a catalogue of version i to version i + 1.
 std::span<const char* const> catalogueMigrations();
@@ -50,7 +50,8 @@ struct CatalogueRow {
     CatalogueFacts facts;          // without the thumbnail, which Catalogue::thumbnail reads
     int rating = 0;                // 1 to 5, 0 when not rated
     std::vector<std::string> tags; // sorted
-    int64_t copies = 1;            // catalogued files with this content, this one included
+    int64_t copies = 1; // catalogued maps with this content, this one included (1 for a file that
+                        // is no map, or could not be read: it is nobody's copy)
 };
 
 // Orders of a find: Size is the file's, PlayableArea the map's playable width x height.
@@ -86,7 +87,7 @@ struct CatalogueQuery {
     std::string tag;
     std::optional<int> minRating;
     bool customPreviewOnly = false;
-    bool copiesOnly = false;   // only maps whose content has another file
+    bool copiesOnly = false;   // only maps whose content another map has
     bool problemsOnly = false; // only maps read with a missing or damaged part
     std::string folder;        // only maps directly in this folder (bytes), when set
     CatalogueSort sort = CatalogueSort::Name;

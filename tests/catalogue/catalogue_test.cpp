@@ -308,12 +308,35 @@ TEST_F(CatalogueQueryTest, CopiesAndProblemsAreCountedAndFiltered) {
     EXPECT_EQ(catalogue.mapAt("/m/a/Four Corners.w3m")->copies, 1);
     EXPECT_EQ(catalogue.mapAt("/m/c/Unreadable1.w3x")->copies, 1);
 
+    // Files that are no map (two empty ones) share their bytes, yet are nobody's copies.
+    for (const char* path : {"/m/c/Empty1.w3x", "/m/c/Empty2.w3x"}) {
+        MapRecord empty = record(path, "", 0, "", "he");
+        empty.facts.opened = false;
+        catalogue.putMap(empty);
+    }
+    EXPECT_EQ(catalogue.mapAt("/m/c/Empty1.w3x")->copies, 1);
+
     CatalogueQuery copies;
     copies.copiesOnly = true;
     EXPECT_THAT(names(copies), ElementsAre("Tempête de neige", "Tempête de neige"));
+    ASSERT_EQ(catalogue.sameContent().size(), 1u);
+    EXPECT_EQ(catalogue.sameContent()[0].key, "h3");
     CatalogueQuery problems;
     problems.problemsOnly = true;
     EXPECT_THAT(names(problems), ElementsAre("Cassée"));
+
+    // The count follows the copies as they come, change, move and go.
+    const auto snowCopies = [&] { return catalogue.mapAt("/m/b/Snow.w3x")->copies; };
+    catalogue.putMap(record("/m/c/Copy of Snow.w3x", "Autre", 4, "W", "h9"));
+    EXPECT_EQ(snowCopies(), 1);
+    EXPECT_THAT(catalogue.sameContent(), IsEmpty());
+    catalogue.putMap(record("/m/d/Third.w3x", "Tempête de neige", 4, "W", "h3"));
+    catalogue.putMap(record("/m/d/Fourth.w3x", "Tempête de neige", 4, "W", "h3"));
+    EXPECT_EQ(snowCopies(), 3);
+    catalogue.moveUnder("/m/d", "/m/e");
+    EXPECT_EQ(catalogue.removeUnder("/m/e/Third.w3x"), 1u);
+    EXPECT_EQ(snowCopies(), 2);
+    EXPECT_EQ(catalogue.mapAt("/m/e/Fourth.w3x")->copies, 2);
 }
 
 TEST_F(CatalogueQueryTest, RowsAreReadByIdInTheOrderAsked) {
@@ -624,6 +647,9 @@ TEST(CatalogueSchemaTest, AnOlderSchemaIsMigratedKeepingItsMaps) {
     executeRaw(path, "INSERT INTO maps VALUES (NULL, CAST('/m/x.w3x' AS BLOB), CAST('/m' AS BLOB), "
                      "'x.w3x', 1, 2, 'hx', 'Old map', '', '', '', '', '', '', 'L', 0, 0, 2, 25, "
                      "2, 0, x'4A504547', '', '')");
+    executeRaw(path, "INSERT INTO maps VALUES (NULL, CAST('/m/y.w3x' AS BLOB), CAST('/m' AS BLOB), "
+                     "'y.w3x', 1, 2, 'hx', 'Old map', '', '', '', '', '', '', 'L', 0, 0, 2, 25, "
+                     "2, 0, x'4A504547', '', '')");
 
     Catalogue catalogue(path.string());
     {
@@ -637,8 +663,9 @@ TEST(CatalogueSchemaTest, AnOlderSchemaIsMigratedKeepingItsMaps) {
     query.text = "old";
     query.tag = "kept";
     const std::vector<CatalogueRow> rows = catalogue.find(query);
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].path, "/m/x.w3x");
+    EXPECT_EQ(rows[0].copies, 2);
     // The thumbnail moved to the table of its content; a rename keeps the text index in step.
     EXPECT_EQ(catalogue.thumbnail("hx"), (std::vector<uint8_t>{'J', 'P', 'E', 'G'}));
     EXPECT_EQ(catalogue.moveUnder("/m/x.w3x", "/m/renamed.w3x"), 1u);
