@@ -8,17 +8,24 @@
 #include "platform/path_steps.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sched.h>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +41,38 @@ struct Candidate {
     Catalogue::FileStamp stamp;
 };
 
+// The file systems that hold no files of their own but views of the running system (its
+// processes, devices and kernel state), by their type's name in the mount table. Their folders
+// hold links to the whole tree under other names (/proc/<pid>/root, /proc/<pid>/cwd) and files
+// that are no maps: a walk never enters them.
+constexpr std::array<std::string_view, 19> PseudoFileSystemTypes = {
+    "binfmt_misc", "bpf",        "cgroup",     "cgroup2",   "configfs", "debugfs", "devpts",
+    "devtmpfs",    "efivarfs",   "fusectl",    "hugetlbfs", "mqueue",   "nsfs",    "proc",
+    "pstore",      "rpc_pipefs", "securityfs", "selinuxfs", "sysfs"};
+
+// The devices of the pseudo file systems mounted, read from the mount table
+// (/proc/self/mountinfo: "id parent major:minor root mountpoint options [tags] - type ...");
+// none when it cannot be read.
+std::set<dev_t> pseudoFileSystemDevices() {
+    std::set<dev_t> devices;
+    std::ifstream table("/proc/self/mountinfo");
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, device, field;
+        fields >> id >> parent >> device;
+        while (fields >> field && field != "-") {
+        }
+        std::string type;
+        unsigned major = 0, minor = 0;
+        if (fields >> type && std::sscanf(device.c_str(), "%u:%u", &major, &minor) == 2 &&
+            std::find(PseudoFileSystemTypes.begin(), PseudoFileSystemTypes.end(), type) !=
+                PseudoFileSystemTypes.end()) {
+            devices.insert(makedev(major, minor));
+        }
+    }
+    return devices;
+}
+
 // The map files under the collection's folders, found without opening any of them.
 struct Walk {
     std::vector<Candidate> files;
@@ -42,6 +81,9 @@ struct Walk {
     // The folders walked from the top: reached from another one (nested, or through a link),
     // they are left to their own walk, so that each map is found by one path.
     std::set<std::pair<dev_t, ino_t>> tops;
+    std::set<dev_t> pseudoFileSystems = pseudoFileSystemDevices();
+    // The real paths of the folders reached through a symbolic link, walked under those paths.
+    std::vector<std::string> linkedFolders;
 };
 
 int64_t mtimeOf(const struct stat& info) {
@@ -58,9 +100,10 @@ std::string joinPath(const std::string& folder, std::string_view name) {
     return path.append(name);
 }
 
-// Lists one folder: map files into walk.files, subfolders into folders. A folder already
-// visited (through a symbolic link), or one walked from the top of its own (unless it is the
-// top of this walk), is skipped.
+// Lists one folder: map files into walk.files, subfolders into folders (one reached through a
+// symbolic link by its real path). A folder already visited (through a symbolic link), one
+// walked from the top of its own (unless it is the top of this walk), or one of a pseudo file
+// system, is skipped.
 void listFolder(const std::string& folder, bool top, Walk& walk,
                 std::vector<std::string>& folders) {
     DIR* dir = opendir(folder.c_str());
@@ -70,6 +113,7 @@ void listFolder(const std::string& folder, bool top, Walk& walk,
     }
     struct stat folderInfo {};
     if (fstat(dirfd(dir), &folderInfo) != 0 ||
+        walk.pseudoFileSystems.count(folderInfo.st_dev) != 0 ||
         (!top && walk.tops.count({folderInfo.st_dev, folderInfo.st_ino}) != 0) ||
         !walk.visitedFolders.emplace(folderInfo.st_dev, folderInfo.st_ino).second) {
         closedir(dir);
@@ -96,7 +140,13 @@ void listFolder(const std::string& folder, bool top, Walk& walk,
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
-            folders.push_back(std::move(path));
+            // Walked under its real path, so that a map has one path whichever way it is reached.
+            if (const std::unique_ptr<char, decltype(&std::free)> real(
+                    realpath(path.c_str(), nullptr), &std::free);
+                real != nullptr) {
+                walk.linkedFolders.emplace_back(real.get());
+                folders.emplace_back(real.get());
+            }
         } else if (S_ISREG(info.st_mode) && isMapFileName(name)) {
             walk.files.push_back({std::move(path), {info.st_size, mtimeOf(info), true, {}}});
         }
@@ -393,6 +443,21 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
     }
     report.unreachable.insert(report.unreachable.end(), unreachableTops.begin(),
                               unreachableTops.end());
+    // Maps under a folder that a link leads to, outside the run's folders, are catalogued under
+    // that folder: those no longer there go as the others do.
+    std::set<std::string> outside;
+    for (const std::string& linked : walk.linkedFolders) {
+        const auto holds = [&](const std::string& folder) {
+            return linked == folder || isBeneathFolder(linked, folder);
+        };
+        if (std::none_of(folders.begin(), folders.end(), holds) &&
+            std::none_of(outside.begin(), outside.end(), holds)) {
+            outside.insert(linked);
+        }
+    }
+    for (const std::string& folder : outside) {
+        known.merge(catalogue.filesUnder(folder));
+    }
     std::vector<Candidate> todo;
     // Unchanged files whose comment in the settings file is no longer the catalogued one.
     std::vector<std::pair<std::string, std::string>> recommented;

@@ -66,10 +66,12 @@ std::optional<MapRecord> readMapFile(const std::string& path, const std::string&
 void catalogueMapFile(Catalogue& catalogue, const MapRecord& record);
 
 // Brings the catalogue up to date with the map files under root (a folder, walked
-// recursively; a symbolic link to a folder is followed once, so a link loop ends): new and
-// changed files (size or modification time differ) are read, unchanged ones are not opened,
-// catalogued files no longer there are removed (except under a subfolder that could not be
-// read). A damaged map is recorded with its problems. Maps are read on several threads while
+// recursively; a symbolic link to a folder is followed once, so a link loop ends, and the
+// folder's maps are catalogued under its real path, wherever it lies; pseudo file systems,
+// found by their type in the mount table (proc, sysfs, devtmpfs, devpts, cgroup and the
+// like), are never entered): new and changed files (size or modification time differ) are
+// read, unchanged ones are not opened, catalogued files no longer there are removed (except
+// under a subfolder that could not be read). A damaged map is recorded with its problems. Maps are read on several threads while
 // this thread writes those already read in transactions of at most batchSize maps, so the
 // catalogue is consistent whenever the run stops and no other writer waits longer than one
 // short transaction. Throws CatalogueError when root is no readable folder, or when the
@@ -78,8 +80,8 @@ void catalogueMapFile(Catalogue& catalogue, const MapRecord& record);
 IndexReport indexFolder(Catalogue& catalogue, const std::string& root, const IndexOptions& options);
 
 // The same over several folders (full paths as catalogueFolderPath gives them) at once: a map
-// reached from two of them (one inside the other, or through a link) is found once, by the
-// path under the folder it lies in. A folder that cannot be read is named in the report's
+// reached from two of them (one inside the other, or through a link) is found once, by its
+// real path. A folder that cannot be read is named in the report's
 // unreachable, and its maps are kept.
 IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& folders,
                          const IndexOptions& options);

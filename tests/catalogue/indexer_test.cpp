@@ -365,6 +365,8 @@ class CollectionTest : public ::testing::Test {
         writeMapFile(path("top/inner"), "I.w3x", "I");
         writeMapFile(path("other"), "O.w3x", "O");
         fs::create_directory_symlink(path("other"), path("top/link"));
+        // A pseudo file system holds links to the whole tree (/proc/self/root, /proc/<pid>/cwd).
+        fs::create_directory_symlink("/proc", path("top/proc"));
     }
 
     fs::path path(const std::string& relative) const { return tree.path() / relative; }
@@ -391,18 +393,19 @@ TEST_F(CollectionTest, EachMapIsCataloguedOnceByThePathUnderItsOwnFolder) {
         std::vector<std::string> catalogued;
     };
     const std::vector<Case> cases = {
-        {"one folder, its link followed",
+        {"one folder, its link followed to the real path",
          {"top"},
-         {"top/inner/I.w3x", "top/link/O.w3x", "top/x/X.w3x"}},
+         {"other/O.w3x", "top/inner/I.w3x", "top/x/X.w3x"}},
         {"a folder inside another",
          {"top", "top/inner"},
-         {"top/inner/I.w3x", "top/link/O.w3x", "top/x/X.w3x"}},
+         {"other/O.w3x", "top/inner/I.w3x", "top/x/X.w3x"}},
         {"a folder reached through a link",
          {"top", "other"},
          {"other/O.w3x", "top/inner/I.w3x", "top/x/X.w3x"}},
         {"a missing folder keeps nothing from the others",
          {"top/inner", "gone"},
          {"top/inner/I.w3x"}},
+        {"a pseudo file system is never walked", {"/proc", "/sys"}, {}},
     };
     for (const Case& c : cases) {
         TempDir fresh;
@@ -418,6 +421,12 @@ TEST_F(CollectionTest, EachMapIsCataloguedOnceByThePathUnderItsOwnFolder) {
         EXPECT_EQ(again.unchanged, c.catalogued.size()) << c.what;
         EXPECT_EQ(again.removed, 0u) << c.what;
     }
+    // A map gone from the folder a link leads to leaves the catalogue.
+    catalogue.addRoot(catalogueFolderPath(path("top").string()));
+    indexCollection(catalogue, {});
+    fs::remove(path("other/O.w3x"));
+    EXPECT_EQ(indexCollection(catalogue, {}).removed, 1u);
+    EXPECT_EQ(catalogued(), (std::vector<std::string>{"top/inner/I.w3x", "top/x/X.w3x"}));
 }
 
 TEST_F(CollectionTest, ARemovedFolderTakesItsMapsButNotTheirTagsNorAnotherFoldersMaps) {
@@ -441,9 +450,10 @@ TEST_F(CollectionTest, ARemovedFolderTakesItsMapsButNotTheirTagsNorAnotherFolder
     EXPECT_FALSE(catalogue.inCollection(path("other/O.w3x").string()));
     EXPECT_FALSE(catalogue.inCollection(path("topper").string()));
 
-    // Its maps come back through the link, with their tag.
+    // Its maps come back through the link, under their real path, with their tag.
     indexCollection(catalogue, {});
-    EXPECT_THAT(catalogue.mapAt(path("top/link/O.w3x").string())->tags, ElementsAre("gardée"));
+    EXPECT_THAT(catalogue.mapAt(path("other/O.w3x").string())->tags, ElementsAre("gardée"));
+    EXPECT_FALSE(catalogue.mapAt(path("top/link/O.w3x").string()));
     EXPECT_FALSE(catalogue.thumbnail(hashOfO).empty());
 }
 
