@@ -71,11 +71,11 @@ void catalogueMapFile(Catalogue& catalogue, const MapRecord& record);
 // found by their type in the mount table (proc, sysfs, devtmpfs, devpts, cgroup and the
 // like), are never entered): new and changed files (size or modification time differ) are
 // read, unchanged ones are not opened, catalogued files no longer there are removed (except
-// under a subfolder that could not be read). A damaged map is recorded with its problems. Maps are read on several threads while
-// this thread writes those already read in transactions of at most batchSize maps, so the
-// catalogue is consistent whenever the run stops and no other writer waits longer than one
-// short transaction. Throws CatalogueError when root is no readable folder, or when the
-// catalogue cannot be written, and std::system_error when a thread cannot be started; the
+// under a subfolder that could not be read). A damaged map is recorded with its problems. Maps are
+// read on several threads while this thread writes those already read in transactions of at most
+// batchSize maps, so the catalogue is consistent whenever the run stops and no other writer waits
+// longer than one short transaction. Throws CatalogueError when root is no readable folder, or when
+// the catalogue cannot be written, and std::system_error when a thread cannot be started; the
 // reading threads then stop too.
 IndexReport indexFolder(Catalogue& catalogue, const std::string& root, const IndexOptions& options);
 
