@@ -191,7 +191,8 @@ std::string catalogueFailureText(const CatalogueError& error) {
     case CatalogueFailure::Other:
         break;
     }
-    return translateFormat("le catalogue ne peut pas être utilisé (%1$s)", error.what());
+    // The catalogue's own message names the catalogue and the reason in the user's language.
+    return error.what();
 }
 
 bool revealMapInUpperPane(Shell shell, const std::string& path) {

@@ -131,8 +131,9 @@ TEST(CatalogueViewTest, AFailureNamesItsReasonInFrench) {
               "le catalogue est en lecture seule");
     EXPECT_EQ(catalogueFailureText(CatalogueError("x", CatalogueFailure::Full)),
               "le disque du catalogue est plein");
-    EXPECT_EQ(catalogueFailureText(CatalogueError("disk I/O error")),
-              "le catalogue ne peut pas être utilisé (disk I/O error)");
+    EXPECT_EQ(catalogueFailureText(
+                  CatalogueError("le catalogue « c.db » ne peut pas servir : erreur d'E/S")),
+              "le catalogue « c.db » ne peut pas servir : erreur d'E/S");
 }
 
 TEST(CatalogueViewTest, TagsAreTypedOnePerLineAndMayHoldCommas) {
