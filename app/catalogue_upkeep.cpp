@@ -5,6 +5,7 @@
 #include "catalogue/map_comments.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
+#include "platform/visible_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,7 +78,8 @@ template <typename Change> void CatalogueUpkeep::apply(Change change) {
             // The next update mends what was missed.
             std::fprintf(
                 stderr, "tolvane: %s\n",
-                translateFormat("le catalogue n'a pas été mis à jour : %1$s", reason).c_str());
+                visibleText(translateFormat("le catalogue n'a pas été mis à jour : %1$s", reason))
+                    .c_str());
         });
 }
 

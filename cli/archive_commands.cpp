@@ -9,6 +9,7 @@
 #include "platform/error_reason.h"
 #include "platform/i18n.h"
 #include "platform/lasterror.h"
+#include "platform/visible_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,7 +116,7 @@ std::string describe(CommandArchive& archive, const std::string& name, Report& r
     char line[128];
     if (file == nullptr) {
         std::snprintf(line, sizeof line, "%10s %10s %8s %6s  ", "-", "-", "-", "-");
-        return line + name +
+        return line + visibleText(name) +
                (missingCode == ExitReadFailed ? translate("  (entrée inutilisable)")
                                               : translate("  (absent)"));
     }
@@ -130,7 +131,7 @@ std::string describe(CommandArchive& archive, const std::string& name, Report& r
     }
     std::snprintf(line, sizeof line, "%10" PRIu32 " %10" PRIu32 " %08" PRIX32 " %6s  ",
                   description.fileSize, description.storedSize, description.flags, mask);
-    return line + name;
+    return line + visibleText(name);
 }
 
 } // namespace
@@ -166,7 +167,7 @@ int run(const LsOptions& options, std::ostream& out, std::ostream& err) {
             << "  " << translate("nom") << '\n';
     }
     for (const std::string& name : listfileNames(content)) {
-        out << (options.longFormat ? describe(archive, name, report) : name) << '\n';
+        out << (options.longFormat ? describe(archive, name, report) : visibleText(name)) << '\n';
     }
     return report.exitCode();
 }

@@ -19,6 +19,7 @@
 #include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -206,8 +207,7 @@ nlohmann::json jsonOf(const CatalogueRow& row) {
 }
 
 void printRow(std::ostream& out, const CatalogueRow& row) {
-    out << visibleText(toWellFormedUtf8(row.path)) << "\n    "
-        << visibleText(row.facts.texts[InfoMapName]);
+    out << visibleText(row.path) << "\n    " << visibleText(row.facts.texts[InfoMapName]);
     if (!row.facts.texts[InfoAuthor].empty()) {
         out << " · " << visibleText(row.facts.texts[InfoAuthor]);
     }
@@ -216,7 +216,7 @@ void printRow(std::ostream& out, const CatalogueRow& row) {
         << translatePluralFormat("%1$s joueurs", "%1$s joueurs", row.facts.maxPlayers,
                                  row.facts.maxPlayers);
     if (!row.facts.tileset.empty()) {
-        out << " · " << row.facts.tileset << " " << row.facts.playableWidth << "x"
+        out << " · " << visibleText(row.facts.tileset) << " " << row.facts.playableWidth << "x"
             << row.facts.playableHeight;
     }
     if (row.rating != 0) {
@@ -256,7 +256,7 @@ void printGroups(std::ostream& out, const std::vector<DuplicateGroup>& groups, c
         out << formatText(translate(title), {visibleText(group.key)}) << '\n';
         for (const CatalogueRow& row : group.maps) {
             out << "    "
-                << translateFormat("%1$s  (%2$s)", visibleText(toWellFormedUtf8(row.path)),
+                << translateFormat("%1$s  (%2$s)", visibleText(row.path),
                                    visibleText(row.facts.texts[InfoMapName]))
                 << '\n';
         }
@@ -357,7 +357,8 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
                                       : translatePluralFormat("%1$s dossier", "%1$s dossiers",
                                                               folders.size(), folders.size());
         // The window's summary, each count with its plural.
-        out << translateFormat("%1$s : %2$s (%3$s s)", where, indexReportText(done), duration)
+        out << translateFormat("%1$s : %2$s (%3$s s)", visibleText(where), indexReportText(done),
+                               duration)
             << '\n';
     });
     return report.exitCode();
@@ -392,7 +393,7 @@ int run(const RootsOptions& options, std::ostream& out, std::ostream& err) {
         }
         if (options.change == RootsChange::List) {
             for (const std::string& root : catalogue.roots()) {
-                out << root << '\n';
+                out << visibleText(root) << '\n';
             }
         }
     });

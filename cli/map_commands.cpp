@@ -24,6 +24,7 @@
 #include "platform/filesystem.h"
 #include "platform/folder_entry.h"
 #include "platform/i18n.h"
+#include "platform/visible_text.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -101,13 +102,13 @@ void printPlain(std::ostream& out, const MapInfo& info) {
     for (const InfoTextPlace& place : InfoTextPlaces) {
         const char* label = PlainLabels[place.text];
         out << "  " << (*label == '\0' ? label : translate(label));
-        printIndented(out, visibleText(info.summary.shownTexts[place.text]));
+        printIndented(out, visibleText(info.summary.shownTexts[place.text], LineBreaks::Kept));
     }
     for (const ShownFact& fact : shownFacts(info.summary)) {
-        out << "  " << fact.label << fact.value << '\n';
+        out << "  " << fact.label << visibleText(fact.value) << '\n';
     }
     out << "  " << translate("Commentaires : ");
-    printIndented(out, visibleText(toWellFormedUtf8(info.comment)));
+    printIndented(out, visibleText(toWellFormedUtf8(info.comment), LineBreaks::Kept));
     out << "  "
         << translateFormat("Emplacements de départ : %1$s", info.summary.startLocations.size())
         << '\n';
@@ -353,7 +354,7 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
             continue;
         }
         if (entryMatches(entry, upperText, field->second, folder, options.settingsFile)) {
-            out << pathInFolder(folder, entry.name) << '\n';
+            out << visibleText(pathInFolder(folder, entry.name)) << '\n';
             found = true;
         }
     }

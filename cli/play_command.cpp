@@ -2,6 +2,7 @@
 
 #include "cli/command_line.h"
 #include "platform/i18n.h"
+#include "platform/visible_text.h"
 #include "play/play.h"
 
 #include <ostream>
@@ -22,10 +23,10 @@ int run(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     if (options.dryRun) {
         const PlayCommand command = playCommand(plan);
         for (const std::string& variable : command.environment) {
-            out << variable << '\n';
+            out << visibleText(variable) << '\n';
         }
         for (const std::string& argument : command.arguments) {
-            out << argument << '\n';
+            out << visibleText(argument) << '\n';
         }
         return report.exitCode();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/error_reason.h"
 #include "platform/i18n.h"
+#include "platform/visible_text.h"
 
 #include <cerrno>
 #include <ostream>
@@ -10,7 +11,7 @@
 namespace tolvane::cli {
 
 void Report::fail(int code, const std::string& message) {
-    err_ << "tolvane-cli: " << message << '\n';
+    err_ << "tolvane-cli: " << visibleText(message) << '\n';
     err_.flush();
     raise(code);
 }

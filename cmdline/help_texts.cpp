@@ -2,6 +2,7 @@
 
 #include "platform/decimal.h"
 #include "platform/i18n.h"
+#include "platform/visible_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -155,7 +156,8 @@ void useTranslatedHelpTexts(CLI::App& app) {
     app.group(translate("Commandes"));
     app.set_help_flag("-h,--help", translate("Afficher cette aide et quitter"));
     app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return translateFormat("%1$s\nPour en savoir plus : --help\n", usageErrorText(error));
+        return translateFormat("%1$s\nPour en savoir plus : --help\n",
+                               visibleText(usageErrorText(error)));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "mapinfo/legacy_text.h"
 #include "mapinfo/replace_all.h"
 #include "platform/utf8.h"
+#include "platform/visible_text.h"
 
 #include <algorithm>
 
@@ -33,19 +34,14 @@ std::string toWellFormedUtf8(std::string_view text) {
 std::string withoutControlCharacters(std::string_view text) {
     std::string result;
     result.reserve(text.size());
-    for (size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
-            continue;
-        }
-        // U+0080 to U+009F, the C1 controls: C2 80 to C2 9F.
-        if (byte == 0xC2 && at + 1 < text.size() &&
-            static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
-            static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t control = controlCharacterLength(text, at);
+        if (control == 0 || text[at] == '\t' || text[at] == '\n' || text[at] == '\r') {
+            result += text[at];
             ++at;
-            continue;
+        } else {
+            at += control;
         }
-        result += text[at];
     }
     return result;
 }

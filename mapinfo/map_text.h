@@ -17,8 +17,9 @@ namespace tolvane {
 std::string shownMapText(std::string_view prefix, std::string_view text,
                          const TriggerStrings* strings);
 
-// text without its control characters: C0 controls other than tab, LF and CR, DEL, and the
-// UTF-8 forms of the C1 controls (U+0080 to U+009F).
+// text without its control characters (controlCharacterLength): C0 controls other than tab,
+// LF and CR, DEL, and the UTF-8 forms of the C1 controls (U+0080 to U+009F). The window drops
+// them from a map's texts, where the other programs show them (visibleText).
 std::string withoutControlCharacters(std::string_view text);
 
 // text with every ill-formed UTF-8 sequence replaced by U+FFFD, cut at its first zero byte.

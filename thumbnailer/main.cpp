@@ -10,6 +10,7 @@
 #include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
+#include "platform/visible_text.h"
 #include "thumbnailer/input_uri.h"
 #include "thumbnailer/thumbnail.h"
 
@@ -31,7 +32,7 @@ enum ExitCode : int {
 };
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "tolvane-thumbnailer: %s\n", message.c_str());
+    std::fprintf(stderr, "tolvane-thumbnailer: %s\n", tolvane::visibleText(message).c_str());
     return ExitNoThumbnail;
 }
 

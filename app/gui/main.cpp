@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "platform/i18n.h"
 #include "platform/trash.h"
+#include "platform/visible_text.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -41,7 +42,7 @@ int main(int argc, char* argv[]) {
     const std::optional<tolvane::LaunchArguments> arguments = tolvane::parseLaunchArguments(
         std::span<char* const>(argv + 1, static_cast<size_t>(argc - 1)), problem);
     if (!arguments) {
-        std::fprintf(stderr, "tolvane: %s\n", problem.c_str());
+        std::fprintf(stderr, "tolvane: %s\n", tolvane::visibleText(problem).c_str());
         return 2;
     }
     tolvane::DesktopTrash trash;
@@ -53,7 +54,7 @@ int main(int argc, char* argv[]) {
     tolvane::CatalogueUpkeep upkeep(catalogueLocation.path, state.settingsPath);
     state.upkeep = &upkeep;
     if (!target.message.empty()) {
-        std::fprintf(stderr, "tolvane: %s\n", target.message.c_str());
+        std::fprintf(stderr, "tolvane: %s\n", tolvane::visibleText(target.message).c_str());
     }
     {
         tolvane::MainWindowWidget window;

@@ -6,6 +6,7 @@
 #include "tests/support/fake_game.h"
 #include "tests/support/file_contents.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -59,6 +60,36 @@ TEST_F(PlayCliTest, DryRunPrintsTheEnvironmentAndTheCommandAndDoesNothing) {
                            "\n-loadfile\nMaps\\Download\\" + hostile + "\n-window\n");
     EXPECT_EQ(dry.err, "");
     EXPECT_FALSE(fs::exists(game_.download()));
+    EXPECT_TRUE(game_.runs().empty());
+}
+
+TEST_F(PlayCliTest, NamesAndArgumentsAreShownVisiblyOneArgumentALine) {
+    // Rings, goes back to the line's start, forges the lines of a second map, clears the screen.
+    const std::string hostile = "a\x07\r\n-loadfile\nother.w3x\n\x1B[2J.w3x";
+    const std::string shown = "a\\x07\\x0D\\x0A-loadfile\\x0Aother.w3x\\x0A\\x1B[2J.w3x";
+    writeFile(map(hostile), "HM3W map");
+    ASSERT_TRUE(saveGameSettings(settings(), GameSettings{{}, {"-window\x1B]0;t\x07"}}));
+
+    const ProgramRun dry = run({map(hostile).string(), true, settings()});
+    EXPECT_EQ(dry.exitCode, cli::ExitSuccess) << dry.err;
+    EXPECT_EQ(dry.out, "WINEPREFIX=" + game_.prefix().string() + "\n" +
+                           (game_.bin() / "wine").string() + "\n" +
+                           (game_.gameFolder() / "Warcraft III.exe").string() +
+                           "\n-loadfile\nMaps\\Download\\" + shown + "\n-window\\x1B]0;t\\x07\n");
+
+    // Each failure is one line that shows the name as the listing does.
+    const std::vector<std::string> failures = {
+        run({(game_.root() / hostile).string(), true, settings()}).err,
+        [&] {
+            EnvironmentGuard prefix("WINEPREFIX", (game_.root() / hostile).string());
+            return run({map(hostile).string(), false, settings()}).err;
+        }(),
+    };
+    for (const std::string& err : failures) {
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.find_first_of("\x07\r\x1B"), std::string::npos) << err;
+        EXPECT_THAT(err, HasSubstr(shown));
+    }
     EXPECT_TRUE(game_.runs().empty());
 }
 

@@ -589,6 +589,20 @@ TEST(ThumbnailerTest, ASizeIsAPlainNumberInRange) {
     EXPECT_EQ(filesIn(folder.path()), (std::vector<fs::path>{"map.w3x"}));
 }
 
+TEST(ThumbnailerTest, ItsMessagesShowAnArgumentsControlsVisiblyOnOneLine) {
+    TempDir folder;
+    const std::string hostile = "x\x1B[5m\r\nforged\x9B.w3x";
+    const std::string shown = "x\\x1B[5m\\x0D\\x0Aforged\\x9B.w3x";
+    writeFile(folder.path() / hostile, "not a map");
+    for (const std::string& input : {(folder.path() / hostile).string(), "gone/" + hostile}) {
+        const ThumbnailerRun run = runAsEntrySays("64", input, folder.path() / "t.png");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find_first_of("\x1B\r\x9B"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(shown), std::string::npos) << run.err;
+    }
+}
+
 TEST(ThumbnailerTest, ItsMessagesFollowTheLanguage) {
     TempDir folder;
     const std::string notes = (folder.path() / "notes.w3x").string();
