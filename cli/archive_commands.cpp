@@ -19,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tolvane::cli {
@@ -101,6 +102,15 @@ bool readWhole(ArchiveFile* file, size_t maxSize, std::vector<uint8_t>* content)
     return true;
 }
 
+// Whether the open file of descriptor is the file at path (through links or a hard link).
+bool isFileAt(int descriptor, const std::string& path) {
+    struct stat open {};
+    struct stat named {};
+    return descriptor >= 0 && ::fstat(descriptor, &open) == 0 &&
+           ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
 // text after enough blanks to take width characters (UTF-8), as "%*s" does with bytes.
 std::string rightAligned(std::string_view text, size_t width) {
     const auto characters = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -178,6 +188,13 @@ int run(const CatOptions& options, std::ostream& out, std::ostream& err) {
     if (!archive.isOpen()) {
         return report.exitCode();
     }
+    if (isFileAt(options.outDescriptor, options.archive)) {
+        report.fail(ExitCannotWrite,
+                    translateFormat("la sortie standard est l'archive '%1$s' elle-même : rien "
+                                    "n'est écrit",
+                                    options.archive));
+        return report.exitCode();
+    }
     int missingCode = ExitSuccess;
     ArchiveFile* file = archive.member(options.member, &missingCode);
     if (file == nullptr) {
@@ -224,6 +241,7 @@ void addArchiveCommands(CommandLine& line) {
                                   "de compression du premier secteur"));
 
     auto cat = std::make_shared<CatOptions>();
+    cat->outDescriptor = line.outDescriptor;
     CLI::App* catCommand = addCommand(
         line, "cat", translate("Écrire les octets d'un membre sur la sortie standard"), cat);
     catCommand->add_option("ARCHIVE", cat->archive, translate("fichier de carte ou d'archive"))

@@ -21,7 +21,7 @@ void addSettingsOption(CommandLine& line, CLI::App* command, std::string& settin
 }
 
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   bool errIsTerminal) {
+                   bool errIsTerminal, int outDescriptor) {
     CLI::App app{translate("tolvane-cli : regarder dans les fichiers de cartes Warcraft III"),
                  "tolvane-cli"};
     useTranslatedHelpTexts(app);
@@ -30,7 +30,7 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.require_subcommand(0, 1);
     app.footer(translate(ExitCodesHelp));
 
-    CommandLine line{app, out, err, errIsTerminal, currentDirectory()};
+    CommandLine line{app, out, err, errIsTerminal, currentDirectory(), outDescriptor};
     addArchiveCommands(line);
     addMapCommands(line);
     addCatalogueCommands(line);

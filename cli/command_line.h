@@ -20,6 +20,7 @@ struct CommandLine {
     std::ostream& err;
     bool errIsTerminal = false; // err is a terminal, where a progress bar may be redrawn
     std::string launchFolder;   // the current directory the tool was started in
+    int outDescriptor = -1;     // the descriptor out writes to, -1 when out is no file's
     int exitCode = ExitSuccess;
 };
 
@@ -44,8 +45,9 @@ void addCatalogueCommands(CommandLine& line);
 void addPlayCommands(CommandLine& line);
 
 // Parses the arguments (argv[0] is the program) and runs the subcommand named; returns the
-// exit code. Help and usage errors go to out and err as CLI11 writes them.
+// exit code. Help and usage errors go to out and err as CLI11 writes them. outDescriptor is the
+// descriptor out writes to (STDOUT_FILENO for the program), -1 when out is no file's.
 int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   bool errIsTerminal = false);
+                   bool errIsTerminal = false, int outDescriptor = -1);
 
 } // namespace tolvane::cli

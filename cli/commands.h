@@ -23,10 +23,13 @@ struct LsOptions {
 };
 int run(const LsOptions& options, std::ostream& out, std::ostream& err);
 
-// cat: one member's bytes.
+// cat: one member's bytes. When outDescriptor is the descriptor out writes to (the program's
+// standard output) and it leads to the archive itself (`cat m.w3x war3map.w3i >> m.w3x`),
+// nothing is written and the command fails with ExitCannotWrite.
 struct CatOptions {
     std::string archive;
     std::string member;
+    int outDescriptor = -1; // -1: out is no file's
 };
 int run(const CatOptions& options, std::ostream& out, std::ostream& err);
 

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     // instead of ending the tool half-way.
     std::signal(SIGXFSZ, SIG_IGN);
     return tolvane::cli::runCommandLine(argc, argv, std::cout, std::cerr,
-                                        isatty(STDERR_FILENO) != 0);
+                                        isatty(STDERR_FILENO) != 0, STDOUT_FILENO);
 }

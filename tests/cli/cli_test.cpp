@@ -103,6 +103,34 @@ TEST_F(ArchiveCommandsTest, CatWritesTheWholeMemberAcrossPieces) {
     EXPECT_EQ(cat.out, std::string(big.begin(), big.end()));
 }
 
+TEST_F(ArchiveCommandsTest, CatRefusesAStandardOutputThatIsTheArchiveItself) {
+    const std::string before = readFile(archive);
+    const fs::path link = folder.path() / "link.w3x";
+    fs::create_hard_link(archive, link);
+    for (const fs::path& named : {archive, link}) {
+        const int descriptor = ::open(archive.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(descriptor, 0);
+        const CliRun cat = run(cli::CatOptions{named.string(), "small.txt", descriptor});
+        ::close(descriptor);
+        EXPECT_EQ(cat.exitCode, 6);
+        EXPECT_EQ(cat.out, "");
+        EXPECT_THAT(cat.err, HasSubstr("rien n'est écrit"));
+    }
+    EXPECT_EQ(readFile(archive), before);
+
+    const int other = ::open((folder.path() / "notes.txt").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(run(cli::CatOptions{archive.string(), "small.txt", other}).exitCode, 0);
+    ::close(other);
+
+    // As a shell appends it.
+    const CliRun appended = runProgram(
+        "/bin/sh", folder.path(),
+        {"-c", std::string("\"$0\" cat test.w3x small.txt >> test.w3x"), TOLVANE_CLI_PATH});
+    EXPECT_EQ(appended.exitCode, 6);
+    EXPECT_EQ(readFile(archive), before);
+}
+
 TEST_F(ArchiveCommandsTest, CatOfADamagedMemberStopsAtTheDamagedSector) {
     const CliRun cat = run(cli::CatOptions{archive.string(), "damaged.txt"});
     EXPECT_EQ(cat.exitCode, 5);
