@@ -387,6 +387,9 @@ TEST_F(CatalogueCommandsTest, NumbersAreReadStrictlyAndNeverWrapRound) {
         {{"find", "--players= 2"}, "--players"},
         {{"find", "--players=0x4"}, "--players"},
         {{"find", "--players=+4"}, "--players"},
+        {{"find", "--players=04"}, "--players"},
+        {{"find", "--players=2-010"}, "--players"},
+        {{"find", "--players=00+"}, "--players"},
         {{"find", "--players=4++"}, "--players"},
         {{"find", "--players=2-4+"}, "--players"},
         {{"find", "--min-rating=0"}, "--min-rating"},
@@ -396,10 +399,14 @@ TEST_F(CatalogueCommandsTest, NumbersAreReadStrictlyAndNeverWrapRound) {
         {{"find", "--format-version=-1"}, "--format-version"},
         {{"find", "--format-version=4294967321"}, "--format-version"},
         {{"find", "--format-version=0x19"}, "--format-version"},
+        {{"find", "--format-version=031"}, "--format-version"},
+        {{"find", "--min-rating=04"}, "--min-rating"},
         {{"rate", map, "-1"}, "RATING"},
         {{"rate", map, "6"}, "RATING"},
         {{"rate", map, "4294967300"}, "RATING"},
         {{"rate", map, "1.5"}, "RATING"},
+        {{"rate", map, "03"}, "RATING"},
+        {{"rate", map, "00"}, "RATING"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;

@@ -579,8 +579,8 @@ TEST(ThumbnailerTest, AWriteStoppedByTheFileSizeLimitFailsAndLeavesNothing) {
 TEST(ThumbnailerTest, ASizeIsAPlainNumberInRange) {
     TempDir folder;
     const fs::path map = writeArchiveFile(folder.path(), "map.w3x", fixtureMap());
-    for (const char* size :
-         {"0", "65536", "-64", "+64", "-4294967232", "4294967360", "0x40", "1e2", "64px", ""}) {
+    for (const char* size : {"0", "65536", "-64", "+64", "-4294967232", "4294967360", "0x40", "1e2",
+                             "64px", "", "0128", "010"}) {
         SCOPED_TRACE(size);
         const ThumbnailerRun run = runAsEntrySays(size, map.string(), folder.path() / "t.png");
         EXPECT_EQ(run.exitCode, 2) << run.err;
