@@ -121,17 +121,17 @@ TEST_F(TerminalTextTest, EachCommandShowsHostileTextVisiblyOnItsOwnLine) {
          &ProgramRun::err, HostileShown, 1},
         {"tag",
          [&] {
-             return run(cli::TagOptions{db("tag.db"), cli::TagChange::Add, junk(), {"t"}, ""});
+             return run(cli::TagOptions{{db("tag.db")}, cli::TagChange::Add, junk(), {"t"}, ""});
          },
          &ProgramRun::err, HostileShown, 1},
         {"roots add",
          [&] {
-             return run(cli::RootsOptions{db("roots.db"), cli::RootsChange::Add, {gone()}});
+             return run(cli::RootsOptions{{db("roots.db")}, cli::RootsChange::Add, {gone()}});
          },
          &ProgramRun::err, HostileShown, 1},
         {"index",
          [&] {
-             return run(cli::IndexOptions{db("index.db"), gone(), "", ""});
+             return run(cli::IndexOptions{{db("index.db")}, gone(), "", ""});
          },
          &ProgramRun::err, HostileShown, 1},
         {"search, a folder",
@@ -160,7 +160,7 @@ TEST_F(TerminalTextTest, EachCommandShowsHostileTextVisiblyOnItsOwnLine) {
         {"index then find",
          [&] {
              const ProgramRun index =
-                 run(cli::IndexOptions{db("all.db"), mapFolder().string(), "", ""});
+                 run(cli::IndexOptions{{db("all.db")}, mapFolder().string(), "", ""});
              EXPECT_EQ(index.exitCode, 0) << index.err;
              cli::FindOptions find;
              find.db = db("all.db");
@@ -169,7 +169,7 @@ TEST_F(TerminalTextTest, EachCommandShowsHostileTextVisiblyOnItsOwnLine) {
          &ProgramRun::out, shownMap + "\n    Arena", 2},
         {"roots",
          [&] {
-             return run(cli::RootsOptions{db("all.db"), cli::RootsChange::List, {}});
+             return run(cli::RootsOptions{{db("all.db")}, cli::RootsChange::List, {}});
          },
          &ProgramRun::out, shownMapFolder + "\n", 1},
     };
