@@ -88,13 +88,21 @@ struct SectorReader {
     uint32_t dataStart; // of the member's data in the archive file
     uint32_t sectorSize;
     uint32_t fileSize;
-    ZeroedArray<uint8_t> window;       // stored bytes of up to 16 sectors, sized on demand
-    uint32_t windowFirstOffset = 0;    // sectorOffsets entry of the window's first sector
-    ZeroedArray<uint8_t> sectorBuffer; // content of a sector delivered in part
+    uint32_t end;                   // one past the last sector the call delivers
+    ZeroedArray<uint8_t> window;    // stored bytes of up to 16 sectors, sized on demand
+    uint32_t windowFirst = 0;       // first sector whose stored bytes the window holds
+    uint32_t windowEnd = 0;         // one past its last; windowFirst when it holds none
+    uint32_t windowFirstOffset = 0; // sectorOffsets entry of windowFirst
 
-    // Reads the stored bytes of sectors first to last - 1 into the window.
-    bool readWindow(uint32_t first, uint32_t last) {
-        const uint32_t from = file.sectorOffsets[first];
+    // Makes the window hold sector s's stored bytes: when it does not, reads those of s and of
+    // the sectors behind it, up to 16 sectors and no further than end.
+    bool fetch(uint32_t s) {
+        if (s >= windowFirst && s < windowEnd) {
+            return true;
+        }
+        const uint32_t last = std::min(s + SectorsPerWindow, end);
+        windowFirst = windowEnd = s;
+        const uint32_t from = file.sectorOffsets[s];
         const uint32_t span = file.sectorOffsets[last] - from;
         if (uint64_t{dataStart} + file.sectorOffsets[last] > file.archive->fileHandle.size32()) {
             return false;
@@ -103,42 +111,59 @@ struct SectorReader {
             return false;
         }
         uint32_t bytesRead = 0;
+        if (!file.archive->fileHandle.readAt(uint64_t{dataStart} + from, window.data(), span,
+                                             &bytesRead) ||
+            bytesRead != span) {
+            return false;
+        }
         windowFirstOffset = from;
-        return file.archive->fileHandle.readAt(uint64_t{dataStart} + from, window.data(), span,
-                                               &bytesRead) &&
-               bytesRead == span;
+        windowEnd = last;
+        return true;
     }
 
-    // Copies bytes [from, to) of sector s's content to out; decrypts and decompresses the
-    // sector's stored bytes in the window as needed.
-    bool deliverSector(uint32_t s, uint32_t from, uint32_t to, uint8_t* out) {
+    // Writes the whole content of sector s, expected bytes, to out: decrypts its stored bytes
+    // in the window and decompresses them when they are shorter than the content.
+    bool decode(uint32_t s, uint32_t expected, uint8_t* out) {
+        if (!fetch(s)) {
+            return false;
+        }
         const uint32_t storedLength = file.sectorOffsets[s + 1] - file.sectorOffsets[s];
         uint8_t* stored = window.data() + (file.sectorOffsets[s] - windowFirstOffset);
         const uint32_t flags = file.block().flags;
         if ((flags & Encrypted) != 0) {
             decryptBlock(stored, storedLength, file.key + s);
         }
-        const uint32_t expected = expectedLength(s, fileSize, sectorSize);
         if (storedLength == expected) {
-            std::memcpy(out, stored + from, to - from);
+            std::memcpy(out, stored, expected);
             return true;
         }
-        // A sector delivered whole is decompressed straight into the caller's buffer.
+        return decompressMemberSector(flags, out, expected, stored, storedLength);
+    }
+
+    // Copies bytes [from, to) of sector s's content to out. A sector delivered whole is
+    // decoded straight into out; one delivered in part is decoded into the file's held sector
+    // unless it holds it already, so that the next read, which goes on in it, decodes nothing.
+    bool deliverSector(uint32_t s, uint32_t from, uint32_t to, uint8_t* out) {
+        const uint32_t expected = expectedLength(s, fileSize, sectorSize);
         if (from == 0 && to == expected) {
-            if (!decompressMemberSector(flags, out, expected, stored, storedLength)) {
+            if (!decode(s, expected, out)) {
                 std::memset(out, 0, expected);
                 return false;
             }
             return true;
         }
-        if (sectorBuffer.size() < expected &&
-            !sectorBuffer.allocate(std::min(sectorSize, fileSize))) {
-            return false;
+        if (file.heldSectorIndex != s) {
+            file.heldSectorIndex.reset();
+            if (file.heldSector.size() < expected &&
+                !file.heldSector.allocate(std::min(sectorSize, fileSize))) {
+                return false;
+            }
+            if (!decode(s, expected, file.heldSector.data())) {
+                return false;
+            }
+            file.heldSectorIndex = s;
         }
-        if (!decompressMemberSector(flags, sectorBuffer.data(), expected, stored, storedLength)) {
-            return false;
-        }
-        std::memcpy(out, sectorBuffer.data() + from, to - from);
+        std::memcpy(out, file.heldSector.data() + from, to - from);
         return true;
     }
 };
@@ -249,7 +274,7 @@ bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* b
     const uint64_t requestEnd = uint64_t{file->position} + count;
     const uint32_t first = file->position / sectorSize;
     const auto end = static_cast<uint32_t>((requestEnd + sectorSize - 1) / sectorSize);
-    SectorReader reader{*file, *dataStart, sectorSize, fileSize, {}, 0, {}};
+    SectorReader reader{*file, *dataStart, sectorSize, fileSize, end, {}};
     auto* out = static_cast<uint8_t*>(buffer);
     uint32_t delivered = 0;
     for (uint32_t s = first; s < end; ++s) {
@@ -258,9 +283,7 @@ bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* b
             static_cast<uint32_t>(std::max<uint64_t>(file->position, sectorStart) - sectorStart);
         const auto to = static_cast<uint32_t>(
             std::min<uint64_t>(requestEnd - sectorStart, expectedLength(s, fileSize, sectorSize)));
-        const bool startsWindow = (s - first) % SectorsPerWindow == 0;
-        if ((startsWindow && !reader.readWindow(s, std::min(s + SectorsPerWindow, end))) ||
-            !reader.deliverSector(s, from, to, out + delivered)) {
+        if (!reader.deliverSector(s, from, to, out + delivered)) {
             reportCount(delivered, bytesRead, overlapped);
             setLastError(ErrorFileInvalid);
             return false;

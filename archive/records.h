@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace tolvane {
 
@@ -100,6 +101,10 @@ struct ArchiveFile {
     uint32_t key = 0;                     // file key of an Encrypted file, else 0
     uint32_t position = 0;                // read position, never beyond fileSize
     ZeroedArray<uint32_t> sectorOffsets;  // loaded by the first read that needs it
+    // The content of the last sector a read delivered only in part, so that reading on in
+    // pieces smaller than a sector decodes each sector once; allocated by the first such read.
+    ZeroedArray<uint8_t> heldSector;
+    std::optional<uint32_t> heldSectorIndex; // the sector heldSector holds, none when empty
 
     const BlockEntry& block() const { return archive->blockTable[hashEntry->blockIndex]; }
 };

@@ -3,6 +3,10 @@
 //                           page cache (open and close of the member included)
 //   InflateSameSectors      zlib's uncompress of the very same sectors: what the read cannot beat
 //   OpenLookupClose         openArchive + openFile + closeFile + closeArchive, 4096 hash slots
+//   ReadLargeSectorsInPieces  a 32 MiB member of 16 MiB zlib sectors read in 64 KiB pieces, as
+//                           tolvane-cli cat reads
+//   ReadLargeSectorsWhole   the same member in one read, each sector inflated once: the floor
+//                           of the read in pieces
 
 #include "archive/archive.h"
 #include "tests/support/archive_builder.h"
@@ -121,6 +125,58 @@ void OpenLookupClose(benchmark::State& state) {
     }
 }
 BENCHMARK(OpenLookupClose)->Unit(benchmark::kMicrosecond);
+
+constexpr size_t LargeMemberLength = 32u << 20;
+constexpr uint16_t LargeSectorSizeShift = 15; // 16 MiB sectors
+
+const BenchArchive& largeSectorArchive() {
+    static const BenchArchive archive(
+        ArchiveBuilder(LargeSectorSizeShift, 16)
+            .add(MemberName, Bytes(LargeMemberLength, 0), {Exists | Compressed, maskEncoder(0x02)})
+            .bytes());
+    return archive;
+}
+
+// Reads the large member in reads of piece bytes.
+void readLargeMember(benchmark::State& state, uint32_t piece) {
+    const OpenedArchive archive(largeSectorArchive().path.c_str());
+    if (!archive) {
+        state.SkipWithError("cannot open the archive");
+        return;
+    }
+    Bytes buffer(LargeMemberLength);
+    for (auto _ : state) {
+        ArchiveFile* file = nullptr;
+        if (!openFile(MemberName, &file)) {
+            state.SkipWithError("cannot open the member");
+            break;
+        }
+        size_t delivered = 0;
+        uint32_t bytesRead = 0;
+        while (delivered < LargeMemberLength &&
+               readFile(file, buffer.data() + delivered, piece, &bytesRead, nullptr) &&
+               bytesRead != 0) {
+            delivered += bytesRead;
+        }
+        closeFile(file);
+        if (delivered != LargeMemberLength) {
+            state.SkipWithError("the member did not read whole");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * LargeMemberLength);
+}
+
+void ReadLargeSectorsInPieces(benchmark::State& state) {
+    readLargeMember(state, 64u << 10);
+}
+BENCHMARK(ReadLargeSectorsInPieces)->Unit(benchmark::kMillisecond);
+
+void ReadLargeSectorsWhole(benchmark::State& state) {
+    readLargeMember(state, 0xFFFFFFFF);
+}
+BENCHMARK(ReadLargeSectorsWhole)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tolvane::test

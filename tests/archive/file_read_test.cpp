@@ -7,6 +7,7 @@
 #include "tests/support/sector_compressor.h"
 
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace tolvane::test {
@@ -127,9 +128,6 @@ TEST_F(FileRead, PiecewiseReadsContinueWhereTheLastOneStopped) {
     for (const RoundTripCase& c : roundTripCases()) {
         const Bytes archive = buildCase(c);
         for (uint32_t piece : {10u, 777u, 4096u, 70000u}) {
-            if (piece == 10 && c.content.size() > 10000) {
-                continue; // each small piece decompresses its sector again: keep it short
-            }
             ArchiveFile* file = openMember(archive);
             ASSERT_NE(file, nullptr) << c.what;
             Bytes got;
@@ -193,6 +191,34 @@ TEST_F(FileRead, TheOffsetTableIsLoadedOnceAndKept) {
     EXPECT_EQ(file->sectorOffsets.size(), 4u);
     ASSERT_TRUE(readFile(file, buffer.data(), 0xFFFFFFFF, &bytesRead, nullptr));
     EXPECT_EQ(file->sectorOffsets.data(), table);
+}
+
+TEST_F(FileRead, ASectorReadInPiecesIsReadFromTheFileAndDecodedOnce) {
+    constexpr uint32_t SectorSize = 16384;
+    const Bytes content = sampleText(2 * SectorSize, 26);
+    const Bytes archive =
+        buildCase({"", 5, content, {Exists | Encrypted | Compressed, maskEncoder(0x02)}});
+    const auto path = write(archive);
+    Archive* opened = nullptr;
+    ArchiveFile* file = nullptr;
+    ASSERT_TRUE(openArchive(path.c_str(), 0, 0, &opened));
+    ASSERT_TRUE(openFile(Name, &file));
+    Bytes got(10);
+    uint32_t bytesRead = 0;
+    ASSERT_TRUE(readFile(file, got.data(), 10, &bytesRead, nullptr));
+    // The file's copy of sector 0 goes bad: the rest of it must come from what was decoded.
+    const uint32_t sector0 = HeaderLength + file->sectorOffsets[0];
+    const Bytes garbage(file->sectorOffsets[1] - file->sectorOffsets[0], 0xFF);
+    std::fstream(path, std::ios::in | std::ios::out | std::ios::binary)
+        .seekp(sector0)
+        .write(reinterpret_cast<const char*>(garbage.data()),
+               static_cast<std::streamsize>(garbage.size()));
+    Bytes piece(4000);
+    while (got.size() < content.size()) {
+        ASSERT_TRUE(readFile(file, piece.data(), 4000, &bytesRead, nullptr)) << got.size();
+        got.insert(got.end(), piece.begin(), piece.begin() + bytesRead);
+    }
+    EXPECT_EQ(got, content);
 }
 
 TEST_F(FileRead, ReportsMissingArgumentsAndHandlesThatAreNotOpen) {
