@@ -69,6 +69,24 @@ bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* b
               Overlapped* overlapped);
 bool closeFile(ArchiveFile* file);
 
+// What stopped the calling thread's last openFile, openFileInArchive or readFile when the archive
+// file ends before what the call needed: a file cut short, or tables that place something past its
+// end. The error code stays as stated above (2 for a name not found, 1006 for a member that
+// cannot be read); this tells such a failure apart from the others.
+enum class CutFailure {
+    None,      // the last call succeeded, or failed for another reason
+    HashTable, // the name was not found (2), but its search went through hash-table slots that
+               // lie past the end of the file (they read as zeros): the whole file may hold it
+    Member,    // the member's block entry, offset table or sectors lie past the end of the file
+               // (1006)
+};
+CutFailure lastCutFailure();
+
+// Whether the block entry of an open file lies (wholly or partly) past the end of its archive's
+// file: its bytes were read as zeros before decryption, so what it says of the member (its size
+// first) comes from no stored entry. False for a missing file.
+bool blockEntryPastEnd(const ArchiveFile* file);
+
 // The one owner of an open archive: closeArchive runs when the owner is destroyed or another
 // archive is moved into it. Empty when the open failed, with the reason where openArchive
 // leaves it (the last-error value, lastOpenRefusal). Close the archive's files before the

@@ -19,12 +19,13 @@ namespace tolvane {
 namespace {
 
 // Reads a table of count records of recordLength bytes at position, decrypts it as one block
-// and decodes every record. A read that comes back short is accepted: the unread rest stays
-// zero before decryption, as protected maps rely on. False when the read is reported failed
-// or memory cannot be had.
+// and decodes every record; *inFile receives how many of the first records the file holds
+// whole. A read that comes back short is accepted: the unread rest stays zero before
+// decryption, as protected maps rely on. False when the read is reported failed or memory
+// cannot be had.
 template <typename Record, typename Decode>
 bool loadTable(const FileReader& file, uint32_t position, uint32_t count, uint32_t key,
-               Decode decode, ZeroedArray<Record>* table) {
+               Decode decode, ZeroedArray<Record>* table, uint32_t* inFile) {
     const uint32_t byteLength = count * 16;
     ZeroedArray<uint8_t> raw;
     if (!raw.allocate(byteLength) || !table->allocate(count)) {
@@ -34,6 +35,7 @@ bool loadTable(const FileReader& file, uint32_t position, uint32_t count, uint32
     if (!file.readAt(position, raw.data(), byteLength, &bytesRead)) {
         return false;
     }
+    *inFile = bytesRead / 16;
     decryptBlock(raw.data(), byteLength, key);
     for (uint32_t i = 0; i < count; ++i) {
         (*table)[i] = decode(raw.data() + size_t{i} * 16);
@@ -152,9 +154,11 @@ bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** 
     LibraryState& state = libraryState();
     const bool tablesLoaded =
         loadTable(file, *headerOffset + header.hashTablePos, header.hashTableCount,
-                  state.hashTableKey, decodeHashEntry, &opened->hashTable) &&
+                  state.hashTableKey, decodeHashEntry, &opened->hashTable,
+                  &opened->hashSlotsInFile) &&
         loadTable(file, *headerOffset + header.blockTablePos, header.blockTableCount,
-                  state.blockTableKey, decodeBlockEntry, &opened->blockTable);
+                  state.blockTableKey, decodeBlockEntry, &opened->blockTable,
+                  &opened->blockEntriesInFile);
     if (!tablesLoaded) {
         return refuse(translate("la table de hachage ou des blocs ne peut pas être lue (ou la "
                                 "mémoire pour elle manque)"));

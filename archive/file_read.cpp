@@ -182,6 +182,39 @@ bool overlappedIsSet(const Overlapped& overlapped) {
            overlapped.offsetHigh != 0 || overlapped.event != nullptr;
 }
 
+// Whether something file's member needs lies past the end of the archive file: its block entry,
+// its dataSkip, its offset table, or the stored bytes of its sectors (the whole content of a
+// plain member).
+bool reachesPastEnd(const ArchiveFile& file) {
+    const Archive& archive = *file.archive;
+    const uint64_t fileEnd = archive.fileHandle.size32();
+    if (blockEntryPastEnd(&file)) {
+        return true;
+    }
+    const BlockEntry& block = file.block();
+    const std::optional<uint32_t> dataStart = memberDataStart(file);
+    if (!dataStart) {
+        return uint64_t{archive.headerOffset} + block.filePos + 4 > fileEnd;
+    }
+    if (!hasStoredOffsetTable(block.flags)) {
+        return uint64_t{*dataStart} + block.fileSize > fileEnd;
+    }
+    const uint64_t tableEnd =
+        *dataStart + (uint64_t{sectorCount(block.fileSize, archive.sectorSize())} + 1) * 4;
+    return tableEnd > fileEnd ||
+           (!file.sectorOffsets.empty() &&
+            uint64_t{*dataStart} + file.sectorOffsets[file.sectorOffsets.size() - 1] > fileEnd);
+}
+
+// Ends a readFile that failed after delivering count bytes.
+bool failRead(const ArchiveFile& file, uint32_t count, uint32_t* bytesRead,
+              Overlapped* overlapped) {
+    reportCount(count, bytesRead, overlapped);
+    setLastError(ErrorFileInvalid);
+    setLastCutFailure(reachesPastEnd(file) ? CutFailure::Member : CutFailure::None);
+    return false;
+}
+
 } // namespace
 
 std::optional<uint32_t> memberDataStart(const ArchiveFile& file) {
@@ -238,6 +271,10 @@ std::optional<uint32_t> setFilePosition(ArchiveFile& file, int32_t offset) {
     return file.position;
 }
 
+bool blockEntryPastEnd(const ArchiveFile* file) {
+    return file != nullptr && file->hashEntry->blockIndex >= file->archive->blockEntriesInFile;
+}
+
 uint32_t getFileSize(ArchiveFile* file, uint32_t* high) {
     if (file == nullptr) {
         setLastError(ErrorInvalidParameter);
@@ -251,6 +288,7 @@ uint32_t getFileSize(ArchiveFile* file, uint32_t* high) {
 
 bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* bytesRead,
               Overlapped* overlapped) {
+    setLastCutFailure(CutFailure::None);
     if (file == nullptr || buffer == nullptr) {
         setLastError(ErrorInvalidParameter);
         return false;
@@ -267,9 +305,7 @@ bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* b
     const uint32_t sectorSize = file->archive->sectorSize();
     const std::optional<uint32_t> dataStart = memberDataStart(*file);
     if (!dataStart || !loadSectorOffsets(*file, *dataStart)) {
-        reportCount(0, bytesRead, overlapped);
-        setLastError(ErrorFileInvalid);
-        return false;
+        return failRead(*file, 0, bytesRead, overlapped);
     }
     const uint64_t requestEnd = uint64_t{file->position} + count;
     const uint32_t first = file->position / sectorSize;
@@ -284,9 +320,7 @@ bool readFile(ArchiveFile* file, void* buffer, uint32_t bytesToRead, uint32_t* b
         const auto to = static_cast<uint32_t>(
             std::min<uint64_t>(requestEnd - sectorStart, expectedLength(s, fileSize, sectorSize)));
         if (!reader.deliverSector(s, from, to, out + delivered)) {
-            reportCount(delivered, bytesRead, overlapped);
-            setLastError(ErrorFileInvalid);
-            return false;
+            return failRead(*file, delivered, bytesRead, overlapped);
         }
         delivered += to - from;
         file->position += to - from;

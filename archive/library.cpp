@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t MaxPathLength = 260;
 
+thread_local CutFailure lastCut = CutFailure::None;
+
 std::string directoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -126,6 +128,14 @@ void sortArchivesByPriority() {
 
 StormDecompress loadStormModule() {
     return nullptr;
+}
+
+void setLastCutFailure(CutFailure failure) {
+    lastCut = failure;
+}
+
+CutFailure lastCutFailure() {
+    return lastCut;
 }
 
 } // namespace tolvane

@@ -127,6 +127,9 @@ LibraryState& libraryState();
 // in a slash) or one that is not a directory.
 bool setBaseDirectory(const char* path);
 
+// Records what lastCutFailure() answers on the calling thread.
+void setLastCutFailure(CutFailure failure);
+
 // An absolute path unchanged; a relative one with the base directory in front.
 std::string completePath(const char* path);
 

@@ -87,7 +87,11 @@ struct Archive {
     ArchiveHeader header;
     ZeroedArray<HashEntry> hashTable;   // hashTableCount entries, decrypted
     ZeroedArray<BlockEntry> blockTable; // blockTableCount entries, decrypted; may be empty
-    uint32_t openFlags = 0;             // ArchiveOpenFlags as given
+    // The first entries of each table that lie whole within the file; the bytes of the others
+    // were read as zeros before decryption.
+    uint32_t hashSlotsInFile = 0;
+    uint32_t blockEntriesInFile = 0;
+    uint32_t openFlags = 0; // ArchiveOpenFlags as given
 
     uint32_t sectorSize() const { return SectorSizeBase << header.sectorSizeShift; }
     bool hasAlternateMagic() const { return header.magic == AlternateMagic; }

@@ -407,5 +407,98 @@ TEST_F(FileRead, RefusesMembersWhoseLayoutDoesNotHold) {
     }
 }
 
+// A file cut short, or tables that place something past its end, fail with the usual codes,
+// and lastCutFailure tells those failures apart from the others.
+struct CutCase {
+    const char* what;
+    std::function<void(ArchiveImage&)> editImage;
+    std::function<size_t(const ArchiveImage&)> length; // of the file; none: the whole image
+    const char* name;
+    uint32_t error; // of the open or the read; 0 when the member reads whole
+    CutFailure cut;
+};
+
+TEST_F(FileRead, AFileCutShortIsToldApartFromOtherFailures) {
+    const Bytes text = sampleText(3 * 4096, 27);
+    const auto tablesStart = [](const ArchiveImage& i) { return size_t{i.header.hashTablePos}; };
+    const auto blockTableStart = [](const ArchiveImage& i) {
+        return size_t{i.header.blockTablePos};
+    };
+    const CutCase Cases[] = {
+        {"whole file", {}, {}, "plain.txt", 0, CutFailure::None},
+        {"whole file, a name it does not hold",
+         {},
+         {},
+         "absent.txt",
+         ErrorFileNotFound,
+         CutFailure::None},
+        {"cut before the hash table",
+         {},
+         tablesStart,
+         "plain.txt",
+         ErrorFileNotFound,
+         CutFailure::HashTable},
+        {"cut before the block table",
+         {},
+         blockTableStart,
+         "plain.txt",
+         ErrorFileInvalid,
+         CutFailure::Member},
+        {"plain data past the end",
+         [](ArchiveImage& i) { i.blockTable[0].filePos += 20000; },
+         {},
+         "plain.txt",
+         ErrorFileInvalid,
+         CutFailure::Member},
+        {"sectors past the end", {}, {}, "cut.txt", ErrorFileInvalid, CutFailure::Member},
+        {"a sector that does not inflate, within the file",
+         [](ArchiveImage& i) { i.body[i.blockTable[1].filePos + 16 + 8] ^= 0x55; },
+         {},
+         "zlib.txt",
+         ErrorFileInvalid,
+         CutFailure::None},
+        // Protected maps: a block table longer than the file, its unused entries past the end.
+        {"unused block entries past the end",
+         [](ArchiveImage& i) { i.header.blockTableCount += 8; },
+         {},
+         "zlib.txt",
+         0,
+         CutFailure::None},
+    };
+    for (const CutCase& c : Cases) {
+        // cut.txt's last sector runs 4000 bytes on, past the tables behind it.
+        ArchiveImage image =
+            ArchiveBuilder()
+                .add("plain.txt", text)
+                .add("zlib.txt", text, {Exists | Compressed, maskEncoder(0x02)})
+                .add("cut.txt", text,
+                     {Exists | Compressed, maskEncoder(0x02), 0,
+                      [](std::vector<uint32_t>& offsets) { offsets[3] = offsets[2] + 4000; }})
+                .image();
+        if (c.editImage) {
+            c.editImage(image);
+        }
+        Bytes bytes = image.bytes();
+        if (c.length) {
+            bytes.resize(c.length(image));
+        }
+        const auto path = write(bytes);
+        Archive* archive = nullptr;
+        ASSERT_TRUE(openArchive(path.c_str(), 0, 0, &archive)) << c.what;
+        setLastError(0);
+        ArchiveFile* file = nullptr;
+        Bytes buffer(text.size());
+        uint32_t bytesRead = 0;
+        const bool read = openFile(c.name, &file) &&
+                          readFile(file, buffer.data(), 0xFFFFFFFF, &bytesRead, nullptr);
+        EXPECT_EQ(read ? 0 : getLastError(), c.error) << c.what;
+        EXPECT_EQ(lastCutFailure(), c.cut) << c.what;
+        if (read) {
+            EXPECT_EQ(buffer, text) << c.what;
+        }
+        shutdownArchiveLibrary();
+    }
+}
+
 } // namespace
 } // namespace tolvane::test
