@@ -15,10 +15,11 @@ struct FaultWord {
     MemberFault fault;
     std::string_view word;
 };
-constexpr std::array<FaultWord, 4> FaultWords = {{{MemberFault::Missing, "missing"},
+constexpr std::array<FaultWord, 5> FaultWords = {{{MemberFault::Missing, "missing"},
                                                   {MemberFault::Empty, "empty"},
                                                   {MemberFault::Undecodable, "undecodable"},
-                                                  {MemberFault::Unreadable, "unreadable"}}};
+                                                  {MemberFault::Unreadable, "unreadable"},
+                                                  {MemberFault::Cut, "cut"}}};
 
 } // namespace
 
@@ -65,6 +66,8 @@ std::string_view problemValue(MemberFault fault) {
         return "missing";
     case MemberFault::Empty:
         return "empty";
+    case MemberFault::Cut:
+        return "cut";
     case MemberFault::Undecodable:
     case MemberFault::Unreadable:
         break;
@@ -87,6 +90,9 @@ std::string shownCatalogueProblem(std::string_view line) {
         return translateFormat("%1$s : vide (0 octet)", problem.member);
     case MemberFault::Undecodable:
         return translateFormat("%1$s : n'est pas une image qui se décode (%2$s)", problem.member,
+                               shownProblemDetail(problem.detail));
+    case MemberFault::Cut:
+        return translateFormat("%1$s : le fichier est coupé (%2$s)", problem.member,
                                shownProblemDetail(problem.detail));
     case MemberFault::Unreadable:
         break;

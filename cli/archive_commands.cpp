@@ -65,14 +65,21 @@ class CommandArchive {
     bool isOpen() const { return static_cast<bool>(archive_); }
 
     // The member named name, or nullptr with the reason in *missingCode: ExitReadFailed for an
-    // unusable entry, ExitMemberNotFound for none.
-    ArchiveFile* member(const std::string& name, int* missingCode) {
+    // unusable entry or a file cut short before it (*cut, when given, then says how),
+    // ExitMemberNotFound for none.
+    ArchiveFile* member(const std::string& name, int* missingCode, CutFailure* cut = nullptr) {
         ArchiveFile* file = nullptr;
         if (openFile(name.c_str(), &file)) {
             files_.push_back(file);
             return file;
         }
-        *missingCode = getLastError() == ErrorFileInvalid ? ExitReadFailed : ExitMemberNotFound;
+        const CutFailure failure = lastCutFailure();
+        if (cut != nullptr) {
+            *cut = failure;
+        }
+        *missingCode = getLastError() == ErrorFileInvalid || failure != CutFailure::None
+                           ? ExitReadFailed
+                           : ExitMemberNotFound;
         return nullptr;
     }
 
@@ -153,11 +160,15 @@ int run(const LsOptions& options, std::ostream& out, std::ostream& err) {
         return report.exitCode();
     }
     int missingCode = ExitSuccess;
-    ArchiveFile* listfile = archive.member(ListfileName, &missingCode);
+    CutFailure cut = CutFailure::None;
+    ArchiveFile* listfile = archive.member(ListfileName, &missingCode, &cut);
     if (listfile == nullptr) {
         report.fail(missingCode,
-                    translateFormat("'%1$s' n'a pas de membre %2$s utilisable à lister",
-                                    options.archive, ListfileName));
+                    cut != CutFailure::None
+                        ? translateFormat("'%1$s' est coupé : son %2$s ne peut pas être lu",
+                                          options.archive, ListfileName)
+                        : translateFormat("'%1$s' n'a pas de membre %2$s utilisable à lister",
+                                          options.archive, ListfileName));
         return report.exitCode();
     }
     std::vector<uint8_t> content;
@@ -196,11 +207,20 @@ int run(const CatOptions& options, std::ostream& out, std::ostream& err) {
         return report.exitCode();
     }
     int missingCode = ExitSuccess;
-    ArchiveFile* file = archive.member(options.member, &missingCode);
+    CutFailure cut = CutFailure::None;
+    ArchiveFile* file = archive.member(options.member, &missingCode, &cut);
     if (file == nullptr) {
         report.fail(
             missingCode,
-            missingCode == ExitReadFailed
+            cut == CutFailure::HashTable
+                ? translateFormat("'%1$s' est coupé : le membre '%2$s' n'est pas dans la "
+                                  "partie de sa table de hachage que le fichier contient",
+                                  options.archive, options.member)
+            : cut == CutFailure::Member
+                ? translateFormat("'%1$s' est coupé : l'entrée du membre '%2$s' dépasse la "
+                                  "fin du fichier",
+                                  options.archive, options.member)
+            : missingCode == ExitReadFailed
                 ? translateFormat("le membre '%1$s' a une entrée inutilisable", options.member)
                 : translateFormat("pas de membre '%1$s' dans l'archive", options.member));
         return report.exitCode();
@@ -217,10 +237,20 @@ int run(const CatOptions& options, std::ostream& out, std::ostream& err) {
         }
         written += bytesRead;
         if (!ok || bytesRead == 0) {
-            report.fail(ExitReadFailed,
-                        translateFormat("le membre '%1$s' est endommagé : lecture arrêtée après "
-                                        "%2$s octets sur %3$s",
-                                        options.member, written, size));
+            const bool cutShort = !ok && lastCutFailure() == CutFailure::Member;
+            report.fail(
+                ExitReadFailed,
+                cutShort && blockEntryPastEnd(file)
+                    ? translateFormat("'%1$s' est coupé : l'entrée du membre '%2$s' dépasse "
+                                      "la fin du fichier",
+                                      options.archive, options.member)
+                : cutShort ? translateFormat("'%1$s' est coupé : le membre '%2$s' dépasse la fin "
+                                             "du fichier (lecture arrêtée après %3$s octets sur "
+                                             "%4$s)",
+                                             options.archive, options.member, written, size)
+                           : translateFormat("le membre '%1$s' est endommagé : lecture arrêtée "
+                                             "après %2$s octets sur %3$s",
+                                             options.member, written, size));
             return report.exitCode();
         }
     }

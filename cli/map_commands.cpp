@@ -174,12 +174,12 @@ nlohmann::json toJson(const MapInfo& info) {
 }
 
 // Reports each member of problems that the command shows something of (all when members is
-// empty), naming the map: 4 for a missing member, 5 for one that is empty, does not decode or
-// cannot be read whole.
+// empty), and every member of a file cut short, naming the map: 4 for a missing member, 5 for
+// one that is empty, does not decode, cannot be read whole or is cut.
 void reportProblems(const std::string& path, const std::vector<MemberProblem>& problems,
                     std::span<const std::string_view> members, Report& report) {
     for (const MemberProblem& problem : problems) {
-        if (!members.empty() &&
+        if (!members.empty() && problem.fault != MemberFault::Cut &&
             std::find(members.begin(), members.end(), problem.member) == members.end()) {
             continue;
         }
@@ -204,6 +204,12 @@ void reportProblems(const std::string& path, const std::vector<MemberProblem>& p
                         translateFormat("'%1$s' : le membre '%2$s' ne peut pas être lu en entier "
                                         "(il est endommagé)",
                                         path, problem.member));
+            break;
+        case MemberFault::Cut:
+            report.fail(ExitReadFailed,
+                        translateFormat("'%1$s' est coupé : le membre '%2$s' ne peut pas être lu "
+                                        "(%3$s)",
+                                        path, problem.member, shownProblemDetail(problem.detail)));
             break;
         }
     }
@@ -303,12 +309,18 @@ int run(const PreviewOptions& options, std::ostream&, std::ostream& err) {
     if (!readMap(options.map, *image, summary, report)) {
         return report.exitCode();
     }
-    if (!options.custom) {
+    // A file cut short before its picture has none to show: no picture is made up for it. (A
+    // custom preview known to be absent is said so below.)
+    const bool noPicture = options.custom ? summary.custom == PictureState::Unreadable
+                                          : summary.minimap != PictureState::Shown;
+    if (summary.cut() && noPicture) {
+        report.fail(ExitReadFailed,
+                    translateFormat("'%1$s' est coupé et son image ne peut pas être lue : rien "
+                                    "n'est écrit",
+                                    options.map));
+    } else if (!options.custom) {
         writePicture(toPreviewImage(*image), options.map, options.out, report);
-        reportProblems(options.map, summary.problems, MinimapMembers, report);
-        return report.exitCode();
-    }
-    if (summary.customPreview) {
+    } else if (summary.customPreview) {
         // Opaque, as the game shows it: many previews carry an alpha of 0 throughout.
         writePicture(*summary.customPreview, options.map, options.out, report);
     } else if (!summary.facts.customPreview) {
@@ -316,7 +328,10 @@ int run(const PreviewOptions& options, std::ostream&, std::ostream& err) {
                     translateFormat("'%1$s' n'a pas d'aperçu personnalisé (pas de membre '%2$s')",
                                     options.map, CustomPreviewMember));
     }
-    reportProblems(options.map, summary.problems, CustomPreviewMembers, report);
+    reportProblems(options.map, summary.problems,
+                   options.custom ? std::span<const std::string_view>(CustomPreviewMembers)
+                                  : std::span<const std::string_view>(MinimapMembers),
+                   report);
     return report.exitCode();
 }
 

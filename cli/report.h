@@ -16,7 +16,7 @@ enum ExitCode : int {
     ExitNotAnArchive = 3,     // the file is missing, unreadable, not a regular file, or no archive
     ExitMemberNotFound = 4,   // the archive has no such member (or no "(listfile)")
     ExitReadFailed = 5,       // a member is there but cannot be read whole, does not decode, or is
-                              // empty
+                              // empty; or the file is cut short before a member
     ExitCannotWrite = 6,      // the output file (or standard output) cannot be written
     ExitFolderUnreadable = 7, // the folder cannot be entered or listed
     ExitCatalogueFailed = 8,  // the catalogue cannot be opened, read or written
@@ -27,8 +27,8 @@ enum ExitCode : int {
 inline constexpr const char* ExitCodesHelp = translatableText(
     "Codes de sortie : 0 fait, 1 aucune carte trouvée (search, find), 2 usage, 3 pas une archive "
     "(ou le fichier ne peut pas être ouvert, ou n'est pas un fichier ordinaire), 4 pas de tel "
-    "membre, 5 un membre est endommagé ou vide (ne peut pas être lu en entier, ne se décode pas ou "
-    "n'a aucun octet), 6 la sortie ne "
+    "membre, 5 un membre est endommagé, coupé ou vide (ne peut pas être lu en entier, le fichier "
+    "s'arrête avant lui, ne se décode pas ou n'a aucun octet), 6 la sortie ne "
     "peut pas être écrite, 7 le dossier ne peut pas être lu, 8 le catalogue ne peut pas servir, 9 "
     "le jeu ne peut pas être lancé (play). "
     "Sur plusieurs cartes, le code le plus élevé qu'une carte a donné.");

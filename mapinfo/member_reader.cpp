@@ -11,13 +11,17 @@ std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t
     MemberState& fared = state != nullptr ? *state : ignored;
     ArchiveFile* file = nullptr;
     if (!openFileInArchive(&archive, name, &file)) {
-        fared = getLastError() == ErrorFileInvalid ? MemberState::Damaged : MemberState::Absent;
+        const CutFailure cut = lastCutFailure();
+        fared = cut == CutFailure::HashTable         ? MemberState::Unreached
+                : cut == CutFailure::Member          ? MemberState::Cut
+                : getLastError() == ErrorFileInvalid ? MemberState::Damaged
+                                                     : MemberState::Absent;
         return std::nullopt;
     }
     const uint32_t size = getFileSize(file, nullptr);
     if (size > MaxMemberSize) {
+        fared = blockEntryPastEnd(file) ? MemberState::Cut : MemberState::Damaged;
         closeFile(file);
-        fared = MemberState::Damaged;
         return std::nullopt;
     }
     MemberBlock block;
@@ -26,8 +30,9 @@ std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t
     // An empty member is read whole without a read: there may be no buffer to read into.
     block.readSucceeded =
         size == 0 || readFile(file, block.bytes.data(), 0xFFFFFFFF, &block.count, nullptr);
+    const bool cut = !block.readSucceeded && lastCutFailure() == CutFailure::Member;
     closeFile(file);
-    fared = block.whole() ? MemberState::Whole : MemberState::Damaged;
+    fared = block.whole() ? MemberState::Whole : cut ? MemberState::Cut : MemberState::Damaged;
     return block;
 }
 

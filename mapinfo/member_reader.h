@@ -23,9 +23,16 @@ struct MemberBlock {
     bool whole() const { return readSucceeded && count + spareZeros == bytes.size(); }
 };
 
-// How a member fared: absent, or there but not readable whole (its entry unusable, larger than
-// MaxMemberSize, or its read failing or coming back short), or read whole.
-enum class MemberState { Absent, Damaged, Whole };
+// How a member fared.
+enum class MemberState {
+    Absent,    // no such member
+    Unreached, // not found, but its search went through hash-table slots past the end of the
+               // file: the file may be cut short before it
+    Damaged,   // there, but not readable whole: its entry unusable, larger than MaxMemberSize,
+               // or its read failing or coming back short
+    Cut,       // there, but its block entry or its data lie past the end of the file
+    Whole,     // read whole
+};
 
 // What is wrong with a member of a map.
 enum class MemberFault {
@@ -35,6 +42,8 @@ enum class MemberFault {
     Undecodable, // a picture read whole that is no picture of its kind: it does not decode
     Unreadable,  // it cannot be read whole: its entry is unusable, it is too large, or its read
                  // fails or comes back short
+    Cut,         // the archive file ends before it: its entry or data lie past the end, or (for
+                 // "war3map.w3i", which must be there) the hash table that would find it does
 };
 
 // Opens the member name of archive (the other open archives are not looked into), reads it whole

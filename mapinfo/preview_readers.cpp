@@ -22,7 +22,8 @@ template <typename Read> std::optional<PreviewImage> withArchive(const char* map
 } // namespace
 
 PictureState pictureState(MemberState state, size_t memberSize, bool decoded) {
-    if (state == MemberState::Absent || (state == MemberState::Whole && memberSize == 0)) {
+    if (state == MemberState::Absent || state == MemberState::Unreached ||
+        (state == MemberState::Whole && memberSize == 0)) {
         return PictureState::Absent;
     }
     return state == MemberState::Whole && decoded ? PictureState::Shown : PictureState::Unreadable;
@@ -43,6 +44,7 @@ std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberStat
     }
     if (fault != nullptr) {
         *fault = fared == MemberState::Damaged           ? std::optional(MemberFault::Unreadable)
+                 : fared == MemberState::Cut             ? std::optional(MemberFault::Cut)
                  : empty                                 ? std::optional(MemberFault::Empty)
                  : fared == MemberState::Whole && !image ? std::optional(MemberFault::Undecodable)
                                                          : std::nullopt;

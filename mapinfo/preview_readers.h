@@ -26,16 +26,16 @@ std::optional<PreviewImage> readMinimapPreview(const char* mapPath);
 // decodable. *state, when given, receives how the member fared; a member read whole that does
 // not decode is Damaged. *picture, when given, receives how the picture fared (pictureState).
 // *fault, when given, receives what is wrong with a member that is there but gives no picture:
-// Empty (0 bytes), Undecodable (no TGA picture) or Unreadable (not read whole); none when it is
-// absent or decoded.
+// Empty (0 bytes), Undecodable (no TGA picture), Unreadable (not read whole) or Cut (its entry or
+// data lie past the end of the file); none when it is absent (or Unreached) or decoded.
 std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state = nullptr,
                                                     PictureState* picture = nullptr,
                                                     std::optional<MemberFault>* fault = nullptr);
 
 // How a picture member fared: its MemberState, the member's size in bytes (0 when it could not
-// be opened) and whether its picture decoded. Absent when there is no such member or it was
-// read whole and holds no byte; Unreadable when it is there but not read whole, or read whole
-// and not decoded; Shown otherwise.
+// be opened) and whether its picture decoded. Absent when there is no such member (Absent or
+// Unreached) or it was read whole and holds no byte; Unreadable when it is there but not read
+// whole (Damaged or Cut), or read whole and not decoded; Shown otherwise.
 PictureState pictureState(MemberState state, size_t memberSize, bool decoded);
 
 // A minimap image as a picture: the blue, green, red order turned round, alpha 255.

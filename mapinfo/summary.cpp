@@ -9,6 +9,7 @@
 #include "mapinfo/trigger_strings.h"
 #include "platform/i18n.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,6 +52,11 @@ constexpr DetailText DetailTexts[] = {
     {NoTgaPictureDetail, translatableText("pas une image TGA")},
     {NoJpegStreamProblem, translatableText("aucun flux JPEG ne tient dans le membre")},
     {PictureTooLargeProblem, translatableText("l'image ne tient pas dans 256 x 256 pixels")},
+    {MemberPastEndDetail,
+     translatableText("son entrée ou ses données dépassent la fin du fichier")},
+    {HashTablePastEndDetail,
+     translatableText(
+         "il n'est pas dans la partie de la table de hachage que le fichier contient")},
 };
 
 // What a member's absence or emptiness says of a map.
@@ -72,6 +78,10 @@ std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, cons
     }
     if (state == MemberState::Damaged) {
         summary.problems.push_back({name, MemberFault::Unreadable, UnreadableMemberDetail});
+    } else if (state == MemberState::Cut) {
+        summary.problems.push_back({name, MemberFault::Cut, MemberPastEndDetail});
+    } else if (state == MemberState::Unreached && need == MemberNeed::Required) {
+        summary.problems.push_back({name, MemberFault::Cut, HashTablePastEndDetail});
     } else if (state == MemberState::Absent && need == MemberNeed::Required) {
         summary.problems.push_back({name, MemberFault::Missing, "absent"});
     } else if (state == MemberState::Whole && block->count == 0 && need != MemberNeed::Optional) {
@@ -80,7 +90,8 @@ std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, cons
     return block;
 }
 
-void readPreview(Archive& archive, MapSummary& summary, MinimapImage& image) {
+// Reads the minimap into image; answers how the member fared.
+MemberState readPreview(Archive& archive, MapSummary& summary, MinimapImage& image) {
     MemberState state = MemberState::Absent;
     std::optional<MemberBlock> preview =
         readNoted(archive, summary, MinimapMember, 0, MemberNeed::Picture, &state);
@@ -95,27 +106,30 @@ void readPreview(Archive& archive, MapSummary& summary, MinimapImage& image) {
         }
     }
     summary.minimap = pictureState(state, preview ? preview->bytes.size() : 0, decoded);
+    return state;
 }
 
-void readCustomPreviewInto(Archive& archive, MapSummary& summary) {
+// Reads the custom preview into the summary; answers how the member fared.
+MemberState readCustomPreviewInto(Archive& archive, MapSummary& summary) {
     MemberState state = MemberState::Absent;
     std::optional<MemberFault> fault;
     summary.customPreview = readCustomPreviewMember(archive, &state, &summary.custom, &fault);
-    summary.facts.customPreview = state != MemberState::Absent;
-    if (!fault) {
-        return;
+    summary.facts.customPreview = state != MemberState::Absent && state != MemberState::Unreached;
+    if (fault) {
+        const char* detail = *fault == MemberFault::Empty         ? EmptyDetail
+                             : *fault == MemberFault::Undecodable ? NoTgaPictureDetail
+                             : *fault == MemberFault::Cut         ? MemberPastEndDetail
+                                                                  : UnreadableMemberDetail;
+        summary.problems.push_back({CustomPreviewMember, *fault, detail});
     }
-    const char* detail = *fault == MemberFault::Empty         ? EmptyDetail
-                         : *fault == MemberFault::Undecodable ? NoTgaPictureDetail
-                                                              : UnreadableMemberDetail;
-    summary.problems.push_back({CustomPreviewMember, *fault, detail});
+    return state;
 }
 
 // The members of archive, read in the window's order: preview, trigger strings,
 // texts, start locations; then the custom preview.
 void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
                  const InfoTextPrefixes& prefixes, StartMarkers markers) {
-    readPreview(archive, summary, image);
+    const MemberState minimap = readPreview(archive, summary, image);
     std::optional<MemberBlock> wts =
         readNoted(archive, summary, TriggerStringsMember, 1, MemberNeed::Optional);
     std::optional<TriggerStrings> strings;
@@ -136,7 +150,16 @@ void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
                                      ? drawStartMarkers(mmp->bytes, image)
                                      : readStartLocations(mmp->bytes);
     }
-    readCustomPreviewInto(archive, summary);
+    const MemberState custom = readCustomPreviewInto(archive, summary);
+    // In a cut file, a picture not found may lie in the part that is missing.
+    if (summary.cut()) {
+        if (minimap == MemberState::Unreached) {
+            summary.minimap = PictureState::Unreadable;
+        }
+        if (custom == MemberState::Unreached) {
+            summary.custom = PictureState::Unreadable;
+        }
+    }
 }
 
 } // namespace
@@ -153,6 +176,12 @@ MapSummary readMapSummary(const char* mapPath, MinimapImage& image,
         showTexts(summary, InfoTexts::unknown(), nullptr, prefixes);
     }
     return summary;
+}
+
+bool MapSummary::cut() const {
+    return std::any_of(problems.begin(), problems.end(), [](const MemberProblem& problem) {
+        return problem.fault == MemberFault::Cut;
+    });
 }
 
 std::string shownProblemDetail(std::string_view detail) {

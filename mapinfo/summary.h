@@ -29,6 +29,11 @@ struct MemberProblem {
 
 // The detail of a member that cannot be read whole.
 inline constexpr const char* UnreadableMemberDetail = "cannot be read whole";
+// The details of a member the archive file ends before (MemberFault::Cut): its entry or data lie
+// past the end, or the part of the hash table that would find it does.
+inline constexpr const char* MemberPastEndDetail = "its entry or data lie past the end of the file";
+inline constexpr const char* HashTablePastEndDetail =
+    "not found in the part of the hash table within the file";
 
 // A problem's detail in the language in use: the reader's own details translated, a decoder's
 // message (the JPEG library's) as it came.
@@ -54,6 +59,11 @@ struct MapSummary {
     // In reading order: "war3mapMap.blp", "war3map.wts", "war3map.w3i", "war3map.mmp",
     // "war3mapPreview.tga". Empty when every member there was read whole and decoded.
     std::vector<MemberProblem> problems;
+
+    // The archive file is cut short: a member it reads lies past its end, or "war3map.w3i" was
+    // not found in the part of the hash table within it. A picture then not found there is
+    // Unreadable, not Absent.
+    bool cut() const;
 };
 
 // Whether readMapSummary draws the start markers into the image (drawStartMarkers) or leaves

@@ -41,8 +41,8 @@ std::optional<PreviewImage> none(std::string* reason, std::string why) {
 }
 
 // The minimap with its start markers, as the window shows it. None when either member is
-// there but damaged (not read whole, or a minimap that does not decode cleanly), and when
-// nothing is drawn at all (no minimap and no marker).
+// there but damaged (not read whole, cut, or a minimap that does not decode cleanly), and when
+// nothing is drawn at all (no minimap and no marker, or none found in a file cut short).
 std::optional<PreviewImage> readMinimapPicture(Archive& archive, std::string* reason) {
     MemberState blpState = MemberState::Absent;
     MemberState mmpState = MemberState::Absent;
@@ -57,6 +57,14 @@ std::optional<PreviewImage> readMinimapPicture(Archive& archive, std::string* re
             reason,
             translate("ses positions de départ (war3map.mmp) ne peuvent pas être lues en entier"));
     }
+    if (blpState == MemberState::Cut) {
+        return none(reason, translate("le fichier est coupé : il s'arrête avant les données de sa "
+                                      "minicarte (war3mapMap.blp)"));
+    }
+    if (mmpState == MemberState::Cut) {
+        return none(reason, translate("le fichier est coupé : il s'arrête avant les données de ses "
+                                      "positions de départ (war3map.mmp)"));
+    }
     if (blp && blp->count == 0) {
         return none(reason, translate("sa minicarte (war3mapMap.blp) est vide (0 octet)"));
     }
@@ -68,10 +76,17 @@ std::optional<PreviewImage> readMinimapPicture(Archive& archive, std::string* re
         drawStartMarkers(mmp->bytes, *image);
     }
     if (isBlack(*image)) {
-        return none(reason, blp ? translate("sa minicarte est entièrement noire et elle n'a aucune "
-                                            "position de départ")
-                                : translate("elle n'a ni minicarte ni position de départ : ce "
-                                            "n'est pas une carte"));
+        if (blp) {
+            return none(reason, translate("sa minicarte est entièrement noire et elle n'a aucune "
+                                          "position de départ"));
+        }
+        if (blpState == MemberState::Unreached || mmpState == MemberState::Unreached) {
+            return none(reason, translate("le fichier est coupé : ni minicarte ni position de "
+                                          "départ ne se trouvent dans la partie de sa table de "
+                                          "hachage qu'il contient"));
+        }
+        return none(reason, translate("elle n'a ni minicarte ni position de départ : ce n'est pas "
+                                      "une carte"));
     }
     return toPreviewImage(*image);
 }
@@ -116,6 +131,11 @@ std::optional<PreviewImage> readPicture(Archive& archive, std::string* reason) {
     case MemberFault::Empty:
         *reason = translateFormat("son aperçu personnalisé (war3mapPreview.tga) est vide (0 "
                                   "octet), et %1$s",
+                                  *reason);
+        break;
+    case MemberFault::Cut:
+        *reason = translateFormat("les données de son aperçu personnalisé (war3mapPreview.tga) "
+                                  "dépassent la fin du fichier, et %1$s",
                                   *reason);
         break;
     case MemberFault::Undecodable:

@@ -1,8 +1,10 @@
 #include "app/map_summary.h"
 #include "platform/profile.h"
 #include "tests/mapinfo/map_fixture.h"
+#include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/fake_window_system.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
@@ -278,6 +280,23 @@ TEST_F(Summary, APictureNotShownIsAbsentOrUnreadable) {
         // The start markers are there whatever became of the minimap.
         EXPECT_EQ(window.startMarkers.size(), 1u);
     }
+}
+
+// A map file cut short before its tables has pictures that cannot be read, not absent ones.
+TEST_F(Summary, AMapCutShortShowsItsPicturesUnreadable) {
+    MapContents map = test::sampleMap("Cut");
+    map.preview = test::buildBlp(test::encodeJpeg4(test::knownPicture(), 256, 256));
+    map.customPreview = test::buildTga(customPicture(), 256, 256, {24, true, false});
+    const auto path = test::writeMap(folder.path(), "cut.w3x", map);
+    std::string bytes = test::readFile(path);
+    const size_t tables = // the cut at the hash table
+        test::cutLengths(test::Bytes(bytes.begin(), bytes.end()))[2].length;
+    test::writeFile(path, bytes.substr(0, tables));
+
+    loadMapSummary(context(), "cut.w3x");
+    EXPECT_EQ(window.minimapNote, "Aperçu illisible");
+    EXPECT_EQ(window.customPreviewNote, "Aperçu illisible");
+    EXPECT_TRUE(text(IdMapFacts).ends_with("Aperçu personnalisé : illisible")) << text(IdMapFacts);
 }
 
 // Each member that is there but cannot be used, and a missing "war3map.w3i", is named with what

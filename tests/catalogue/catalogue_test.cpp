@@ -869,7 +869,8 @@ TEST(CatalogueProblems, ALineKeepsWhatIsWrong) {
           MemberProblem{"war3mapMap.blp", MemberFault::Empty, "0 bytes"},
           MemberProblem{"war3mapMap.blp", MemberFault::Undecodable,
                         "Not a JPEG file: starts with 0x11 0x11"},
-          MemberProblem{"war3map.wts", MemberFault::Unreadable, "cannot be read whole"}}) {
+          MemberProblem{"war3map.wts", MemberFault::Unreadable, "cannot be read whole"},
+          MemberProblem{"war3map.w3i", MemberFault::Cut, HashTablePastEndDetail}}) {
         const MemberProblem back = problemOfLine(problemLine(problem));
         EXPECT_EQ(back.member, problem.member);
         EXPECT_EQ(back.fault, problem.fault) << problemLine(problem);

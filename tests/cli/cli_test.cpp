@@ -682,6 +682,53 @@ TEST_F(MapTruthTest, EachFailureHasItsOwnCodeAndSpecialFilesAnswerAtOnce) {
     EXPECT_THAT(search.out, HasSubstr("full.w3x"));
 }
 
+// Cuts the map at each of cutLengths and checks what the map commands make of it: it is damaged,
+// not empty. info exits 5 with "war3map.w3i" cut (JSON "cut") and shows what it could still
+// read (the maximum of players, from the file's own header); preview, of the minimap or of the
+// custom preview, writes nothing and exits 5 (a custom preview the hash table shows absent is
+// said to be so).
+void expectEachCutSaysSo(const fs::path& map, const fs::path& folder) {
+    const std::string whole = readFile(map);
+    for (const CutLength& cut : cutLengths(Bytes(whole.begin(), whole.end()))) {
+        SCOPED_TRACE(map.filename().string() + " cut " + cut.what);
+        const fs::path path = folder / "cut.w3x";
+        writeFile(path, whole.substr(0, cut.length));
+        const CliRun info = run(cli::InfoOptions{{path.string()}, true, ""});
+        EXPECT_EQ(info.exitCode, 5) << info.err;
+        EXPECT_THAT(info.err, HasSubstr("est coupé : le membre 'war3map.w3i'"));
+        const nlohmann::json shown = nlohmann::json::parse(info.out).at(0);
+        bool infoCut = false;
+        for (const nlohmann::json& problem : shown["problems"]) {
+            infoCut =
+                infoCut || (problem["member"] == "war3map.w3i" && problem["problem"] == "cut");
+        }
+        EXPECT_TRUE(infoCut) << shown["problems"].dump();
+        EXPECT_GT(shown["maxPlayers"].get<int>(), 0);
+        for (const bool custom : {false, true}) {
+            const fs::path out = folder / "cut.png";
+            const CliRun preview = run(cli::PreviewOptions{path.string(), out.string(), custom});
+            EXPECT_EQ(preview.exitCode, 5) << custom << preview.err;
+            EXPECT_THAT(preview.err, HasSubstr(custom ? "est coupé" : "rien n'est écrit"));
+            EXPECT_FALSE(fs::exists(out)) << custom;
+        }
+    }
+}
+
+TEST_F(MapTruthTest, AMapCutShortIsDamagedNotEmpty) {
+    expectEachCutSaysSo(maps / "full.w3x", folder.path());
+}
+
+TEST(RealMapsCli, EveryRealMapCutShortIsDamagedNotEmpty) {
+    const std::vector<fs::path> files = sharedMapFiles();
+    if (files.empty()) {
+        GTEST_SKIP() << "no real maps";
+    }
+    TempDir folder;
+    for (const fs::path& file : files) {
+        expectEachCutSaysSo(file, folder.path());
+    }
+}
+
 TEST(RealMapsCli, InfoAndPreviewReadEveryRealMapWhole) {
     const std::vector<fs::path> files = sharedMapFiles();
     if (files.empty()) {

@@ -240,6 +240,24 @@ std::optional<Bytes> readWholeMember(const std::filesystem::path& path, const st
     return content;
 }
 
+std::vector<CutLength> cutLengths(const Bytes& file) {
+    size_t offset = 0;
+    while (offset + HeaderLength <= file.size() && !isArchiveMagic(file.data() + offset)) {
+        offset += HeaderStep;
+    }
+    if (offset + HeaderLength > file.size()) {
+        throw std::invalid_argument("no archive header");
+    }
+    const ArchiveHeader header = decodeArchiveHeader(file.data() + offset);
+    const size_t hashTable = offset + header.hashTablePos;
+    return {{"a little past the header and the tables' size",
+             offset + size_t{header.hashTableCount + header.blockTableCount} * 16 + 100},
+            {"half the file", file.size() / 2},
+            {"at the hash table", hashTable},
+            {"in the hash table", hashTable + size_t{header.hashTableCount} * 8},
+            {"at the block table", offset + header.blockTablePos}};
+}
+
 void ArchiveTest::TearDown() {
     shutdownArchiveLibrary();
 }

@@ -94,6 +94,16 @@ std::filesystem::path writeArchiveFile(const std::filesystem::path& folder, cons
 // any step fails (the archive is closed all the same).
 std::optional<Bytes> readWholeMember(const std::filesystem::path& path, const std::string& member);
 
+// Where a map file is cut short in tests, each length named for what it loses: a length a
+// little past the header and the tables' size (so that it still opens as an archive), half the
+// file, the hash table's start (both tables lost), its middle, and the block table's start (the
+// hash table kept whole).
+struct CutLength {
+    std::string what;
+    size_t length;
+};
+std::vector<CutLength> cutLengths(const Bytes& file);
+
 // Base of the archive reader's tests: a fresh temporary folder per test, and every archive
 // and file a test leaves open is closed after it, so tests never see each other's handles.
 class ArchiveTest : public ::testing::Test {

@@ -339,6 +339,27 @@ TEST(ThumbnailerTest, RealMapsShowTheirMinimapWithTheStartMarkers) {
     }
 }
 
+TEST(ThumbnailerTest, RealMapsCutShortGetNoThumbnailAndSaySo) {
+    const auto maps = sharedMapFiles();
+    if (maps.empty()) {
+        GTEST_SKIP() << "no real maps";
+    }
+    TempDir in;
+    TempDir out;
+    for (const fs::path& map : maps) {
+        const std::string whole = readFile(map);
+        for (const CutLength& cut : cutLengths(Bytes(whole.begin(), whole.end()))) {
+            SCOPED_TRACE(map.filename().string() + " cut " + cut.what);
+            writeFile(in.path() / "cut.w3x", whole.substr(0, cut.length));
+            const ThumbnailerRun run =
+                runAsEntrySays("128", (in.path() / "cut.w3x").string(), out.path() / "t.png");
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            EXPECT_NE(run.err.find("le fichier est coupé"), std::string::npos) << run.err;
+            EXPECT_TRUE(filesIn(out.path()).empty()) << "output written";
+        }
+    }
+}
+
 TEST(ThumbnailerTest, AFileUriWithEscapesNamesTheMap) {
     TempDir folder;
     const fs::path map =
@@ -400,7 +421,7 @@ TEST(ThumbnailerTest, WhatIsNoReadableMapGetsNoOutputAndAnswersAtOnce) {
              return writeArchiveFile(folder, "cut.w3x", Bytes(map.begin(), map.begin() + 600))
                  .string();
          },
-         "ni minicarte"},
+         "le fichier est coupé : ni minicarte"},
         {"an archive without minimap or start locations",
          [](const fs::path& folder) {
              ArchiveBuilder builder;
