@@ -2,9 +2,9 @@
 // catalogued maps that match words and filters), tag, untag and rate (a map's tags and rating,
 // kept with its content), dupes (files with one content, versions of one map).
 
-#include "app/catalogue_view.h"
-#include "app/fact_names.h"
-#include "app/startup.h"
+#include "shell/catalogue_view.h"
+#include "shell/fact_names.h"
+#include "shell/startup.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/indexer.h"

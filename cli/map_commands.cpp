@@ -2,11 +2,11 @@
 // the texts, preview and start locations, loadMapComment for the comment, entryMatches for the
 // search, and sortEntries for the order of a folder.
 
-#include "app/comments.h"
-#include "app/fact_names.h"
-#include "app/folder_pane.h"
-#include "app/map_search.h"
-#include "app/map_summary.h"
+#include "shell/comments.h"
+#include "shell/fact_names.h"
+#include "shell/folder_pane.h"
+#include "shell/map_search.h"
+#include "shell/map_summary.h"
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/map_columns.h"
 #include "cli/command_line.h"

@@ -2,7 +2,7 @@
 # folders of their own layer and of the layers below it (README, "Layers"), so that an include
 # pointing up the line fails to compile.
 #
-# Each layer's folders, its own first. "app/" is app/ without its subfolder gui/, the Qt window,
+# Each layer's folders, its own first. "shell/" is shell/ without its subfolder qt/, the Qt window,
 # which is a layer above it.
 set(TOLVANE_LAYER_platform platform)
 set(TOLVANE_LAYER_compress compress ${TOLVANE_LAYER_platform})
@@ -10,12 +10,12 @@ set(TOLVANE_LAYER_archive archive ${TOLVANE_LAYER_compress})
 set(TOLVANE_LAYER_mapinfo mapinfo ${TOLVANE_LAYER_archive})
 set(TOLVANE_LAYER_catalogue catalogue ${TOLVANE_LAYER_mapinfo})
 set(TOLVANE_LAYER_play play ${TOLVANE_LAYER_platform})
-set(TOLVANE_LAYER_app app/ ${TOLVANE_LAYER_play} ${TOLVANE_LAYER_catalogue})
-set(TOLVANE_LAYER_gui app ${TOLVANE_LAYER_play} ${TOLVANE_LAYER_catalogue})
+set(TOLVANE_LAYER_shell shell/ ${TOLVANE_LAYER_play} ${TOLVANE_LAYER_catalogue})
+set(TOLVANE_LAYER_gui shell ${TOLVANE_LAYER_play} ${TOLVANE_LAYER_catalogue})
 set(TOLVANE_LAYER_cmdline cmdline ${TOLVANE_LAYER_platform})
 # The programs stand on every layer but the window.
-set(TOLVANE_LAYER_cli cli cmdline ${TOLVANE_LAYER_app})
-set(TOLVANE_LAYER_thumbnailer thumbnailer cmdline ${TOLVANE_LAYER_app})
+set(TOLVANE_LAYER_cli cli cmdline ${TOLVANE_LAYER_shell})
+set(TOLVANE_LAYER_thumbnailer thumbnailer cmdline ${TOLVANE_LAYER_shell})
 
 # tolvane_layer(TARGET LAYER): TARGET's sources see the folders of LAYER. They are linked into
 # a folder of the build tree, layers/TARGET/, which is the target's one include folder of the

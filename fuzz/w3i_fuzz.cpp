@@ -2,7 +2,7 @@
 // + 1), then the "war3map.wts" member (the rest). The texts are walked, resolved through the
 // trigger strings and shown as the summary shows them, with and without the trigger strings.
 
-#include "app/map_summary.h"
+#include "shell/map_summary.h"
 #include "fuzz/fuzz_input.h"
 #include "mapinfo/info_texts.h"
 #include "mapinfo/map_text.h"

@@ -16,7 +16,7 @@
 namespace tolvane {
 
 // The text shown in front of each of the seven texts, indexed by InfoText; it counts in the
-// text's length limit. The window's labels live with the window (app/map_summary.h).
+// text's length limit. The window's labels live with the window (shell/map_summary.h).
 using InfoTextPrefixes = std::array<std::string_view, InfoTextCount>;
 
 // A member of a map that could not be used.

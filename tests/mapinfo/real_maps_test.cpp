@@ -1,4 +1,4 @@
-#include "app/map_summary.h"
+#include "shell/map_summary.h"
 #include "mapinfo/summary.h"
 #include "tests/support/test_paths.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windowsystem.h"
+#include "shell/windowsystem.h"
 
 #include <cstdint>
 #include <deque>

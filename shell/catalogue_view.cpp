@@ -1,0 +1,218 @@
+#include "shell/catalogue_view.h"
+
+#include "shell/fact_names.h"
+#include "shell/folder_pane.h"
+#include "mapinfo/map_facts.h"
+#include "mapinfo/map_text.h"
+#include "platform/filesystem.h"
+#include "platform/i18n.h"
+#include "platform/path_steps.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace tolvane {
+namespace {
+
+constexpr std::array<CatalogueColumnInfo, CatalogueColumnCount> Columns = {{
+    {translatableText("Nom"), CatalogueSort::Name, false},
+    {translatableText("Fichier"), CatalogueSort::FileName, false},
+    {translatableText("Auteur"), CatalogueSort::Author, false},
+    {translatableText("Joueurs"), CatalogueSort::Players, false},
+    {translatableText("Taille"), CatalogueSort::PlayableArea, false},
+    {translatableText("Décor"), CatalogueSort::Tileset, false},
+    {translatableText("Format"), CatalogueSort::FormatVersion, false},
+    {translatableText("Copies"), CatalogueSort::Copies, false},
+    {translatableText("Problèmes"), CatalogueSort::Problems, false},
+    {translatableText("Note"), CatalogueSort::Rating, true},
+    {translatableText("Étiquettes"), CatalogueSort::Tags, true},
+    {translatableText("Dossier"), CatalogueSort::Folder, false},
+}};
+
+// The most players a map can have.
+constexpr uint32_t MostPlayers = 24;
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A number of players, digits only, 1 to MostPlayers.
+std::optional<uint32_t> playersNumber(std::string_view text) {
+    text = trimmed(text);
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 ||
+        value > MostPlayers) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+const CatalogueColumnInfo& columnInfo(CatalogueColumn column) {
+    return Columns[static_cast<size_t>(column)];
+}
+
+std::optional<PlayersRange> parsePlayersFilter(std::string_view text) {
+    text = trimmed(text);
+    if (text.empty()) {
+        return PlayersRange{};
+    }
+    if (text.ends_with('+')) {
+        const std::optional<uint32_t> min = playersNumber(text.substr(0, text.size() - 1));
+        return min ? std::optional(PlayersRange{min, std::nullopt}) : std::nullopt;
+    }
+    const size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        const std::optional<uint32_t> exactly = playersNumber(text);
+        return exactly ? std::optional(PlayersRange{exactly, exactly}) : std::nullopt;
+    }
+    const std::optional<uint32_t> min = playersNumber(text.substr(0, dash));
+    const std::optional<uint32_t> max = playersNumber(text.substr(dash + 1));
+    if (!min || !max || *max < *min) {
+        return std::nullopt;
+    }
+    return PlayersRange{min, max};
+}
+
+CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters) {
+    CatalogueQuery query;
+    query.text = filters.text;
+    query.minPlayers = filters.players.min;
+    query.maxPlayers = filters.players.max;
+    query.tileset = filters.tileset;
+    query.tag = filters.tag;
+    query.copiesOnly = filters.copiesOnly;
+    query.problemsOnly = filters.problemsOnly;
+    query.sort =
+        filters.sortColumn ? columnInfo(*filters.sortColumn).sort : CatalogueSort::Relevance;
+    query.descending = filters.descending;
+    return query;
+}
+
+std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
+    switch (column) {
+    case CatalogueColumn::Name:
+        return row.facts.texts[InfoMapName];
+    case CatalogueColumn::FileName:
+        return row.fileName;
+    case CatalogueColumn::Author:
+        return row.facts.texts[InfoAuthor];
+    case CatalogueColumn::Players:
+        return row.facts.maxPlayers == 0 ? "" : std::to_string(row.facts.maxPlayers);
+    case CatalogueColumn::Size:
+        return row.facts.playableWidth == 0
+                   ? ""
+                   : playableSizeName(row.facts.playableWidth, row.facts.playableHeight);
+    case CatalogueColumn::Tileset: {
+        const std::string_view name =
+            row.facts.tileset.empty() ? "" : tilesetName(row.facts.tileset[0]);
+        return name.empty() ? toWellFormedUtf8(row.facts.tileset)
+                            : std::string(translate(name.data()));
+    }
+    case CatalogueColumn::Version:
+        return row.facts.formatVersion == 0 ? "" : formatVersionName(row.facts.formatVersion);
+    case CatalogueColumn::Copies:
+        return row.copies > 1 ? std::to_string(row.copies) : "";
+    case CatalogueColumn::Problems:
+        return row.facts.problems.empty()
+                   ? ""
+                   : translatePluralFormat("%1$s problème", "%1$s problèmes",
+                                           row.facts.problems.size(), row.facts.problems.size());
+    case CatalogueColumn::Rating: {
+        std::string stars;
+        for (int i = 0; i < row.rating; ++i) {
+            stars += "★";
+        }
+        return stars;
+    }
+    case CatalogueColumn::Tags: {
+        std::string tags;
+        for (const std::string& tag : row.tags) {
+            tags += (tags.empty() ? "" : "\n") + tag;
+        }
+        return tags;
+    }
+    case CatalogueColumn::Folder:
+        return toWellFormedUtf8(row.folder);
+    case CatalogueColumn::Count:
+        break;
+    }
+    return {};
+}
+
+std::vector<std::string> parseTags(std::string_view text) {
+    std::vector<std::string> tags;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::string_view tag = trimmed(text.substr(0, end));
+        if (!tag.empty()) {
+            tags.emplace_back(tag);
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return tags;
+}
+
+std::string catalogueCountText(int64_t matches, int64_t total) {
+    return translatePluralFormat("%1$s carte sur %2$s", "%1$s cartes sur %2$s",
+                                 static_cast<uint64_t>(matches), matches, total);
+}
+
+std::string indexReportText(const IndexReport& report) {
+    std::string text =
+        translatePluralFormat("%1$s carte lue", "%1$s cartes lues", report.read, report.read) +
+        ", " +
+        translatePluralFormat("%1$s inchangée", "%1$s inchangées", report.unchanged,
+                              report.unchanged) +
+        ", " +
+        translatePluralFormat("%1$s retirée", "%1$s retirées", report.removed, report.removed) +
+        ", " + translateFormat("%1$s avec problèmes", report.withProblems);
+    for (const std::string& folder : report.unreachable) {
+        text += " ; " + translateFormat("dossier illisible : %1$s", toWellFormedUtf8(folder));
+    }
+    return text;
+}
+
+std::string catalogueFailureText(const CatalogueError& error) {
+    switch (error.failure()) {
+    case CatalogueFailure::Busy:
+        return translate("le catalogue est occupé par une autre opération ; réessayez dans un "
+                         "instant");
+    case CatalogueFailure::ReadOnly:
+        return translate("le catalogue est en lecture seule");
+    case CatalogueFailure::Full:
+        return translate("le disque du catalogue est plein");
+    case CatalogueFailure::Other:
+        break;
+    }
+    // The catalogue's own message names the catalogue and the reason in the user's language.
+    return error.what();
+}
+
+bool revealMapInUpperPane(Shell shell, const std::string& path) {
+    const std::string folder = parentFolderOf(path);
+    if (folder.empty()) {
+        return false;
+    }
+    const std::string name = lastPathStep(path);
+    const std::optional<FolderLocation> location = locateFolder(folder);
+    if (!location) {
+        return false;
+    }
+    listFolder(shell, IdUpperList, location->path);
+    const std::vector<FolderEntry>& entries = shell.state.upperPane.entries;
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const FolderEntry& entry) { return entry.name == name; });
+    if (found != entries.end()) {
+        revealEntry(shell.window, IdUpperList, static_cast<int>(found - entries.begin()));
+    }
+    return true;
+}
+
+} // namespace tolvane

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "shell/shell_state.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/indexer.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+
+// The catalogue window's table, below the widgets: its columns, what each cell shows, the find
+// that the filter box, the filters and the sorted column make, and the window's French texts.
+
+enum class CatalogueColumn : int {
+    Name,
+    FileName,
+    Author,
+    Players,
+    Size,
+    Tileset,
+    Version,
+    Copies,
+    Problems,
+    Rating,
+    Tags,
+    Folder,
+    Count,
+};
+
+inline constexpr size_t CatalogueColumnCount = static_cast<size_t>(CatalogueColumn::Count);
+
+// What the window knows of a column: its French header, the order a click on it sorts by, and
+// whether the user edits its cells.
+struct CatalogueColumnInfo {
+    std::string_view title;
+    CatalogueSort sort;
+    bool editable;
+};
+
+const CatalogueColumnInfo& columnInfo(CatalogueColumn column);
+
+// The players filter: at least min and at most max, each when set.
+struct PlayersRange {
+    std::optional<uint32_t> min;
+    std::optional<uint32_t> max;
+};
+
+// The players filter as the user types it: "" (every map), "4", "2-4" or "8+", blanks
+// allowed around the numbers. Nothing for anything else, a number above 24 or a range whose
+// end is below its start.
+std::optional<PlayersRange> parsePlayersFilter(std::string_view text);
+
+// What the user set in the catalogue window.
+struct CatalogueFilters {
+    std::string text; // the filter box
+    PlayersRange players;
+    std::string tileset; // a letter, or empty for all
+    std::string tag;     // a tag, or empty for all
+    bool copiesOnly = false;
+    bool problemsOnly = false;
+    // The column whose header the user clicked; none means by relevance to the text (by name
+    // when there is none).
+    std::optional<CatalogueColumn> sortColumn;
+    bool descending = false;
+};
+
+// The find that shows every map of the filters, in the order of the sorted column.
+CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters);
+
+// What a cell shows: the texts as stored, players as a number, the playable size and the
+// tileset's French name and the format as the main window gives them, how many files share the
+// content (empty when only this one), how many problems the map has, the rating as stars, the
+// tags one per line (a tag may hold commas, never a line break), the folder as UTF-8. Unknown
+// facts show empty.
+std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column);
+
+// The tags typed into a cell: one per line, blanks around each trimmed, empty lines dropped;
+// commas belong to the tag.
+std::vector<std::string> parseTags(std::string_view text);
+
+// The status line: how many maps match of how many are catalogued, "1 carte sur 12" or
+// "3 cartes sur 12".
+std::string catalogueCountText(int64_t matches, int64_t total);
+
+// What an index run did, in French, each count with its plural: "1 carte lue, 0 inchangée,
+// 2 retirées, 1 avec problèmes".
+std::string indexReportText(const IndexReport& report);
+
+// Why the catalogue refused, in French, for a message: "le catalogue est occupé par une autre
+// opération", "le catalogue est en lecture seule", "le disque du catalogue est plein", or the
+// database's own words.
+std::string catalogueFailureText(const CatalogueError& error);
+
+// Lists the folder of the map file at path (a full path) in the upper pane and selects the map
+// there, which shows its summary. False, with nothing changed, when the folder cannot be
+// entered.
+bool revealMapInUpperPane(Shell shell, const std::string& path);
+
+} // namespace tolvane

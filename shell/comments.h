@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shell/shell_state.h"
+#include "catalogue/map_comments.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// A map's comment and its stored form are described in catalogue/map_comments.h, whose
+// storedComment gives the form the comment box's text is saved in.
+
+// The comment box's text in its stored form.
+std::string commentBoxForStorage(WindowSystem& window);
+
+// The map's stored comment as the comment box shows it: the value under mapName in the
+// section folder of the settings file (both matched byte for byte), "||" turned back into line
+// breaks; empty when none.
+std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
+                           const char* mapName);
+
+// Whether the stored comment of name in the section folder of the settings file (both matched
+// byte for byte), upper-cased in its stored form ("||" for line breaks), holds upperText.
+bool commentContains(const std::string& settingsPath, const std::string& folder,
+                     const std::string& name, std::string_view upperText);
+
+// The comment box's text in its stored form when the box belongs to the entry at place (it is
+// the map the window shows) and is not empty; nothing otherwise.
+std::optional<std::string> commentBoxOf(Shell shell, const EntryPath& place);
+
+// Stores the comment box for the entry selected in the upper pane (whichever pane is current),
+// or removes its comment when the box is empty; nothing is written without a selection. A
+// failure is reported. The upper pane's list view then takes the focus.
+void saveComment(Shell shell);
+
+// Saves the comment box for the map the window shows (shownMap) when the user has changed it
+// since it was shown, as saveComment would (an emptied box removes the comment); nothing
+// otherwise. Runs before the summary changes and before the window closes, so that a typed
+// comment is never dropped. A failure is reported.
+void keepEditedComment(Shell shell);
+
+// Removes the stored comment of the entry at place, and for a folder the comments of
+// everything beneath it. One atomic write of the settings file; false, errno telling why, when
+// it cannot be written (the file is then as it was).
+bool removeComments(const ShellState& state, const EntryPath& place, bool isFolder);
+
+// After an entry has moved from `from` to `to` (a rename or a move): its comment goes with it,
+// replaced by `replacement` when one is given; for a folder, so do the comments of everything
+// beneath it. One atomic write of the settings file; false, errno telling why, when it
+// cannot be written (the file is then as it was).
+bool carryComments(const ShellState& state, const EntryPath& from, const EntryPath& to,
+                   bool isFolder, const std::optional<std::string>& replacement);
+
+} // namespace tolvane

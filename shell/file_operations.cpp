@@ -1,0 +1,388 @@
+#include "shell/file_operations.h"
+
+#include "shell/catalogue_upkeep.h"
+#include "shell/comments.h"
+#include "shell/folder_pane.h"
+#include "shell/messages.h"
+#include "platform/filesystem.h"
+#include "platform/i18n.h"
+#include "platform/path_steps.h"
+#include "platform/trash.h"
+#include "platform/utf8.h"
+
+#include <cerrno>
+
+namespace tolvane {
+
+namespace {
+
+// The captions of the operations' message boxes.
+std::string_view newFolderCaption() {
+    return translate("Création dossier");
+}
+std::string_view renameCaption() {
+    return translate("Renommer");
+}
+std::string_view deleteCaption() {
+    return translate("Suppression");
+}
+std::string_view moveCaption() {
+    return translate("Déplacement");
+}
+
+// The file system has done its part; says so when the comments could not follow.
+void carryCommentsOrReport(Shell shell, const EntryPath& from, const EntryPath& to, bool isFolder,
+                           std::string_view caption) {
+    if (!carryComments(shell.state, from, to, isFolder, commentBoxOf(shell, from))) {
+        reportFailure(shell.window, caption,
+                      translateFormat("Le commentaire de « %1$s » n'a pas pu le suivre dans « %2$s "
+                                      "».",
+                                      displayName(from.name),
+                                      displayName(shell.state.settingsPath)),
+                      systemReason(errno));
+    }
+}
+
+// Where an entry of folder ends up when it is given the typed name: the typed name taken as it
+// stands, relative to the folder unless it is a full path; with "." and ".." steps resolved.
+EntryPath renamedPlace(const std::string& folder, const std::string& typedName) {
+    const std::string lexical = resolvePath(folder, typedName);
+    std::string parent = parentFolderOf(lexical);
+    if (const std::optional<FolderLocation> location = locateFolder(parent)) {
+        parent = location->path;
+    }
+    return EntryPath{parent, lastPathStep(lexical)};
+}
+
+// The move of a drop that counts (see dropOnLowerPane).
+void moveSelectedMapToLowerPane(Shell shell) {
+    ShellState& state = shell.state;
+    const int index = shell.window.listSelectedItem(IdUpperList);
+    const FolderEntry* entry = entryAt(state.upperPane, index);
+    if (entry == nullptr) {
+        return;
+    }
+    setCurrentPane(state, IdUpperList);
+    const EntryPath from{state.upperPane.folder, entry->name};
+    if (!checkPaneFolder(shell, state.upperPane, moveCaption()) ||
+        !checkPaneFolder(shell, state.lowerPane, moveCaption())) {
+        return;
+    }
+    rememberFolder(from.folder);
+    const EntryPath to{state.lowerPane.folder, from.name};
+    if (!moveEntry(pathInFolder(from.folder, from.name), pathInFolder(to.folder, to.name))) {
+        reportFailure(shell.window, moveCaption(),
+                      translateFormat("Impossible de déplacer « %1$s » vers « %2$s ».",
+                                      displayName(from.name), displayName(to.folder)),
+                      systemReason(errno));
+        return;
+    }
+    carryCommentsOrReport(shell, from, to, false, moveCaption());
+    if (state.upkeep != nullptr) {
+        state.upkeep->moved(pathInFolder(from.folder, from.name), pathInFolder(to.folder, to.name));
+    }
+    // Its comment has gone with it, the box's text when there was one: nothing is left to keep.
+    if (state.shownMap == from) {
+        state.shownMap.reset();
+    }
+    removeEntryAt(shell, state.upperPane, index);
+}
+
+// Whether a drop at the point would count: it lies inside the lower pane's list.
+bool dropCountsAt(Shell shell, Point clientPoint) {
+    return (shell.window.listHitTest(IdLowerList, clientPoint) & DropHitMask) != 0;
+}
+
+// Marks the lower pane's path line as the drop's destination, or takes the mark away: the
+// destination is the lower pane's own folder, never a folder row under the cursor.
+void showDropTarget(Shell shell, bool shown) {
+    if (shell.state.dropTargetShown != shown) {
+        shell.state.dropTargetShown = shown;
+        shell.window.showDropTarget(IdLowerPathLine, shown);
+    }
+}
+
+// Whether place is the entry at path or lies beneath it.
+bool isAtOrBeneath(const EntryPath& place, const std::string& path) {
+    const std::string placePath = pathInFolder(place.folder, place.name);
+    return placePath == path || isBeneathFolder(placePath, path);
+}
+
+// The entry of a deletion as it was when Delete was pressed: what the pane listed and what lay
+// on the disk under that name.
+struct PinnedEntry {
+    FolderPane* pane;
+    EntryPath place;
+    bool isFolder;      // as listed: a folder, or a link that leads to one
+    EntryStatus status; // the entry itself, a link not followed
+
+    // Whether the pane still shows it, in the same folder.
+    bool stillShown() const {
+        const int index = indexOfEntry(*pane, place.name);
+        return pane->folder == place.folder && index >= 0 &&
+               tolvane::isFolder(pane->entries[static_cast<size_t>(index)]) == isFolder;
+    }
+    std::string path() const { return pathInFolder(place.folder, place.name); }
+    // A folder (not a link to one): it goes with everything in it.
+    bool isWholeFolder() const { return status.kind == EntryKind::Folder; }
+};
+
+bool askYes(Shell shell, const std::string& question) {
+    return shell.window.messageBox(MainWindowToken, question, deleteCaption(),
+                                   MessageBoxKind::YesNoQuestion) == MessageBoxAnswer::Yes;
+}
+
+// The question before a deletion: it names the entry, and says what goes to the trash.
+std::string deleteQuestion(const PinnedEntry& entry) {
+    const std::string name = displayName(entry.place.name);
+    if (entry.isWholeFolder()) {
+        return translateFormat("Supprimer cet élément ?\nLe dossier « %1$s » et tout ce qu'il "
+                               "contient vont dans la corbeille.",
+                               name);
+    }
+    if (entry.status.kind == EntryKind::Link && entry.isFolder) {
+        return translateFormat("Supprimer cet élément ?\nLe lien « %1$s » va dans la corbeille ; "
+                               "le dossier vers lequel il mène reste en place avec son contenu.",
+                               name);
+    }
+    return translateFormat("Supprimer cet élément ?\n%1$s", name);
+}
+
+// Whether the disk still holds the very entry that was asked about. Says why when it does not,
+// and then nothing may be deleted.
+bool stillTheAskedEntry(Shell shell, const PinnedEntry& entry) {
+    const EntryStatus now = examineEntry(entry.path());
+    const int error = errno;
+    if (now == entry.status) {
+        return true;
+    }
+    const std::string name = displayName(entry.place.name);
+    if (now.kind == EntryKind::Missing) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Impossible de supprimer « %1$s ».", name),
+                      systemReason(error));
+    } else {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("« %1$s » a été remplacé depuis la question : rien n'a été "
+                                      "supprimé.",
+                                      name),
+                      {});
+    }
+    return false;
+}
+
+// Deletes the entry for good, once the user has agreed to it: a file, a link (never what it
+// leads to) or an empty folder.
+bool deleteForGood(Shell shell, const PinnedEntry& entry, const std::string& trashReason) {
+    if (!askYes(shell, translateFormat("« %1$s » ne peut pas aller dans la corbeille :\n%2$s\n\nLe "
+                                       "supprimer définitivement ?",
+                                       displayName(entry.place.name), trashReason)) ||
+        !entry.stillShown() || !stillTheAskedEntry(shell, entry)) {
+        return false;
+    }
+    if (entry.isWholeFolder() ? removeEmptyFolder(entry.path()) : deleteFile(entry.path())) {
+        return true;
+    }
+    reportFailure(
+        shell.window, deleteCaption(),
+        translateFormat("Impossible de supprimer « %1$s ».", displayName(entry.place.name)),
+        systemReason(errno));
+    return false;
+}
+
+// Puts the entry in the trash, a folder with everything in it. When no trash can take it, a
+// file, a link or an empty folder is deleted for good if the user agrees; a folder that holds
+// anything stays. Says why when the entry stays.
+bool deletePinnedEntry(Shell shell, const PinnedEntry& entry) {
+    const TrashResult trashed =
+        shell.state.trash != nullptr
+            ? shell.state.trash->moveToTrash(entry.path())
+            : TrashResult{TrashOutcome::NoTrash, translate("Aucune corbeille n'est disponible.")};
+    switch (trashed.outcome) {
+    case TrashOutcome::Moved:
+        return true;
+    case TrashOutcome::Missing:
+        reportFailure(
+            shell.window, deleteCaption(),
+            translateFormat("Impossible de supprimer « %1$s ».", displayName(entry.place.name)),
+            trashed.reason);
+        return false;
+    case TrashOutcome::NoTrash:
+        break;
+    }
+    if (entry.isWholeFolder() && !folderIsEmpty(entry.path())) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Le dossier « %1$s » ne peut pas aller dans la corbeille ; "
+                                      "il reste en place avec tout ce qu'il contient, car un "
+                                      "dossier qui n'est pas vide n'est jamais supprimé "
+                                      "définitivement.",
+                                      displayName(entry.place.name)),
+                      trashed.reason);
+        return false;
+    }
+    return deleteForGood(shell, entry, trashed.reason);
+}
+
+// The entry selected in the pane as the disk holds it; nothing, and the user told why, when it
+// is gone or no longer of the kind the pane lists.
+std::optional<PinnedEntry> pinSelectedEntry(Shell shell, FolderPane& pane,
+                                            const FolderEntry& selected) {
+    PinnedEntry entry{&pane, EntryPath{pane.folder, selected.name}, isFolder(selected), {}};
+    entry.status = examineEntry(entry.path());
+    const int error = errno;
+    const std::string name = displayName(entry.place.name);
+    if (entry.status.kind == EntryKind::Missing) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Impossible de supprimer « %1$s ».", name),
+                      systemReason(error));
+        return std::nullopt;
+    }
+    const bool listedRight = entry.status.kind == EntryKind::Link ||
+                             (entry.status.kind == EntryKind::Folder) == entry.isFolder;
+    if (!listedRight) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("« %1$s » n'est plus ce que le volet montre : rien n'a été "
+                                      "supprimé. Rafraîchissez le volet (F5).",
+                                      name),
+                      {});
+        return std::nullopt;
+    }
+    return entry;
+}
+
+} // namespace
+
+void createFolder(Shell shell) {
+    shell.window.openNewFolderDialog([shell](const std::string& typedName) {
+        FolderPane& pane = shell.state.currentPane();
+        if (!checkPaneFolder(shell, pane, newFolderCaption())) {
+            return;
+        }
+        const std::string name = cutToCapacity(typedName, TextCapacity);
+        if (!name.empty() && !createDirectory(pathInFolder(pane.folder, name))) {
+            reportFailure(
+                shell.window, newFolderCaption(),
+                translateFormat("Impossible de créer le dossier « %1$s ».", displayName(name)),
+                systemReason(errno));
+        }
+        listFolder(shell, pane.listView, pane.folder);
+    });
+}
+
+void startRename(Shell shell) {
+    const FolderPane& pane = shell.state.currentPane();
+    shell.window.listEditLabel(pane.listView, shell.window.listSelectedItem(pane.listView));
+}
+
+void finishRename(Shell shell, int listView, int index, const std::optional<std::string>& newText) {
+    // The pane is the one whose label was edited: the current pane, as the editing list view
+    // has the focus until the edit ends.
+    FolderPane* pane = shell.state.paneOf(listView);
+    if (!newText || pane == nullptr) {
+        return;
+    }
+    FolderEntry* entry = entryAt(*pane, index);
+    // The label editor starts with the name as shown: only a text the user changed renames.
+    if (entry == nullptr || entry->name == ".." || newText->empty() ||
+        *newText == displayName(entry->name)) {
+        return;
+    }
+    if (!checkPaneFolder(shell, *pane, renameCaption())) {
+        return;
+    }
+    rememberFolder(pane->folder);
+    const EntryPath from{pane->folder, entry->name};
+    const std::string destination =
+        newText->starts_with('/') ? *newText : pathInFolder(pane->folder, *newText);
+    if (!moveEntry(pathInFolder(from.folder, from.name), destination)) {
+        reportFailure(shell.window, renameCaption(),
+                      translateFormat("Impossible de renommer « %1$s » en « %2$s ».",
+                                      displayName(from.name), displayName(*newText)),
+                      systemReason(errno));
+        return;
+    }
+    const EntryPath to = renamedPlace(pane->folder, *newText);
+    carryCommentsOrReport(shell, from, to, isFolder(*entry), renameCaption());
+    if (shell.state.upkeep != nullptr) {
+        shell.state.upkeep->moved(pathInFolder(from.folder, from.name),
+                                  pathInFolder(to.folder, to.name));
+    }
+    if (shell.state.shownMap == from) {
+        shell.state.shownMap = to;
+    }
+    entry->name = *newText;
+    shell.window.listSetItemText(pane->listView, index, displayName(entry->name));
+}
+
+void deleteSelectedEntry(Shell shell) {
+    FolderPane& pane = shell.state.currentPane();
+    const FolderEntry* selected = entryAt(pane, shell.window.listSelectedItem(pane.listView));
+    if (selected == nullptr || selected->name == ".." ||
+        !checkPaneFolder(shell, pane, deleteCaption())) {
+        return;
+    }
+    // The entry is taken now: the question leaves the window and the search dialog usable, and
+    // whatever the selection or the disk does meanwhile, only this entry may go.
+    const std::optional<PinnedEntry> entry = pinSelectedEntry(shell, pane, *selected);
+    if (!entry || !askYes(shell, deleteQuestion(*entry)) || !entry->stillShown() ||
+        !checkPaneFolder(shell, pane, deleteCaption()) || !stillTheAskedEntry(shell, *entry)) {
+        return;
+    }
+    rememberFolder(entry->place.folder);
+    if (!deletePinnedEntry(shell, *entry)) {
+        return;
+    }
+    if (shell.state.upkeep != nullptr) {
+        shell.state.upkeep->removed(entry->path());
+    }
+    if (!removeComments(shell.state, entry->place, entry->isWholeFolder())) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Le commentaire de « %1$s » n'a pas pu être retiré de « %2$s "
+                                      "».",
+                                      displayName(entry->place.name),
+                                      displayName(shell.state.settingsPath)),
+                      systemReason(errno));
+    }
+    // The deleted map's comment went with it: the box must not bring it back.
+    if (shell.state.shownMap && isAtOrBeneath(*shell.state.shownMap, entry->path())) {
+        shell.state.shownMap.reset();
+    }
+    if (entry->stillShown()) {
+        removeEntryAt(shell, pane, indexOfEntry(pane, entry->place.name));
+    }
+}
+
+void beginMapDrag(Shell shell, int listView, Point clientPoint) {
+    const ShellState& state = shell.state;
+    const int index = shell.window.listSelectionMark(IdUpperList);
+    const FolderEntry* entry = entryAt(state.upperPane, index);
+    if (listView != IdUpperList || entry == nullptr || isFolder(*entry) ||
+        state.upperPane.folder == state.lowerPane.folder) {
+        return;
+    }
+    shell.state.dragInProgress = true;
+    shell.window.beginDragImage(IdUpperList, index, clientPoint);
+    shell.window.captureMouse();
+}
+
+void moveDragImage(Shell shell, Point clientPoint) {
+    if (shell.state.dragInProgress) {
+        shell.window.moveDragImage(clientPoint);
+        showDropTarget(shell, dropCountsAt(shell, clientPoint));
+    }
+}
+
+void dropOnLowerPane(Shell shell, Point clientPoint) {
+    if (!shell.state.dragInProgress) {
+        return;
+    }
+    shell.window.releaseMouse();
+    shell.window.endDragImage();
+    showDropTarget(shell, false);
+    if (dropCountsAt(shell, clientPoint)) {
+        moveSelectedMapToLowerPane(shell);
+    }
+    shell.state.dragInProgress = false;
+}
+
+} // namespace tolvane

@@ -1,0 +1,206 @@
+#include "shell/folder_pane.h"
+
+#include "shell/messages.h"
+#include "platform/ascii_case.h"
+#include "platform/filesystem.h"
+#include "platform/i18n.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace tolvane {
+
+namespace {
+
+bool sameFolder(std::string_view a, std::string_view b) {
+    return compareNames(a, b) == 0;
+}
+
+bool nameOrder(const FolderEntry& a, const FolderEntry& b) {
+    const int order = compareNames(a.name, b.name);
+    return order != 0 ? order < 0 : a.name < b.name;
+}
+
+// The index of the first folder entry that names `previousFolder`, else 0.
+int entryToSelect(const FolderPane& pane, const std::string& currentFolder,
+                  const std::string& previousFolder) {
+    for (size_t i = 0; i < pane.entries.size() && isFolder(pane.entries[i]); ++i) {
+        if (sameFolder(resolvePath(currentFolder, pane.entries[i].name), previousFolder)) {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+// The nearest folder at or above path (a full path) that exists and can be entered; the root
+// at worst.
+std::string nearestExistingFolder(std::string path) {
+    for (;;) {
+        if (const std::optional<FolderLocation> location = locateFolder(path)) {
+            return location->path;
+        }
+        if (path == "/" || path.empty()) {
+            return "/";
+        }
+        path = resolvePath(path, "..");
+    }
+}
+
+bool leadsToPaneFolder(const FolderPane& pane, const std::optional<FolderLocation>& location) {
+    return location && location->path == pane.folder && location->identity == pane.folderIdentity;
+}
+
+} // namespace
+
+int compareNames(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const unsigned char x = foldAsciiCase(a[i]);
+        const unsigned char y = foldAsciiCase(b[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+void sortEntries(std::vector<FolderEntry>& entries, bool sortFiles) {
+    const auto firstFile = std::stable_partition(entries.begin(), entries.end(), isFolder);
+    std::sort(entries.begin(), firstFile, nameOrder);
+    if (sortFiles) {
+        std::sort(firstFile, entries.end(), nameOrder);
+    }
+}
+
+PaneNumber setCurrentPane(ShellState& state, int listView) {
+    if (listView == IdUpperList) {
+        state.current = UpperPane;
+    } else if (listView == IdLowerList) {
+        state.current = LowerPane;
+    } else {
+        return NoPane;
+    }
+    return state.current;
+}
+
+const FolderEntry* entryAt(const FolderPane& pane, int index) {
+    if (index < 0 || static_cast<size_t>(index) >= pane.entries.size()) {
+        return nullptr;
+    }
+    return &pane.entries[static_cast<size_t>(index)];
+}
+
+FolderEntry* entryAt(FolderPane& pane, int index) {
+    return const_cast<FolderEntry*>(entryAt(std::as_const(pane), index));
+}
+
+void listFolder(Shell shell, int listView, const std::string& folder) {
+    if (setCurrentPane(shell.state, listView) == NoPane) {
+        return;
+    }
+    FolderPane& pane = shell.state.currentPane();
+    std::vector<FolderEntry> found;
+    enumerateDirectory(folder, found);
+    pane.entries.clear();
+    pane.entries.reserve(found.size());
+    for (FolderEntry& entry : found) {
+        if (entry.name != "." && (isFolder(entry) || pane.keepsFiles)) {
+            pane.entries.push_back(std::move(entry));
+        }
+    }
+    sortEntries(pane.entries, pane.keepsFiles);
+
+    shell.window.listDeleteAll(listView);
+    for (size_t i = 0; i < pane.entries.size(); ++i) {
+        shell.window.listInsertItem(listView, static_cast<int>(i),
+                                    displayName(pane.entries[i].name),
+                                    isFolder(pane.entries[i]) ? ImageFolder : ImageFile);
+    }
+
+    const int chosen = entryToSelect(pane, folder, pane.folder);
+    pane.folder = folder;
+    const std::optional<FolderLocation> location = locateFolder(folder);
+    pane.folderIdentity = location ? location->identity : FileIdentity{};
+    shell.window.setControlText(pane.pathLineId, displayName(pane.folder));
+    rememberFolder(pane.folder);
+
+    shell.state.listingInProgress = true;
+    revealEntry(shell.window, listView, chosen);
+    shell.state.listingInProgress = false;
+}
+
+void enterFolder(Shell shell, FolderPane& pane, const std::string& target) {
+    if (const std::optional<FolderLocation> location = locateFolder(target)) {
+        listFolder(shell, pane.listView, location->path);
+    } else if (paneFolderIsThere(pane)) {
+        listFolder(shell, pane.listView, pane.folder);
+    } else {
+        listFolder(shell, pane.listView, nearestExistingFolder(pane.folder));
+    }
+}
+
+bool paneFolderIsThere(const FolderPane& pane) {
+    return leadsToPaneFolder(pane, locateFolder(pane.folder));
+}
+
+bool checkPaneFolder(Shell shell, FolderPane& pane, std::string_view caption) {
+    const std::optional<FolderLocation> location = locateFolder(pane.folder);
+    if (leadsToPaneFolder(pane, location)) {
+        return true;
+    }
+    const std::string reason =
+        location ? translate("Ce chemin mène maintenant à un autre dossier.") : systemReason(errno);
+    const std::string gone = pane.folder;
+    listFolder(shell, pane.listView, nearestExistingFolder(gone));
+    reportFailure(shell.window, caption,
+                  translateFormat("Le dossier « %1$s » n'existe plus ou a changé : rien n'a été "
+                                  "modifié.\nLa liste montre maintenant « %2$s ».",
+                                  displayName(gone), displayName(pane.folder)),
+                  reason);
+    return false;
+}
+
+void rememberFolder(const std::string& folder) {
+    // The folder current at shutdown is stored as the one to start in.
+    setCurrentDirectory(folder);
+}
+
+void revealEntry(WindowSystem& window, int listView, int index) {
+    window.listSelectItem(listView, index);
+    window.listEnsureVisible(listView, index);
+}
+
+void openSelectedFolder(Shell shell) {
+    FolderPane& pane = shell.state.currentPane();
+    const FolderEntry* entry = entryAt(pane, shell.window.listSelectedItem(pane.listView));
+    if (entry == nullptr || !isFolder(*entry)) {
+        return;
+    }
+    enterFolder(shell, pane, pathInFolder(pane.folder, entry->name));
+}
+
+void goToParentFolder(Shell shell) {
+    FolderPane& pane = shell.state.currentPane();
+    enterFolder(shell, pane, pathInFolder(pane.folder, ".."));
+}
+
+void removeEntryAt(Shell shell, FolderPane& pane, int index) {
+    if (entryAt(pane, index) == nullptr) {
+        return;
+    }
+    pane.entries.erase(pane.entries.begin() + index);
+    shell.window.listDeleteItem(pane.listView, index);
+    revealEntry(shell.window, pane.listView, index);
+}
+
+int indexOfEntry(const FolderPane& pane, const std::string& name) {
+    for (size_t i = 0; i < pane.entries.size(); ++i) {
+        if (pane.entries[i].name == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace tolvane

@@ -1,0 +1,181 @@
+#include "shell/main_window.h"
+
+#include "shell/comments.h"
+#include "shell/file_operations.h"
+#include "shell/folder_pane.h"
+#include "shell/map_search.h"
+#include "shell/map_summary.h"
+#include "shell/play_map.h"
+#include "platform/filesystem.h"
+
+namespace tolvane {
+
+MainWindow::MainWindow(WindowSystem& window, ShellState& state) : window_(window), state_(state) {}
+
+void MainWindow::onInit() {
+    const std::string startFolder = currentDirectory();
+    listFolder(shell(), IdUpperList, startFolder);
+    listFolder(shell(), IdLowerList, startFolder);
+    state_.shownMap.reset();
+    state_.shownComment.clear();
+    window_.setPreviewChoice(customPreviewChosen(state_.settingsPath));
+    loadMapSummary(SummaryContext{window_, state_.upperPane.folder, state_.settingsPath}, nullptr);
+    window_.setFocus(IdUpperList);
+}
+
+void MainWindow::onPaint() {
+    paintMinimap(window_);
+}
+
+void MainWindow::onPreviewChoice(bool customPreview) {
+    storePreviewChoice(state_.settingsPath, customPreview);
+}
+
+void MainWindow::onCommand(int commandId) {
+    switch (commandId) {
+    case IdOk:
+        openSelectedFolder(shell());
+        break;
+    case IdCancel:
+        keepEditedComment(shell());
+        window_.endMainWindow();
+        break;
+    case IdSaveCommentButton:
+        saveComment(shell());
+        break;
+    case CmdCreateFolder:
+        createFolder(shell());
+        break;
+    case CmdRename:
+        startRename(shell());
+        break;
+    case CmdDelete:
+        deleteSelectedEntry(shell());
+        break;
+    case CmdSearch:
+        openSearchDialog();
+        break;
+    case CmdRefresh:
+        refresh();
+        break;
+    case CmdPlayMap:
+        playSelectedMap(shell());
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::onListKeyDown(int /*listView*/, int keyCode) {
+    switch (keyCode) {
+    case KeyBackspace:
+        goToParentFolder(shell());
+        break;
+    case KeyInsert:
+        createFolder(shell());
+        break;
+    case KeyDelete:
+        deleteSelectedEntry(shell());
+        break;
+    case KeyApplications:
+        showContextMenuAtSelection();
+        break;
+    case KeyF2:
+        startRename(shell());
+        break;
+    case KeyF3:
+        openSearchDialog();
+        break;
+    case KeyF5:
+        refresh();
+        break;
+    default:
+        break; // arrows, Home, End, type-ahead: the list view's own
+    }
+}
+
+void MainWindow::onBeginDrag(int listView, Point clientPoint) {
+    beginMapDrag(shell(), listView, clientPoint);
+}
+
+void MainWindow::onEndLabelEdit(int listView, int index, std::optional<std::string> newText) {
+    finishRename(shell(), listView, index, newText);
+}
+
+void MainWindow::onItemChanged(int listView, int index, bool selected) {
+    // An entry losing the selection changes nothing; the lower pane never loads a summary.
+    if (listView == IdUpperList && selected) {
+        showSummaryOf(index);
+    }
+}
+
+void MainWindow::onSetFocus(int listView) {
+    setCurrentPane(state_, listView);
+}
+
+void MainWindow::onRightClick(int /*listView*/) {
+    window_.showContextMenu(window_.cursorPosition());
+}
+
+void MainWindow::onDoubleClick(int /*listView*/) {
+    openSelectedFolder(shell());
+}
+
+void MainWindow::onMouseMove(Point clientPoint) {
+    moveDragImage(shell(), clientPoint);
+}
+
+void MainWindow::onLeftButtonUp(Point clientPoint) {
+    dropOnLowerPane(shell(), clientPoint);
+}
+
+void MainWindow::showSummaryOf(int index) {
+    keepEditedComment(shell());
+    const FolderPane& upper = state_.upperPane;
+    const FolderEntry* entry = entryAt(upper, index);
+    if (entry == nullptr) {
+        return;
+    }
+    if (!state_.listingInProgress) {
+        rememberFolder(upper.folder);
+    }
+    if (isFolder(*entry)) {
+        state_.shownMap.reset();
+    } else {
+        state_.shownMap = EntryPath{upper.folder, entry->name};
+    }
+    loadMapSummary(SummaryContext{window_, upper.folder, state_.settingsPath},
+                   isFolder(*entry) ? nullptr : entry->name.c_str());
+    state_.shownComment = commentBoxForStorage(window_);
+}
+
+// The refresh lists the current pane's own folder (or, when it has gone, the nearest one above
+// it that still exists).
+void MainWindow::refresh() {
+    FolderPane& pane = state_.currentPane();
+    enterFolder(shell(), pane, pane.folder);
+}
+
+void MainWindow::openSearchDialog() {
+    window_.openSearchDialog(static_cast<int>(lastSearchField), [this](int field,
+                                                                       const std::string& text,
+                                                                       WindowToken dialog) {
+        const bool known = field >= static_cast<int>(SearchField::Title) &&
+                           field <= static_cast<int>(SearchField::Comment);
+        const SearchContext context{
+            window_, state_.upperPane.entries, state_.upperPane.folder, state_.settingsPath,
+            [this](int index) { revealEntry(window_, IdUpperList, index); }};
+        rememberFolder(state_.upperPane.folder);
+        searchFromSelection(context, known ? static_cast<SearchField>(field) : SearchField::Title,
+                            text, dialog);
+    });
+}
+
+void MainWindow::showContextMenuAtSelection() {
+    const FolderPane& pane = state_.currentPane();
+    const int selected = window_.listSelectedItem(pane.listView);
+    window_.showContextMenu(selected < 0 ? window_.cursorPosition()
+                                         : window_.listItemPosition(pane.listView, selected));
+}
+
+} // namespace tolvane

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "shell/windowsystem.h"
+#include "mapinfo/info_texts.h"
+#include "mapinfo/minimap.h"
+#include "mapinfo/summary.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+
+// Where each of the seven texts is shown and the label in front of it, in the order the window
+// shows them.
+struct InfoTextPlace {
+    InfoText text;
+    int controlId;
+    std::string_view prefix; // in French: the window shows translate(prefix)
+};
+extern const std::array<InfoTextPlace, InfoTextCount> InfoTextPlaces;
+
+// The labels of InfoTextPlaces indexed by InfoText, in the language in use, for readMapSummary.
+InfoTextPrefixes windowTextPrefixes();
+
+// The window's one minimap image, alive for the whole run; starts black.
+MinimapImage& minimapImage();
+
+// Shows minimapImage() in the main window.
+void paintMinimap(WindowSystem& window);
+
+// The start locations that the preview area marks: those drawStartMarkers would draw, in file
+// order.
+std::vector<StartMarker> startMarkers(const std::vector<StartLocation>& locations);
+
+// What the preview area says in place of a picture that cannot be shown, in the language in
+// use: "Aperçu absent", "Aperçu illisible"; empty for a picture shown.
+std::string pictureNote(PictureState state);
+
+// The choice between the minimap and the custom preview, kept in the settings file (section
+// "_Prefs_", key "Preview": "custom" or "minimap"; the minimap when the key is missing).
+inline constexpr std::string_view PreviewKey = "Preview";
+bool customPreviewChosen(const std::string& settingsPath);
+void storePreviewChoice(const std::string& settingsPath, bool customPreview);
+
+// What loadMapSummary needs of the application's state.
+struct SummaryContext {
+    WindowSystem& window;
+    std::string upperFolder;  // the upper pane's folder (full path)
+    std::string settingsPath; // the settings file, for the map's comment
+};
+
+// Shows the summary of the map named mapName (a file of the upper pane's folder, opened by its
+// full path; a listing adopts its folder before it selects an entry), or the empty summary when
+// mapName is null: the seven texts, the minimap and apart from it its start markers and why it
+// is empty, the custom preview or why it cannot be shown, the facts line and the map's comment.
+// A file that is no map shows no note.
+void loadMapSummary(const SummaryContext& context, const char* mapName);
+
+// The facts as the window's line under the summary box shows them, each with its label, in the
+// language in use: "Décor : ", "Taille jouable : ", "Joueurs max : ", "Format : ", "Aperçu
+// personnalisé : ". A fact that is not known is left out; the custom preview always has its
+// entry once the file opened: "oui" when it is shown, "non" when absent (or empty), "illisible"
+// when it is there but cannot be shown.
+struct ShownFact {
+    std::string_view label;
+    std::string value; // well-formed UTF-8
+};
+std::vector<ShownFact> shownFacts(const MapSummary& summary);
+
+// The facts line: shownFacts, each label followed by its value, separated by three blanks.
+std::string factsLine(const MapSummary& summary);
+
+} // namespace tolvane

@@ -1,0 +1,470 @@
+#include "shell/qt/cataloguewindow.h"
+
+#include "shell/catalogue_worker.h"
+#include "shell/fact_names.h"
+#include "shell/qt/cataloguedelegate.h"
+#include "shell/qt/cataloguemodel.h"
+#include "shell/qt/collectionfoldersdialog.h"
+#include "shell/qt/qtext.h"
+#include "shell/qt/uitext.h"
+#include "shell/play_map.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/indexer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCollator>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <sys/stat.h>
+#include <system_error>
+#include <utility>
+
+namespace tolvane {
+
+CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::string& startFolder,
+                                 const std::string& settingsPath, QWidget* parent)
+    : QWidget(parent, Qt::Window), databasePath_(databasePath), startFolder_(startFolder),
+      settingsPath_(settingsPath) {
+    setWindowTitle(uiText("Catalogue"));
+    resize(1100, 650);
+
+    model_ = new CatalogueModel(databasePath, this);
+    filter_ = new QLineEdit(this);
+    filter_->setPlaceholderText(uiText("Filtrer : nom, auteur, description, fichier..."));
+    filter_->setClearButtonEnabled(true);
+    players_ = new QLineEdit(this);
+    players_->setPlaceholderText(uiText("Joueurs : 4, 2-4, 8+"));
+    players_->setClearButtonEnabled(true);
+    players_->setMaximumWidth(160);
+    tileset_ = new QComboBox(this);
+    tag_ = new QComboBox(this);
+    copies_ = new QCheckBox(uiText("copies seulement"), this);
+    problems_ = new QCheckBox(uiText("avec problèmes seulement"), this);
+    folders_ = new QPushButton(uiText("Dossiers..."), this);
+    update_ = new QPushButton(uiText("Mettre à jour"), this);
+    progress_ = new QProgressBar(this);
+    progress_->hide();
+    status_ = new QLabel(this);
+
+    table_ = new QTableView(this);
+    table_->setModel(model_);
+    delegate_ = new CatalogueDelegate(table_);
+    table_->setItemDelegate(delegate_);
+    // No column chosen: by relevance to the words, by name without words.
+    table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table_->horizontalHeader()->setSortIndicatorClearable(true);
+    table_->setSortingEnabled(true);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    table_->setIconSize(QSize(CatalogueModel::ThumbnailShown, CatalogueModel::ThumbnailShown));
+    table_->verticalHeader()->setDefaultSectionSize(CatalogueModel::ThumbnailShown + 4);
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    constexpr std::array<std::pair<CatalogueColumn, int>, 7> Widths = {{
+        {CatalogueColumn::Name, 250},
+        {CatalogueColumn::FileName, 180},
+        {CatalogueColumn::Author, 130},
+        {CatalogueColumn::Players, 70},
+        {CatalogueColumn::Tileset, 130},
+        {CatalogueColumn::Copies, 70},
+        {CatalogueColumn::Tags, 160},
+    }};
+    for (const auto& [column, width] : Widths) {
+        table_->setColumnWidth(static_cast<int>(column), width);
+    }
+
+    // The words and the filters on top, what narrows the list and the collection's commands
+    // below them.
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(filter_, 1);
+    filters->addWidget(players_);
+    filters->addWidget(tileset_);
+    filters->addWidget(tag_);
+    auto* options = new QHBoxLayout;
+    options->addWidget(copies_);
+    options->addWidget(problems_);
+    options->addStretch(1);
+    options->addWidget(folders_);
+    options->addWidget(update_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(status_, 1);
+    bottom->addWidget(progress_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addLayout(options);
+    layout->addWidget(table_, 1);
+    layout->addLayout(bottom);
+
+    fillFilterLists();
+    connect(filter_, &QLineEdit::textChanged, this, &CatalogueWindow::applyFilters);
+    connect(players_, &QLineEdit::textChanged, this, &CatalogueWindow::applyFilters);
+    for (QComboBox* box : {tileset_, tag_}) {
+        connect(box, &QComboBox::currentIndexChanged, this, &CatalogueWindow::applyFilters);
+    }
+    for (QCheckBox* box : {copies_, problems_}) {
+        connect(box, &QCheckBox::toggled, this, &CatalogueWindow::applyFilters);
+    }
+    connect(table_, &QTableView::activated, this, &CatalogueWindow::activate);
+    // The selected map in the game: the table's menu, or Ctrl+F9 anywhere in the window.
+    auto* play = new QAction(fromUtf8(playCaption()), table_);
+    play->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    table_->addAction(play);
+    table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(play, &QAction::triggered, this, &CatalogueWindow::playSelectedMap);
+    connect(update_, &QPushButton::clicked, this, &CatalogueWindow::startUpdate);
+    connect(folders_, &QPushButton::clicked, this, &CatalogueWindow::openFolders);
+    connect(model_, &CatalogueModel::sortRequested, this, &CatalogueWindow::sortBy);
+    connect(model_, &CatalogueModel::failed, this, &CatalogueWindow::tell, Qt::QueuedConnection);
+    connect(model_, &CatalogueModel::tagsEdited, this, &CatalogueWindow::fillFilterLists);
+    connect(model_, &CatalogueModel::forgotten, this, [this](const QByteArray& path) {
+        tell(uiFormat("La carte « %1$s » n'existe plus ; elle est retirée du catalogue.",
+                      QString::fromLocal8Bit(path)));
+    });
+    // An edit that goes through after one was refused: the refusal no longer holds.
+    connect(
+        model_, &CatalogueModel::saved, this,
+        [this] {
+            if (status_->text() == toldText_) {
+                status_->setText(countText_);
+            }
+        },
+        Qt::QueuedConnection);
+    // A result held back while a cell was edited is shown once the editor is gone.
+    connect(
+        delegate_, &CatalogueDelegate::editingEnded, this,
+        [this] {
+            if (waitingFound_) {
+                const Found found = std::move(*waitingFound_);
+                waitingFound_.reset();
+                showFound(found);
+            }
+        },
+        Qt::QueuedConnection);
+    finder_ = std::jthread([this](std::stop_token stop) { findOnThread(std::move(stop)); });
+    applyFilters();
+}
+
+CatalogueWindow::~CatalogueWindow() {
+    indexer_.request_stop();
+}
+
+void CatalogueWindow::applyFilters() {
+    filters_.text = filter_->text().toStdString();
+    const std::optional<PlayersRange> players = parsePlayersFilter(players_->text().toStdString());
+    players_->setStyleSheet(players ? QString() : QStringLiteral("color: red"));
+    if (!players) {
+        // The table keeps the last find that could be made; the status line says why.
+        const QString hint = uiText("Un nombre de joueurs (4), un intervalle (2-4) ou un "
+                                    "minimum (8+), de 1 à 24");
+        players_->setToolTip(hint);
+        status_->setText(hint);
+        return;
+    }
+    players_->setToolTip({});
+    filters_.players = *players;
+    filters_.tileset = tileset_->currentData().toString().toStdString();
+    filters_.tag = tag_->currentData().toString().toStdString();
+    filters_.copiesOnly = copies_->isChecked();
+    filters_.problemsOnly = problems_->isChecked();
+    search();
+}
+
+void CatalogueWindow::sortBy(int column, bool descending) {
+    filters_.sortColumn =
+        column < 0 ? std::nullopt : std::optional(static_cast<CatalogueColumn>(column));
+    filters_.descending = descending;
+    search();
+}
+
+void CatalogueWindow::search(Place place) {
+    // A find the user changed, asked before and not shown yet, still starts at the top.
+    keepPlace_ = place == Place::Kept && (keepPlace_ || !searching());
+    {
+        const std::lock_guard lock(findMutex_);
+        pendingFind_.emplace(++askedGeneration_, filters_);
+    }
+    findAsked_.notify_one();
+}
+
+void CatalogueWindow::findOnThread(std::stop_token stop) {
+    // The thread's own connection, opened on its first find.
+    std::unique_ptr<Catalogue> catalogue;
+    for (;;) {
+        std::pair<uint64_t, CatalogueFilters> asked;
+        {
+            std::unique_lock lock(findMutex_);
+            if (!findAsked_.wait(lock, stop, [this] { return pendingFind_.has_value(); })) {
+                return;
+            }
+            asked = std::move(*pendingFind_);
+            pendingFind_.reset();
+        }
+        Found found;
+        found.generation = asked.first;
+        try {
+            if (!catalogue) {
+                catalogue = std::make_unique<Catalogue>(databasePath_);
+            }
+            found.ids = catalogue->findIds(catalogueQueryOf(asked.second));
+            found.total = static_cast<int64_t>(catalogue->mapCount());
+            found.noFolder = found.total == 0 && catalogue->roots().empty();
+        } catch (const std::exception& error) {
+            found.failure =
+                translateFormat("La recherche a échoué : %1$s.", workFailureText(error));
+        }
+        QMetaObject::invokeMethod(
+            this, [this, found] { showFound(found); }, Qt::QueuedConnection);
+    }
+}
+
+void CatalogueWindow::showFound(const Found& found) {
+    // An older find answered after a newer one was asked: the newer one follows.
+    if (found.generation != askedGeneration_) {
+        return;
+    }
+    // A new result would take the cell being edited away: it waits until the editor is gone.
+    if (delegate_->editing()) {
+        waitingFound_ = found;
+        return;
+    }
+    shownGeneration_ = found.generation;
+    if (!found.failure.empty()) {
+        tell(fromUtf8(found.failure));
+    } else {
+        const std::optional<TablePlace> place =
+            keepPlace_ ? std::optional(tablePlace()) : std::nullopt;
+        model_->showMatches(found.ids);
+        if (place) {
+            restorePlace(*place);
+        } else {
+            table_->scrollToTop();
+        }
+        // A new user is told where to start.
+        countText_ = found.noFolder
+                         ? uiText("La collection n'a encore aucun dossier : « Dossiers... » ou "
+                                  "« Mettre à jour » pour en choisir.")
+                         : fromUtf8(catalogueCountText(model_->matchCount(), found.total));
+        status_->setText(countText_);
+    }
+    emit resultShown();
+}
+
+CatalogueWindow::TablePlace CatalogueWindow::tablePlace() const {
+    TablePlace place;
+    const QModelIndex current = table_->currentIndex();
+    const CatalogueRow* selected =
+        current.isValid() && table_->selectionModel()->isRowSelected(current.row())
+            ? model_->rowAt(current.row())
+            : nullptr;
+    if (selected != nullptr) {
+        place.selectedPath = selected->path;
+        place.column = current.column();
+    }
+    place.scroll = table_->verticalScrollBar()->value();
+    return place;
+}
+
+void CatalogueWindow::restorePlace(const TablePlace& place) {
+    // The scroll bar takes the new number of rows first.
+    table_->doItemsLayout();
+    const int row = place.selectedPath.empty() ? -1 : model_->rowWithPath(place.selectedPath);
+    if (row >= 0) {
+        table_->selectionModel()->setCurrentIndex(model_->index(row, place.column),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    }
+    table_->verticalScrollBar()->setValue(place.scroll);
+}
+
+void CatalogueWindow::fillFilterLists() {
+    std::vector<std::string> tilesets;
+    std::vector<std::string> tags;
+    try {
+        tilesets = model_->catalogue().allTilesets();
+        tags = model_->catalogue().allTags();
+    } catch (const CatalogueError& error) {
+        tell(uiFormat("Les filtres ne peuvent pas être lus : %1$s.", catalogueFailureText(error)));
+        return;
+    }
+    const QSignalBlocker blockTileset(tileset_);
+    const QSignalBlocker blockTag(tag_);
+    // What is chosen stays chosen, even when no map has it any more: the box shows the find.
+    const std::pair<QString, QString> tileset = {tileset_->currentText(),
+                                                 tileset_->currentData().toString()};
+    const std::pair<QString, QString> tag = {tag_->currentText(), tag_->currentData().toString()};
+    const auto keepChoice = [](QComboBox* box, const std::pair<QString, QString>& choice) {
+        int at = box->findData(choice.second);
+        if (at < 0 && !choice.second.isEmpty()) {
+            box->addItem(choice.first, choice.second);
+            at = box->count() - 1;
+        }
+        box->setCurrentIndex(std::max(0, at));
+    };
+    // Tilesets by their names, in alphabetical order.
+    std::vector<std::pair<QString, QString>> named;
+    for (const std::string& letter : tilesets) {
+        const std::string_view name = tilesetName(letter[0]);
+        named.emplace_back(name.empty() ? fromUtf8(letter) : uiText(name.data()), fromUtf8(letter));
+    }
+    // In the alphabetical order of the language shown, whatever the process's locale.
+    const QCollator collator{QLocale(fromUtf8(currentLanguage()))};
+    std::sort(named.begin(), named.end(),
+              [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+    tileset_->clear();
+    tileset_->addItem(uiText("Décor : tous"));
+    for (const auto& [name, letter] : named) {
+        tileset_->addItem(name, letter);
+    }
+    tag_->clear();
+    tag_->addItem(uiText("Étiquette : toutes"));
+    for (const std::string& each : tags) {
+        tag_->addItem(fromUtf8(each), fromUtf8(each));
+    }
+    keepChoice(tileset_, tileset);
+    keepChoice(tag_, tag);
+}
+
+void CatalogueWindow::activate(const QModelIndex& index) {
+    const CatalogueRow* row = model_->rowAt(index.row());
+    if (row == nullptr) {
+        return;
+    }
+    const std::string path = row->path;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        // Gone since the last update: it leaves the catalogue now (forgotten() tells it).
+        model_->forgetRow(index.row());
+        return;
+    }
+    emit mapActivated(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+void CatalogueWindow::playSelectedMap() {
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
+    const CatalogueRow* row = selected.isEmpty() ? nullptr : model_->rowAt(selected.first().row());
+    if (row == nullptr) {
+        return;
+    }
+    const std::string message = playMapFile(row->path, settingsPath_);
+    if (!message.empty()) {
+        tell(fromUtf8(message));
+    }
+}
+
+CollectionFoldersDialog* CatalogueWindow::openFolders() {
+    auto* dialog = new CollectionFoldersDialog(model_->catalogue(), startFolder_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &CollectionFoldersDialog::foldersChanged, this, [this] {
+        fillFilterLists();
+        search(Place::Kept);
+    });
+    dialog->open();
+    return dialog;
+}
+
+void CatalogueWindow::startUpdate() {
+    bool noFolder = false;
+    try {
+        noFolder = model_->catalogue().roots().empty();
+    } catch (const CatalogueError& error) {
+        tell(uiFormat("La mise à jour a échoué : %1$s.", catalogueFailureText(error)));
+        return;
+    }
+    // Nothing to update yet: the user first says which folders make the collection.
+    if (noFolder) {
+        openFolders();
+        return;
+    }
+    bringUpToDate();
+}
+
+void CatalogueWindow::bringUpToDate() {
+    if (indexer_.joinable()) {
+        return;
+    }
+    try {
+        if (model_->catalogue().roots().empty()) {
+            return;
+        }
+    } catch (const CatalogueError& error) {
+        tell(uiFormat("La mise à jour a échoué : %1$s.", catalogueFailureText(error)));
+        return;
+    }
+    update_->setEnabled(false);
+    progress_->setRange(0, 0);
+    progress_->show();
+    status_->setText(uiText("Mise à jour..."));
+    // The run has a database connection of its own; the window's stays on this thread. The
+    // window waits for the run before it goes, so the run may post to it.
+    auto run = [this](std::stop_token stop) {
+        QString message;
+        try {
+            Catalogue catalogue(databasePath_);
+            IndexOptions options;
+            options.stop = std::move(stop);
+            options.settingsPath = settingsPath_;
+            options.progress = [this](const IndexProgress& progress) {
+                QMetaObject::invokeMethod(
+                    this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
+            };
+            message = fromUtf8(indexReportText(indexCollection(catalogue, options)));
+        } catch (const std::exception& error) {
+            message = uiFormat("La mise à jour a échoué : %1$s.", workFailureText(error));
+        }
+        QMetaObject::invokeMethod(
+            this, [this, message] { finishUpdate(message); }, Qt::QueuedConnection);
+    };
+    try {
+        indexer_ = std::jthread(std::move(run));
+    } catch (const std::system_error& error) {
+        finishUpdate(uiFormat("La mise à jour a échoué : %1$s.", workFailureText(error)));
+    }
+}
+
+void CatalogueWindow::showProgress(const IndexProgress& progress) {
+    progress_->setRange(0, static_cast<int>(progress.total));
+    progress_->setValue(static_cast<int>(progress.done));
+}
+
+void CatalogueWindow::finishUpdate(const QString& message) {
+    if (indexer_.joinable()) {
+        indexer_.join();
+    }
+    progress_->hide();
+    update_->setEnabled(true);
+    fillFilterLists();
+    // The count follows once the find has run again.
+    countText_.clear();
+    search(Place::Kept);
+    connect(
+        this, &CatalogueWindow::resultShown, this,
+        [this, message] { status_->setText(message + QStringLiteral(" — ") + countText_); },
+        Qt::SingleShotConnection);
+    emit updated();
+}
+
+void CatalogueWindow::tell(const QString& message) {
+    toldText_ = message;
+    status_->setText(message);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, uiText("Catalogue"), message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace tolvane

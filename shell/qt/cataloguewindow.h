@@ -1,0 +1,155 @@
+#pragma once
+
+#include "shell/catalogue_view.h"
+
+#include <QByteArray>
+#include <QWidget>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace tolvane {
+
+class CatalogueDelegate;
+class CatalogueModel;
+class CollectionFoldersDialog;
+struct IndexProgress;
+
+// The catalogue window (Ctrl+K): every catalogued map in one table, narrowed as the user types
+// in the filter box and by the players, tileset, tag, copies and problems filters, ranked by
+// relevance to the words or sorted by any column. Finds run on a thread of their own, so that
+// typing never waits for one; the table then reads the rows as it shows them. A find run again
+// because the catalogue changed (an update, the main window's file commands) keeps the selected
+// map and the scroll position, and waits while a cell is being edited. The rating and the tags
+// are edited in place; a double click or Enter on a map asks the main window to show it.
+// "Dossiers..." lists the collection's folders, to add and remove them; "Mettre à jour" brings
+// every one of them up to date on a thread of its own, with a progress bar, while the window stays
+// usable. A failure of the catalogue is told in French and changes nothing.
+class CatalogueWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Opens the catalogue at databasePath (throws CatalogueError when it cannot be used). The
+    // folders dialog offers startFolder while the collection has no folder; an update reads
+    // the maps' comments from the settings file at settingsPath (none when empty).
+    CatalogueWindow(const std::string& databasePath, const std::string& startFolder,
+                    const std::string& settingsPath, QWidget* parent = nullptr);
+    ~CatalogueWindow() override;
+
+    CatalogueModel& model() const { return *model_; }
+    QLineEdit* filterBox() const { return filter_; }
+    QLineEdit* playersBox() const { return players_; }
+    QComboBox* tilesetBox() const { return tileset_; }
+    QComboBox* tagBox() const { return tag_; }
+    QCheckBox* copiesBox() const { return copies_; }
+    QTableView* table() const { return table_; }
+    QPushButton* updateButton() const { return update_; }
+    QPushButton* foldersButton() const { return folders_; }
+    QLabel* statusLine() const { return status_; }
+    bool updating() const { return indexer_.joinable(); }
+    // Whether a find asked for has not been shown yet.
+    bool searching() const { return shownGeneration_ != askedGeneration_; }
+    // Whether a find's result is held back until the cell being edited is left.
+    bool resultWaiting() const { return waitingFound_.has_value(); }
+
+    // Brings the maps under the collection's folders that changed up to date, on a thread, as
+    // "Mettre à jour" does; nothing when the collection has no folder or a run is on.
+    void bringUpToDate();
+    // Runs the shown find again (the catalogue changed under it), keeping the selected map and
+    // the scroll position.
+    void refreshFind() { search(Place::Kept); }
+    // Opens the dialog of the collection's folders, non-modal; it goes when closed.
+    CollectionFoldersDialog* openFolders();
+
+  signals:
+    // The user asked to see the map at path (bytes as on disk) in the main window.
+    void mapActivated(const QByteArray& path);
+    // The result of the latest find is shown.
+    void resultShown();
+    // An index run ended; the table shows its result.
+    void updated();
+
+  private:
+    // What the find thread hands back.
+    struct Found {
+        uint64_t generation = 0;
+        std::vector<int64_t> ids;
+        int64_t total = 0;
+        bool noFolder = false; // the collection has no folder yet
+        std::string failure;   // why the find failed, in French; empty when it did not
+    };
+    // Where a find's result is shown: from the top (the user changed the find), or where the
+    // table stands (the same find run again).
+    enum class Place { Top, Kept };
+    // Where the table stands: the selected map and the scroll position.
+    struct TablePlace {
+        std::string selectedPath; // none when empty
+        int column = 0;
+        int scroll = 0;
+    };
+
+    void applyFilters();
+    void sortBy(int column, bool descending);
+    void search(Place place = Place::Top);
+    void findOnThread(std::stop_token stop);
+    void showFound(const Found& found);
+    TablePlace tablePlace() const;
+    void restorePlace(const TablePlace& place);
+    void fillFilterLists();
+    void activate(const QModelIndex& index);
+    // Starts the game on the selected map; a failure is told in a message box.
+    void playSelectedMap();
+    void startUpdate();
+    void showProgress(const IndexProgress& progress);
+    void finishUpdate(const QString& message);
+    void tell(const QString& message);
+
+    // Declared before the threads, which read them.
+    const std::string databasePath_;
+    const std::string startFolder_;
+    const std::string settingsPath_;
+
+    CatalogueModel* model_ = nullptr;
+    CatalogueDelegate* delegate_ = nullptr;
+    QLineEdit* filter_ = nullptr;
+    QLineEdit* players_ = nullptr;
+    QComboBox* tileset_ = nullptr;
+    QComboBox* tag_ = nullptr;
+    QCheckBox* copies_ = nullptr;
+    QCheckBox* problems_ = nullptr;
+    QPushButton* folders_ = nullptr;
+    QPushButton* update_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTableView* table_ = nullptr;
+
+    CatalogueFilters filters_;
+    QString countText_; // the status line's count of the shown find
+    QString toldText_;  // the last message told in a box, kept in the status line until replaced
+    // The find asked for, waiting for the find thread; the newest replaces an older one.
+    std::mutex findMutex_;
+    std::condition_variable_any findAsked_;
+    std::optional<std::pair<uint64_t, CatalogueFilters>> pendingFind_;
+    uint64_t askedGeneration_ = 0;
+    uint64_t shownGeneration_ = 0;
+    bool keepPlace_ = false;            // the find asked for is shown where the table stands
+    std::optional<Found> waitingFound_; // the answer held back while a cell is edited
+
+    // Last, so that they stop and are joined before anything they use goes.
+    std::jthread indexer_; // the index run, while there is one; asked to stop when the window goes
+    std::jthread finder_;  // runs the finds
+};
+
+} // namespace tolvane

@@ -1,0 +1,128 @@
+// Tolvane's desktop program: start-up, the main window until the user closes it, shutdown.
+// `tolvane PATH` (the desktop entry's "Open with") opens the window on PATH's folder with PATH
+// selected, or on PATH itself when it is a folder; without an argument the start folder is the
+// usual one. `--settings FILE` uses FILE in place of the user's settings file.
+
+#include "shell/catalogue_upkeep.h"
+#include "shell/catalogue_view.h"
+#include "shell/qt/cataloguewindow.h"
+#include "shell/qt/gamedialog.h"
+#include "shell/qt/mainwindowwidget.h"
+#include "shell/qt/qtext.h"
+#include "shell/qt/qtwindowsystem.h"
+#include "shell/qt/uitext.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "platform/i18n.h"
+#include "platform/trash.h"
+#include "platform/visible_text.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    QApplication::setDesktopFileName(QStringLiteral("tolvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane-256.png")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // After QApplication, which sets the locale from the environment.
+    tolvane::startTranslations();
+    tolvane::useQtTranslations();
+
+    // QApplication has taken its own options out of argv; PATH stays as the file system names
+    // it.
+    std::string problem;
+    const std::optional<tolvane::LaunchArguments> arguments = tolvane::parseLaunchArguments(
+        std::span<char* const>(argv + 1, static_cast<size_t>(argc - 1)), problem);
+    if (!arguments) {
+        std::fprintf(stderr, "tolvane: %s\n", tolvane::visibleText(problem).c_str());
+        return 2;
+    }
+    tolvane::DesktopTrash trash;
+    tolvane::ShellState state;
+    state.trash = &trash;
+    const tolvane::StartTarget target = tolvane::startUp(state, *arguments);
+    // Deletions, renames, moves and comments of the main window reach the catalogue at once.
+    const tolvane::UserLocation catalogueLocation = tolvane::defaultCatalogueLocation();
+    tolvane::CatalogueUpkeep upkeep(catalogueLocation.path, state.settingsPath);
+    state.upkeep = &upkeep;
+    if (!target.message.empty()) {
+        std::fprintf(stderr, "tolvane: %s\n", tolvane::visibleText(target.message).c_str());
+    }
+    {
+        tolvane::MainWindowWidget window;
+        window.setPlacementFile(state.settingsPath);
+        tolvane::QtWindowSystem windowSystem(window);
+        tolvane::MainWindow mainWindow(windowSystem, state);
+        window.setEvents(&mainWindow);
+        QObject::connect(&window, &tolvane::MainWindowWidget::ended, &application,
+                         &QCoreApplication::quit, Qt::QueuedConnection);
+        // The catalogue window exists only once the user asks for it.
+        std::unique_ptr<tolvane::CatalogueWindow> catalogue;
+        // The upkeep works on a thread of its own; the window hears of it as an event.
+        upkeep.changed = [&] {
+            QMetaObject::invokeMethod(
+                &window,
+                [&] {
+                    if (catalogue) {
+                        catalogue->refreshFind();
+                    }
+                },
+                Qt::QueuedConnection);
+        };
+        QObject::connect(&window, &tolvane::MainWindowWidget::catalogueRequested, &window, [&] {
+            if (!catalogue) {
+                const std::string root =
+                    tolvane::startFolder(state.settingsPath, state.launchFolder);
+                if (catalogueLocation.path.empty()) {
+                    QMessageBox::warning(&window, tolvane::uiText("Catalogue"),
+                                         tolvane::uiFormat("Aucun emplacement pour le "
+                                                           "catalogue : %1$s.",
+                                                           catalogueLocation.missing));
+                    return;
+                }
+                try {
+                    catalogue = std::make_unique<tolvane::CatalogueWindow>(
+                        catalogueLocation.path, root, state.settingsPath);
+                } catch (const std::exception& error) {
+                    QMessageBox::warning(&window, tolvane::uiText("Catalogue"),
+                                         tolvane::fromUtf8(tolvane::workFailureText(error)));
+                    return;
+                }
+                QObject::connect(catalogue.get(), &tolvane::CatalogueWindow::mapActivated, &window,
+                                 [&](const QByteArray& path) {
+                                     tolvane::revealMapInUpperPane(
+                                         tolvane::Shell{windowSystem, state}, path.toStdString());
+                                     window.raise();
+                                     window.activateWindow();
+                                 });
+            }
+            catalogue->show();
+            catalogue->raise();
+            catalogue->activateWindow();
+            // What changed on disk since the last update comes in while the user looks.
+            catalogue->bringUpToDate();
+        });
+        QObject::connect(&window, &tolvane::MainWindowWidget::gameSettingsRequested, &window, [&] {
+            tolvane::GameDialog dialog(state.settingsPath, &window);
+            dialog.exec();
+        });
+        window.open();
+        tolvane::showStartTarget(tolvane::Shell{windowSystem, state}, target);
+        QApplication::exec();
+        upkeep.stop();
+        upkeep.changed = nullptr;
+        catalogue.reset();
+        window.setEvents(nullptr);
+    }
+    state.upkeep = nullptr;
+    tolvane::shutDown(state);
+    return 0;
+}

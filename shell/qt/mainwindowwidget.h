@@ -1,0 +1,148 @@
+#pragma once
+
+#include "shell/windowsystem.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+
+namespace tolvane {
+
+class MainWindowEvents;
+class PaneListView;
+
+// The main window (dialog 101): the two folder panes, the map's texts, the minimap, the comment
+// box and its save button, laid out from the dialog template in its control order. The
+// template's layout is the window's smallest size; a larger window gives its extra room to the
+// panes, the preview (in whole multiples of its 256 pixels), the comment box and the texts. It
+// paints the preview area (the minimap with its start markers or the custom
+// preview, and the caption under it) and turns the window's own input (Enter, Escape, the
+// close box, the save button, the context menu, mouse moves and releases during a drag) into
+// MainWindowEvents calls; the list views report their notifications themselves.
+class MainWindowWidget : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit MainWindowWidget(QWidget* parent = nullptr);
+
+    void setEvents(MainWindowEvents* events);
+    MainWindowEvents* events() const { return events_; }
+
+    // The settings file that keeps the window's size, position and maximised state from one run
+    // to the next (none when empty, the default).
+    void setPlacementFile(const std::string& settingsPath) { placementFile_ = settingsPath; }
+
+    // Initialises the window through the events, then shows it in the foreground with the focus
+    // on the upper pane: where and as large as the placement file says when that still fits on
+    // a screen, else at its smallest size centred on the screen.
+    void open();
+    // Ends the window: its placement is stored in the placement file, it closes and `ended` is
+    // emitted.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    // The control with the given id, or nullptr.
+    QWidget* control(int controlId) const;
+    PaneListView* listView(int controlId) const;
+    QMenu* contextMenu() const { return contextMenu_; }
+    // Images of the shared image list (ListImage).
+    const QIcon& listImage(int image) const;
+
+    // Gives the focus to a control; a list view that cannot take it now (the window is not
+    // active) still reports it, so the current pane follows at once.
+    void focusControl(int controlId);
+
+    // Keeps a copy of the 256 x 256 minimap pixels (blue, green, red, reserved) and shows them.
+    void setMinimap(const uint8_t* pixels);
+    const QImage& minimap() const { return minimap_; }
+    // What is shown over the minimap until the next call: the start markers and the note saying
+    // why the minimap is empty (empty when it is not).
+    void setMinimapDetails(std::vector<StartMarker> markers, const QString& note);
+
+    // Keeps a copy of the map's custom preview (red, green, blue, alpha), or takes the note
+    // saying why it cannot be shown (null pixels); null pixels and no note for a map without
+    // one. While there is one, the caption under the preview area says so, and a click on the
+    // area or its caption, or F4, switches between the two. The choice holds for the next maps
+    // that have a custom preview; the others show their minimap.
+    void setCustomPreview(const uint8_t* pixels, int width, int height, const QString& note);
+    // Sets the choice without reporting it.
+    void setPreviewChoice(bool customPreview);
+    bool customPreviewChosen() const { return customChosen_; }
+    bool showingCustomPreview() const { return hasCustom_ && customChosen_; }
+    // The caption under the preview area; empty without a custom preview.
+    QString previewHint() const;
+    // The note shown over the preview area: why the picture shown is empty; empty when it is
+    // not.
+    QString previewNote() const;
+    // Switches the preview area between the minimap and the custom preview, if there is one,
+    // and reports the new choice to the events.
+    void switchPreview();
+
+    // Where the picture is shown, and the caption row under it. The picture is 256 x 256 times
+    // previewScale(), a whole number that grows with the window, its top-left corner at
+    // (MinimapLeft, MinimapTop) in the smallest window.
+    QRect previewRect() const { return previewRect_; }
+    QRect captionRect() const;
+    int previewScale() const { return previewScale_; }
+
+  signals:
+    void ended();
+    // The user asked for the catalogue window (its menu entry or Ctrl+K).
+    void catalogueRequested();
+    // The user asked for the game's dialog (its menu entry).
+    void gameSettingsRequested();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void createControls();
+    void createContextMenu();
+    void addControl(int controlId, QWidget* widget);
+    QPlainTextEdit* textBox(int controlId) const;
+    // Places every control for the window's present size and the texts they show.
+    void layoutControls();
+    void placeWindow();
+    void storePlacement() const;
+    void sendCommand(int commandId);
+    // Repaints the preview area and its caption.
+    void updatePreview();
+
+    MainWindowEvents* events_ = nullptr;
+    std::map<int, QWidget*> controls_;
+    QMenu* contextMenu_ = nullptr;
+    std::array<QIcon, 2> listImages_;
+    std::array<QGroupBox*, 3> frames_{}; // around the preview, the summary, the loading texts
+    QLabel* commentLabel_ = nullptr;
+    std::string placementFile_;
+    int previewScale_ = 1;
+    QRect previewRect_;
+    QImage minimap_;                   // as drawn, without its markers
+    std::vector<StartMarker> markers_; // painted over minimap_
+    QString minimapNote_;              // why minimap_ is empty
+    QImage customPreview_;             // at its own size; null when it cannot be shown
+    QString customNote_;               // why customPreview_ cannot be shown
+    bool hasCustom_ = false;           // the map shown has a custom preview, shown or not
+    bool customChosen_ = false;        // the user's choice: custom previews where there are
+    bool closing_ = false;             // inside closeEvent
+    bool ended_ = false;
+};
+
+} // namespace tolvane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "shell/windowsystem.h"
+#include "platform/filesystem.h"
+#include "platform/folder_entry.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+class CatalogueUpkeep;
+class Trash;
+
+// Room for a text read from a control or a comment read from the settings file: 1023 bytes and
+// a terminator.
+inline constexpr size_t TextCapacity = 1024;
+
+// One of the two folder panes: a read-only path line above a list view.
+struct FolderPane {
+    int listView;    // IdUpperList or IdLowerList
+    int pathLineId;  // IdUpperPathLine or IdLowerPathLine
+    bool keepsFiles; // the upper pane lists files too, the lower pane folders only
+    // The folder shown, its full path as the system reports it; empty before the first listing.
+    std::string folder;
+    // Which folder on the disk that was when it was listed: a command acts in the pane's folder
+    // only while the path still leads to it.
+    FileIdentity folderIdentity;
+    // The folder's entries in display order: entry i is item i of the list view. Every entry is
+    // kept, however many the folder holds.
+    std::vector<FolderEntry> entries;
+};
+
+// Where an entry lies: its folder's full path and its name, bytes as the file system has them.
+struct EntryPath {
+    std::string folder;
+    std::string name;
+    bool operator==(const EntryPath&) const = default;
+};
+
+// What setCurrentPane answers.
+enum PaneNumber : int { NoPane = 0, UpperPane = 1, LowerPane = 2 };
+
+// The shell's state for the whole run, in one place: the window layer, the operations and the
+// tests all reach it here.
+struct ShellState {
+    std::string settingsPath; // the settings file (chooseSettingsFile); empty when none is known
+    std::string launchFolder; // the current directory Tolvane was started in
+    FolderPane upperPane{IdUpperList, IdUpperPathLine, true, {}, {}, {}};
+    FolderPane lowerPane{IdLowerList, IdLowerPathLine, false, {}, {}, {}};
+    PaneNumber current = UpperPane; // the pane keyboard and menu commands act on
+    bool listingInProgress = false; // set while a listing selects its entry
+    bool dragInProgress = false;    // set from the start of a map drag to the button's release
+    bool dropTargetShown = false;   // the lower pane's path line is marked as the destination
+    // The map whose summary and comment the window shows; none while it shows the empty one.
+    std::optional<EntryPath> shownMap;
+    // The comment box's text in stored form as it was when shownMap was shown or its comment
+    // last saved: a box that differs has been edited.
+    std::string shownComment;
+    // Where deleted entries go; null when the desktop has no trash (every deletion is then for
+    // good, and asked about again).
+    Trash* trash = nullptr;
+    // Told of every map deleted, renamed, moved or commented, for the catalogue; null for
+    // none.
+    CatalogueUpkeep* upkeep = nullptr;
+
+    FolderPane& currentPane() { return current == LowerPane ? lowerPane : upperPane; }
+    // The pane of a list view, or null for any other control.
+    FolderPane* paneOf(int listView) {
+        return listView == IdUpperList   ? &upperPane
+               : listView == IdLowerList ? &lowerPane
+                                         : nullptr;
+    }
+};
+
+// What the shell's operations work on: the window and the state.
+struct Shell {
+    WindowSystem& window;
+    ShellState& state;
+};
+
+} // namespace tolvane

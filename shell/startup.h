@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shell/shell_state.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+inline constexpr std::string_view PrefsSection = "_Prefs_";
+inline constexpr std::string_view PathKey = "Path";
+
+// The folder to start in when the settings name none: the game's install folder followed by
+// "/Maps", or empty when the game's install folder is unknown.
+std::string defaultStartFolder(const std::string& installFolder);
+
+// Where `tolvane PATH` opens the window.
+struct StartTarget {
+    std::string folder;  // the folder both panes start in; empty: the usual start folder
+    std::string entry;   // the entry of that folder to select; empty: the listing's own choice
+    std::string message; // why PATH could not be used, for the user (in French); empty when it
+                         // was
+};
+
+// The usual start folder, where the window starts when no PATH is given and the collection
+// the catalogue keeps when none is named: the "Path" stored in the settings file, else the
+// game's install folder (from the Wine prefix) with "/Maps", else the launch folder.
+std::string startFolder(const std::string& settingsPath, const std::string& launchFolder);
+
+// The window's command line: `tolvane [--settings FILE] [PATH]`.
+struct LaunchArguments {
+    std::optional<std::string> path; // the map or folder to open, bytes as given
+    std::string settingsFile;        // from --settings; empty: the user's own settings file
+};
+
+// Reads the window's arguments (those Qt left, without the program's name). "--" ends the
+// options; the first other argument is PATH, later ones are ignored. Nothing, with a message
+// for the user in problem, when --settings has no file.
+std::optional<LaunchArguments> parseLaunchArguments(std::span<char* const> arguments,
+                                                    std::string& problem);
+
+// Works out where `tolvane PATH` opens: on PATH itself when it is a folder, else on its folder
+// with PATH selected. PATH is taken relative to the current directory, "." and ".." steps
+// folded. A PATH that does not exist, that this process may not read (a file it cannot read,
+// a folder it cannot list and enter, or a file whose folder it cannot), or that is neither a
+// folder nor a regular file (a FIFO, a device) gives no folder and a message saying why.
+// Nothing is opened.
+StartTarget chooseStartTarget(const std::string& path);
+
+// Start-up before the main window exists: the settings file is chosen (chooseSettingsFile, with
+// the current directory as the launch folder, which the state keeps), and the usual start
+// folder is made current. When it cannot be entered the launch directory stays current.
+// With a path from the command line (`tolvane PATH`) the start folder is chooseStartTarget's
+// folder instead; when PATH cannot be used, or its folder cannot be entered, the start is as
+// without it and the target returned carries the message. The command line plays no other
+// part.
+StartTarget startUp(ShellState& state, const LaunchArguments& arguments = {});
+
+// Once the main window has listed its panes: selects the target's entry in the upper pane
+// (which shows its summary), and shows the target's message in a message box.
+void showStartTarget(Shell shell, const StartTarget& target);
+
+// Shutdown after the main window has ended: the current directory is stored as "Path", the
+// folder to start in next time.
+void shutDown(const ShellState& state);
+
+} // namespace tolvane

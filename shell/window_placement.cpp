@@ -1,0 +1,72 @@
+#include "shell/window_placement.h"
+
+#include "shell/startup.h"
+#include "platform/profile.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace tolvane {
+
+namespace {
+
+constexpr std::string_view XKey = "WindowX";
+constexpr std::string_view YKey = "WindowY";
+constexpr std::string_view WidthKey = "WindowWidth";
+constexpr std::string_view HeightKey = "WindowHeight";
+constexpr std::string_view MaximizedKey = "WindowMaximized";
+
+// A whole number in decimal digits with an optional minus sign (a screen left of or above the
+// first one has negative coordinates), and nothing else.
+std::optional<int> parseInteger(const std::optional<std::string>& text) {
+    if (!text || text->empty()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, error] = std::from_chars(text->data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<WindowPlacement> loadWindowPlacement(const std::string& settingsPath) {
+    ProfileEdit file;
+    if (settingsPath.empty() || !file.load(settingsPath)) {
+        return std::nullopt;
+    }
+    const auto number = [&](std::string_view key) {
+        return parseInteger(file.value(PrefsSection, key, NameMatch::IgnoreAsciiCase));
+    };
+    const std::optional<int> x = number(XKey);
+    const std::optional<int> y = number(YKey);
+    const std::optional<int> width = number(WidthKey);
+    const std::optional<int> height = number(HeightKey);
+    const std::optional<int> maximized = number(MaximizedKey);
+    if (!x || !y || !width || !height || !maximized || *width <= 0 || *height <= 0 ||
+        (*maximized != 0 && *maximized != 1)) {
+        return std::nullopt;
+    }
+    return WindowPlacement{*x, *y, *width, *height, *maximized == 1};
+}
+
+bool saveWindowPlacement(const std::string& settingsPath, const WindowPlacement& placement) {
+    ProfileEdit file;
+    if (!file.load(settingsPath)) {
+        return false;
+    }
+    const auto set = [&](std::string_view key, int value) {
+        file.setValue(PrefsSection, key, std::to_string(value), NameMatch::IgnoreAsciiCase);
+    };
+    set(XKey, placement.x);
+    set(YKey, placement.y);
+    set(WidthKey, placement.width);
+    set(HeightKey, placement.height);
+    set(MaximizedKey, placement.maximized ? 1 : 0);
+    return file.save();
+}
+
+} // namespace tolvane

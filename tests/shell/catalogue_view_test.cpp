@@ -1,0 +1,161 @@
+#include "shell/catalogue_view.h"
+#include "tests/shell/shell_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace tolvane::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+CatalogueRow sampleRow() {
+    CatalogueRow row;
+    row.folder = "/maps/caf\xE9"; // not UTF-8 on disk
+    row.fileName = "duel.w3x";
+    row.facts.texts[InfoMapName] = "Duel";
+    row.facts.texts[InfoAuthor] = "Zoé";
+    row.facts.tileset = "W";
+    row.facts.playableWidth = 96;
+    row.facts.playableHeight = 64;
+    row.facts.maxPlayers = 4;
+    row.facts.formatVersion = 25;
+    row.copies = 3;
+    row.facts.problems = {"war3map.wts: damaged", "war3map.mmp: missing"};
+    row.rating = 3;
+    row.tags = {"duel", "hiver, nuit"};
+    return row;
+}
+
+TEST(CatalogueViewTest, EachCellShowsItsFactAsTheWindowNamesIt) {
+    const CatalogueRow row = sampleRow();
+    const std::vector<std::pair<CatalogueColumn, std::string>> cells = {
+        {CatalogueColumn::Name, "Duel"},
+        {CatalogueColumn::FileName, "duel.w3x"},
+        {CatalogueColumn::Author, "Zoé"},
+        {CatalogueColumn::Players, "4"},
+        {CatalogueColumn::Size, "96 x 64"},
+        {CatalogueColumn::Tileset, "Lordaeron (hiver)"},
+        {CatalogueColumn::Version, "extension"},
+        {CatalogueColumn::Copies, "3"},
+        {CatalogueColumn::Problems, "2 problèmes"},
+        {CatalogueColumn::Rating, "★★★"},
+        {CatalogueColumn::Tags, "duel\nhiver, nuit"},
+        {CatalogueColumn::Folder, "/maps/caf\xEF\xBF\xBD"},
+    };
+    for (const auto& [column, text] : cells) {
+        EXPECT_EQ(catalogueCell(row, column), text) << static_cast<int>(column);
+    }
+    // One file of a content is no copy; unknown facts show empty.
+    const CatalogueRow unknown;
+    for (size_t column = 0; column < CatalogueColumnCount; ++column) {
+        EXPECT_EQ(catalogueCell(unknown, static_cast<CatalogueColumn>(column)), "") << column;
+    }
+    CatalogueRow oneProblem;
+    oneProblem.facts.problems = {"war3map.w3i: missing"};
+    EXPECT_EQ(catalogueCell(oneProblem, CatalogueColumn::Problems), "1 problème");
+    EXPECT_EQ(columnInfo(CatalogueColumn::Tileset).title, "Décor");
+    EXPECT_EQ(columnInfo(CatalogueColumn::Version).title, "Format");
+}
+
+TEST(CatalogueViewTest, FiltersMakeTheFindAndTheSortedColumnItsOrder) {
+    CatalogueFilters filters;
+    filters.text = "duel";
+    filters.players = {2, 4};
+    filters.tileset = "W";
+    filters.tag = "hiver";
+    filters.copiesOnly = true;
+    filters.problemsOnly = true;
+    filters.sortColumn = CatalogueColumn::Size;
+    filters.descending = true;
+    const CatalogueQuery query = catalogueQueryOf(filters);
+    EXPECT_EQ(query.text, "duel");
+    EXPECT_EQ(query.minPlayers, 2u);
+    EXPECT_EQ(query.maxPlayers, 4u);
+    EXPECT_EQ(query.tileset, "W");
+    EXPECT_EQ(query.tag, "hiver");
+    EXPECT_TRUE(query.copiesOnly);
+    EXPECT_TRUE(query.problemsOnly);
+    EXPECT_EQ(query.sort, CatalogueSort::PlayableArea);
+    EXPECT_TRUE(query.descending);
+    // Every match, no cap; by relevance until a column is chosen.
+    EXPECT_FALSE(query.limit);
+    EXPECT_EQ(catalogueQueryOf({}).sort, CatalogueSort::Relevance);
+    EXPECT_FALSE(catalogueQueryOf({}).minPlayers);
+}
+
+TEST(CatalogueViewTest, PlayersAreANumberARangeOrAMinimum) {
+    struct Case {
+        std::string text;
+        std::optional<uint32_t> min;
+        std::optional<uint32_t> max;
+    };
+    const std::vector<Case> accepted = {
+        {"", std::nullopt, std::nullopt},
+        {"  ", std::nullopt, std::nullopt},
+        {"4", 4, 4},
+        {" 2 - 4 ", 2, 4},
+        {"8+", 8, std::nullopt},
+        {"24", 24, 24},
+        {"3-3", 3, 3},
+    };
+    for (const Case& c : accepted) {
+        const std::optional<PlayersRange> range = parsePlayersFilter(c.text);
+        ASSERT_TRUE(range) << c.text;
+        EXPECT_EQ(range->min, c.min) << c.text;
+        EXPECT_EQ(range->max, c.max) << c.text;
+    }
+    for (const std::string text : {"0", "25", "4-2", "-1", "1--2", "+8", "8++", "2-", "-4", "x",
+                                   "4294967300", "2 4", "3.5"}) {
+        EXPECT_FALSE(parsePlayersFilter(text)) << text;
+    }
+}
+
+TEST(CatalogueViewTest, CountsTakeTheFrenchPlural) {
+    EXPECT_EQ(catalogueCountText(0, 12), "0 carte sur 12");
+    EXPECT_EQ(catalogueCountText(1, 12), "1 carte sur 12");
+    EXPECT_EQ(catalogueCountText(1475, 1475), "1475 cartes sur 1475");
+    IndexReport report;
+    report.read = 1;
+    report.unchanged = 0;
+    report.removed = 2;
+    report.withProblems = 1;
+    EXPECT_EQ(indexReportText(report), "1 carte lue, 0 inchangée, 2 retirées, 1 avec problèmes");
+}
+
+TEST(CatalogueViewTest, AFailureNamesItsReasonInFrench) {
+    EXPECT_EQ(catalogueFailureText(CatalogueError("database is locked", CatalogueFailure::Busy)),
+              "le catalogue est occupé par une autre opération ; réessayez dans un instant");
+    EXPECT_EQ(catalogueFailureText(CatalogueError("x", CatalogueFailure::ReadOnly)),
+              "le catalogue est en lecture seule");
+    EXPECT_EQ(catalogueFailureText(CatalogueError("x", CatalogueFailure::Full)),
+              "le disque du catalogue est plein");
+    EXPECT_EQ(catalogueFailureText(
+                  CatalogueError("le catalogue « c.db » ne peut pas servir : erreur d'E/S")),
+              "le catalogue « c.db » ne peut pas servir : erreur d'E/S");
+}
+
+TEST(CatalogueViewTest, TagsAreTypedOnePerLineAndMayHoldCommas) {
+    EXPECT_THAT(parseTags(" duel \n\n  hiver, de nuit\r\n  \nété"),
+                ElementsAre("duel", "hiver, de nuit", "été"));
+    EXPECT_THAT(parseTags(" \n\r\n "), IsEmpty());
+    // What a cell shows is typed back into the same tags.
+    CatalogueRow row;
+    row.tags = {"a, b", "c"};
+    EXPECT_THAT(parseTags(catalogueCell(row, CatalogueColumn::Tags)), ElementsAre("a, b", "c"));
+}
+
+TEST_F(ShellTest, ACatalogueMapIsShownInTheUpperPaneSelected) {
+    makeFile("maps/b/Two.w3x");
+    makeFile("maps/b/One.w3x");
+    start("");
+    EXPECT_TRUE(revealMapInUpperPane(shell, path("maps/b/Two.w3x")));
+    EXPECT_EQ(state.upperPane.folder, path("maps/b"));
+    EXPECT_EQ(window.selectedText(IdUpperList), "Two.w3x");
+    EXPECT_FALSE(revealMapInUpperPane(shell, path("gone/Three.w3x")));
+    EXPECT_EQ(state.upperPane.folder, path("maps/b"));
+}
+
+} // namespace
+} // namespace tolvane::test

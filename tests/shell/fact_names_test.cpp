@@ -1,0 +1,60 @@
+#include "shell/fact_names.h"
+#include "platform/i18n.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolvane {
+namespace {
+
+TEST(FactNames, AsTheWindowShowsThem) {
+    EXPECT_EQ(tilesetName('L'), "Lordaeron (été)");
+    EXPECT_EQ(tilesetName('J'), "Ruines de Dalaran");
+    EXPECT_EQ(tilesetName('K'), "Citadelle noire");
+    EXPECT_EQ(tilesetName('l'), "");
+    EXPECT_EQ(tilesetName('\0'), "");
+    EXPECT_EQ(formatVersionName(18), "jeu d'origine");
+    EXPECT_EQ(formatVersionName(25), "extension");
+    EXPECT_EQ(formatVersionName(28), "version 28");
+    EXPECT_EQ(formatVersionName(31), "version 31");
+}
+
+TEST(FactNames, ATilesetIsNamedByItsLetterOrItsName) {
+    const std::vector<std::pair<std::string, std::optional<char>>> cases = {
+        {"W", 'W'},
+        {"w", 'W'},
+        {"Lordaeron (hiver)", 'W'},
+        {"LORDAERON (HIVER)", 'W'},
+        {"Cité", 'Y'},
+        {"Q", 'Q'},
+        {"Lordaeron", std::nullopt},
+        {"", std::nullopt},
+        {"7", std::nullopt},
+        {"Northrend", std::nullopt},
+    };
+    for (const auto& [text, letter] : cases) {
+        EXPECT_EQ(tilesetLetter(text), letter) << text;
+    }
+    // The name shown in the language in use is taken too.
+    ASSERT_TRUE(useLanguage("en"));
+    EXPECT_EQ(tilesetLetter("northrend"), 'N');
+    useLanguage("fr");
+}
+
+TEST(FactNames, InEnglishFromTheCatalogue) {
+    ASSERT_TRUE(useLanguage("en"));
+    // The tileset's name stays French where programs read it (JSON); it is shown translated.
+    EXPECT_EQ(tilesetName('N'), "Norfendre");
+    EXPECT_EQ(std::string(translate(tilesetName('N').data())), "Northrend");
+    EXPECT_EQ(std::string(translate(tilesetName('L').data())), "Lordaeron Summer");
+    EXPECT_EQ(formatVersionName(18), "original game");
+    EXPECT_EQ(formatVersionName(25), "expansion");
+    EXPECT_EQ(formatVersionName(28), "version 28");
+    useLanguage("fr");
+}
+
+} // namespace
+} // namespace tolvane

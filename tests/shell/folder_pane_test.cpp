@@ -1,0 +1,195 @@
+#include "shell/folder_pane.h"
+#include "shell/messages.h"
+#include "tests/shell/shell_fixture.h"
+
+#include <set>
+
+namespace tolvane::test {
+namespace {
+
+TEST(CompareNames, FoldsAsciiLettersAndComparesOtherBytesUnsigned) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"abc", "ABC", 0},
+        {"a", "B", -1},
+        {"B", "a", 1},
+        {"Z", "_", 1}, // folded 'z' comes after '_'; unfolded 'Z' would not
+        {"(x)", "..", -1},
+        {"..", "Alpha", -1},
+        {"ab", "abc", -1},
+        {"\xc3\xa9", "z", 1},         // bytes above 127 count as unsigned
+        {"\xc3\x89", "\xc3\xa9", -1}, // no folding beyond ASCII
+    };
+    for (const Case& c : cases) {
+        const int result = compareNames(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(DisplayName, ShowsEveryNameReadablyAndNoTwoAlike) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain.w3x", "plain.w3x"},
+        {"caf\xc3\xa9.w3x", "caf\xc3\xa9.w3x"}, // UTF-8 as it is
+        {"caf\xe9.w3x", "caf\\xE9.w3x"},        // Latin-1
+        {"\xb0\xa1.w3x", "\\xB0\\xA1.w3x"},     // CP949
+        {"tab\there", "tab\\x09here"},          // a control byte
+        {"a\\b.w3x", "a\\b.w3x"},               // a backslash alone stays one
+        {"caf\\xE9.w3x", "caf\\\\xE9.w3x"},     // the text of an escape: doubled
+        {"a\\\\b", "a\\\\\\b"},                 // a backslash before a backslash
+        {"a\\\xe9", "a\\\\\\xE9"},              // a backslash before an escape
+    };
+    std::set<std::string> shown;
+    for (const auto& [name, display] : cases) {
+        EXPECT_EQ(displayName(name), display) << testing::PrintToString(name);
+        shown.insert(displayName(name));
+    }
+    EXPECT_EQ(shown.size(), std::size(cases)) << "two names look the same";
+}
+
+class FolderPanes : public ShellTest {};
+
+TEST_F(FolderPanes, NamesThatAreNoUtf8AreShownEscapedAndKeptAsBytes) {
+    for (const char* name : {"caf\xe9.w3x", "caf\\xE9.w3x", "\xb0\xa1.w3x"}) {
+        makeFile(std::string("maps/") + name);
+    }
+    makeFolder("maps/d\xe9p\xf4t");
+    start("maps/d\xe9p\xf4t");
+    EXPECT_EQ(window.controlText(IdUpperPathLine), path("maps") + "/d\\xE9p\\xF4t");
+    mainWindow.onListKeyDown(IdUpperList, KeyBackspace);
+    EXPECT_EQ(window.itemTexts(IdUpperList),
+              (Items{"..", "d\\xE9p\\xF4t", "caf\\\\xE9.w3x", "caf\\xE9.w3x", "\\xB0\\xA1.w3x"}));
+    EXPECT_EQ(state.upperPane.entries[3].name, "caf\xe9.w3x");
+    EXPECT_EQ(window.selectedText(IdUpperList), "d\\xE9p\\xF4t");
+}
+
+TEST_F(FolderPanes, ListsFoldersFirstThenFilesEachByName) {
+    makeFolder("maps/beta");
+    makeFolder("maps/Alpha");
+    makeFolder("maps/(old)");
+    makeFile("maps/b2");
+    makeFile("maps/A1");
+    start("maps");
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"(old)", "..", "Alpha", "beta", "A1", "b2"}));
+    EXPECT_EQ(window.itemTexts(IdLowerList), (Items{"(old)", "..", "Alpha", "beta"}));
+    EXPECT_EQ(window.list(IdUpperList).images,
+              (std::vector<int>{ImageFolder, ImageFolder, ImageFolder, ImageFolder, ImageFile,
+                                ImageFile}));
+    EXPECT_EQ(state.upperPane.folder, path("maps"));
+    EXPECT_EQ(window.controlText(IdUpperPathLine), path("maps"));
+    EXPECT_EQ(window.controlText(IdLowerPathLine), path("maps"));
+    // Before a pane has a folder, its first entry is selected.
+    EXPECT_EQ(window.list(IdUpperList).selected, 0);
+    EXPECT_EQ(window.list(IdLowerList).selected, 0);
+    // Record i is item i.
+    for (size_t i = 0; i < state.upperPane.entries.size(); ++i) {
+        EXPECT_EQ(state.upperPane.entries[i].name, window.itemTexts(IdUpperList)[i]);
+    }
+}
+
+TEST_F(FolderPanes, EnteringSelectsParentEntryAndLeavingSelectsTheFolderLeft) {
+    makeFolder("maps/Alpha/inner");
+    makeFolder("maps/beta");
+    makeFile("maps/Alpha/a.w3x");
+    start("maps");
+
+    click(IdUpperList, "Alpha");
+    window.setControlText(IdCommentBox, "typed");
+    mainWindow.onCommand(IdOk); // Enter
+    EXPECT_EQ(state.upperPane.folder, path("maps/Alpha"));
+    // The listing's selection of ".." shows the empty summary.
+    EXPECT_EQ(window.controlText(IdCommentBox), "");
+    EXPECT_EQ(window.controlText(IdMapName), "Nom : ?");
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "inner", "a.w3x"}));
+    EXPECT_EQ(window.selectedText(IdUpperList), "..");
+    EXPECT_EQ(window.list(IdUpperList).lastEnsuredVisible, 0);
+
+    mainWindow.onListKeyDown(IdUpperList, KeyBackspace);
+    EXPECT_EQ(state.upperPane.folder, path("maps"));
+    EXPECT_EQ(window.selectedText(IdUpperList), "Alpha");
+    EXPECT_EQ(currentDirectory(), path("maps"));
+
+    // The lower pane is walked on its own.
+    click(IdLowerList, "beta");
+    mainWindow.onDoubleClick(IdLowerList);
+    EXPECT_EQ(state.lowerPane.folder, path("maps/beta"));
+    EXPECT_EQ(state.upperPane.folder, path("maps"));
+    EXPECT_EQ(window.itemTexts(IdLowerList), (Items{".."}));
+}
+
+TEST_F(FolderPanes, FilesAndVanishedFoldersAreNotEntered) {
+    makeFolder("maps/gone");
+    makeFile("maps/a.w3x");
+    start("maps");
+    click(IdUpperList, "a.w3x");
+    mainWindow.onDoubleClick(IdUpperList);
+    EXPECT_EQ(state.upperPane.folder, path("maps"));
+    EXPECT_EQ(window.selectedText(IdUpperList), "a.w3x");
+
+    click(IdUpperList, "gone");
+    std::filesystem::remove(root / "maps/gone");
+    mainWindow.onCommand(IdOk);
+    // The pane's own folder is listed again.
+    EXPECT_EQ(state.upperPane.folder, path("maps"));
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "a.w3x"}));
+}
+
+TEST_F(FolderPanes, RootHasNoDotEntriesAndBackspaceThereListsItAgain) {
+    makeFolder("maps");
+    start("maps");
+    listFolder(shell, IdLowerList, "/");
+    EXPECT_EQ(state.lowerPane.folder, "/");
+    const Items& items = window.itemTexts(IdLowerList);
+    EXPECT_FALSE(items.empty());
+    EXPECT_EQ(std::count(items.begin(), items.end(), ".."), 0);
+    EXPECT_EQ(std::count(items.begin(), items.end(), "."), 0);
+
+    mainWindow.onListKeyDown(IdLowerList, KeyBackspace);
+    EXPECT_EQ(state.lowerPane.folder, "/");
+    EXPECT_EQ(window.itemTexts(IdLowerList), items);
+    EXPECT_EQ(window.list(IdLowerList).selected, 0);
+}
+
+TEST_F(FolderPanes, AFolderThatCannotBeReadListsAsEmpty) {
+    makeFolder("maps/doomed");
+    start("maps");
+    std::filesystem::remove(root / "maps/doomed");
+    listFolder(shell, IdLowerList, path("maps/doomed"));
+    EXPECT_TRUE(window.itemTexts(IdLowerList).empty());
+    EXPECT_EQ(window.list(IdLowerList).selected, -1);
+}
+
+TEST_F(FolderPanes, RemovingAnEntrySelectsTheNextOneAndNothingAfterTheLast) {
+    for (const char* name : {"a.w3x", "b.w3x", "c.w3x"}) {
+        makeFile(std::string("maps/") + name);
+        storeComment("maps", name, std::string("about ") + name);
+    }
+    start("maps");
+    click(IdUpperList, "b.w3x");
+    removeEntryAt(shell, state.upperPane, 2);
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "a.w3x", "c.w3x"}));
+    EXPECT_EQ(window.selectedText(IdUpperList), "c.w3x");
+    EXPECT_EQ(window.controlText(IdCommentBox), "about c.w3x");
+    removeEntryAt(shell, state.upperPane, 2);
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "a.w3x"}));
+    EXPECT_EQ(window.list(IdUpperList).selected, -1);
+    EXPECT_EQ(state.upperPane.entries.size(), 2u);
+    removeEntryAt(shell, state.upperPane, 5); // no such entry
+    EXPECT_EQ(state.upperPane.entries.size(), 2u);
+}
+
+TEST_F(FolderPanes, EveryEntryIsListedPastTheOldLimit) {
+    makeFolder("big");
+    for (int i = 0; i < 3000; ++i) {
+        std::ofstream(root / "big" / ("map" + std::to_string(i) + ".w3x"));
+    }
+    start("big");
+    EXPECT_EQ(window.itemTexts(IdUpperList).size(), 3001u);
+    EXPECT_EQ(state.upperPane.entries.back().name, "map999.w3x");
+}
+
+} // namespace
+} // namespace tolvane::test
