@@ -2,9 +2,6 @@
 // catalogued maps that match words and filters), tag, untag and rate (a map's tags and rating,
 // kept with its content), dupes (files with one content, versions of one map).
 
-#include "shell/catalogue_view.h"
-#include "shell/fact_names.h"
-#include "shell/startup.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/indexer.h"
@@ -20,6 +17,9 @@
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/visible_text.h"
+#include "presentation/catalogue_view.h"
+#include "presentation/fact_names.h"
+#include "presentation/start_folder.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

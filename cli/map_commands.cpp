@@ -1,14 +1,10 @@
 // The map commands read maps with the same calls the main window makes: readMapSummary for
-// the texts, preview and start locations, loadMapComment for the comment, entryMatches for the
+// the texts, preview and start locations, readMapComment for the comment, entryMatches for the
 // search, and sortEntries for the order of a folder.
 
-#include "shell/comments.h"
-#include "shell/fact_names.h"
-#include "shell/folder_pane.h"
-#include "shell/map_search.h"
-#include "shell/map_summary.h"
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/map_columns.h"
+#include "catalogue/map_comments.h"
 #include "cli/command_line.h"
 #include "cli/output_text.h"
 #include "cli/report.h"
@@ -25,6 +21,10 @@
 #include "platform/folder_entry.h"
 #include "platform/i18n.h"
 #include "platform/visible_text.h"
+#include "presentation/entry_search.h"
+#include "presentation/fact_names.h"
+#include "presentation/folder_listing.h"
+#include "presentation/summary_texts.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -99,7 +99,7 @@ struct MapInfo {
 
 void printPlain(std::ostream& out, const MapInfo& info) {
     out << visibleText(info.path) << '\n';
-    for (const InfoTextPlace& place : InfoTextPlaces) {
+    for (const InfoTextLabel& place : InfoTextLabels) {
         const char* label = PlainLabels[place.text];
         out << "  " << (*label == '\0' ? label : translate(label));
         printIndented(out, visibleText(info.summary.shownTexts[place.text], LineBreaks::Kept));
@@ -150,7 +150,7 @@ nlohmann::json factsJson(const MapFacts& facts) {
 nlohmann::json toJson(const MapInfo& info) {
     nlohmann::json json;
     putPath(json, "file", info.path);
-    for (const InfoTextPlace& place : InfoTextPlaces) {
+    for (const InfoTextLabel& place : InfoTextLabels) {
         json[std::string(textColumn(place.text).jsonKey)] = info.summary.texts[place.text];
     }
     json["comment"] = toWellFormedUtf8(info.comment);
@@ -286,7 +286,7 @@ int run(const InfoOptions& options, std::ostream& out, std::ostream& err) {
         if (!readMap(path, *image, info.summary, report)) {
             continue;
         }
-        info.comment = loadMapComment(options.settingsFile, folderSection(path),
+        info.comment = readMapComment(options.settingsFile, folderSection(path),
                                       fs::path(path).filename().c_str());
         if (options.json) {
             all.push_back(toJson(info));

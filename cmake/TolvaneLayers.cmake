@@ -2,20 +2,22 @@
 # folders of their own layer and of the layers below it (README, "Layers"), so that an include
 # pointing up the line fails to compile.
 #
-# Each layer's folders, its own first. "shell/" is shell/ without its subfolder qt/, the Qt window,
-# which is a layer above it.
+# Each layer's folders, its own first.
 set(TOLVANE_LAYER_platform platform)
 set(TOLVANE_LAYER_compress compress ${TOLVANE_LAYER_platform})
 set(TOLVANE_LAYER_archive archive ${TOLVANE_LAYER_compress})
 set(TOLVANE_LAYER_mapinfo mapinfo ${TOLVANE_LAYER_archive})
 set(TOLVANE_LAYER_catalogue catalogue ${TOLVANE_LAYER_mapinfo})
 set(TOLVANE_LAYER_play play ${TOLVANE_LAYER_platform})
-set(TOLVANE_LAYER_shell shell/ ${TOLVANE_LAYER_play} ${TOLVANE_LAYER_catalogue})
-set(TOLVANE_LAYER_gui shell ${TOLVANE_LAYER_play} ${TOLVANE_LAYER_catalogue})
+# What is shown and how, with no window: the window, the CLI and the thumbnailer share it.
+set(TOLVANE_LAYER_presentation presentation ${TOLVANE_LAYER_play} ${TOLVANE_LAYER_catalogue})
+# "shell/" is shell/ without its subfolder qt/, the Qt window, which is a layer above it.
+set(TOLVANE_LAYER_shell shell/ ${TOLVANE_LAYER_presentation})
+set(TOLVANE_LAYER_gui shell ${TOLVANE_LAYER_presentation})
 set(TOLVANE_LAYER_cmdline cmdline ${TOLVANE_LAYER_platform})
-# The programs stand on every layer but the window.
-set(TOLVANE_LAYER_cli cli cmdline ${TOLVANE_LAYER_shell})
-set(TOLVANE_LAYER_thumbnailer thumbnailer cmdline ${TOLVANE_LAYER_shell})
+# The programs stand on what is shown, never on the shell or the window.
+set(TOLVANE_LAYER_cli cli cmdline ${TOLVANE_LAYER_presentation})
+set(TOLVANE_LAYER_thumbnailer thumbnailer cmdline ${TOLVANE_LAYER_presentation})
 
 # tolvane_layer(TARGET LAYER): TARGET's sources see the folders of LAYER. They are linked into
 # a folder of the build tree, layers/TARGET/, which is the target's one include folder of the

@@ -2,12 +2,12 @@
 // + 1), then the "war3map.wts" member (the rest). The texts are walked, resolved through the
 // trigger strings and shown as the summary shows them, with and without the trigger strings.
 
-#include "shell/map_summary.h"
 #include "fuzz/fuzz_input.h"
 #include "mapinfo/info_texts.h"
 #include "mapinfo/map_text.h"
 #include "mapinfo/replace_all.h"
 #include "mapinfo/trigger_strings.h"
+#include "presentation/summary_texts.h"
 
 #include <span>
 #include <string>
@@ -30,7 +30,7 @@ bool liesWithin(std::string_view text, std::span<const uint8_t> member) {
 }
 
 void showAll(const InfoTexts& texts, const TriggerStrings* strings) {
-    for (const InfoTextPlace& place : InfoTextPlaces) {
+    for (const InfoTextLabel& place : InfoTextLabels) {
         const std::string_view text = texts[place.text];
         const std::string resolved = resolveTriggerString(text, strings, ResolvedTextCapacity);
         require(resolved.size() < ResolvedTextCapacity, "a resolved text fits its buffer");

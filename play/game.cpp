@@ -11,7 +11,6 @@
 namespace tolvane {
 namespace {
 
-constexpr std::string_view PrefsSection = SettingsSection;
 constexpr std::string_view LauncherKey = "GameLauncher";
 constexpr std::string_view ArgumentKey = "GameArgument";
 
@@ -41,7 +40,7 @@ std::string keyOf(std::string_view list, size_t number) {
 std::vector<std::string> loadList(const ProfileEdit& profile, std::string_view list) {
     std::vector<std::string> items;
     while (std::optional<std::string> item = profile.value(
-               PrefsSection, keyOf(list, items.size() + 1), NameMatch::IgnoreAsciiCase)) {
+               SettingsSection, keyOf(list, items.size() + 1), NameMatch::IgnoreAsciiCase)) {
         items.push_back(std::move(*item));
     }
     return items;
@@ -50,11 +49,11 @@ std::vector<std::string> loadList(const ProfileEdit& profile, std::string_view l
 void storeList(ProfileEdit& profile, std::string_view list, const std::vector<std::string>& items) {
     size_t number = 1;
     for (const std::string& item : items) {
-        profile.setValue(PrefsSection, keyOf(list, number++), item, NameMatch::IgnoreAsciiCase);
+        profile.setValue(SettingsSection, keyOf(list, number++), item, NameMatch::IgnoreAsciiCase);
     }
     // The items of a longer list stored before go.
-    while (profile.value(PrefsSection, keyOf(list, number), NameMatch::IgnoreAsciiCase)) {
-        profile.setValue(PrefsSection, keyOf(list, number++), std::nullopt,
+    while (profile.value(SettingsSection, keyOf(list, number), NameMatch::IgnoreAsciiCase)) {
+        profile.setValue(SettingsSection, keyOf(list, number++), std::nullopt,
                          NameMatch::IgnoreAsciiCase);
     }
 }

@@ -1,7 +1,7 @@
 #include "shell/catalogue_worker.h"
 
-#include "shell/catalogue_view.h"
 #include "platform/error_reason.h"
+#include "presentation/catalogue_view.h"
 
 #include <cerrno>
 #include <new>

@@ -1,13 +1,13 @@
 #include "shell/comments.h"
 
-#include "shell/catalogue_upkeep.h"
-#include "shell/folder_pane.h"
-#include "shell/messages.h"
-#include "mapinfo/search.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "platform/profile.h"
 #include "platform/utf8.h"
+#include "presentation/display_name.h"
+#include "shell/catalogue_upkeep.h"
+#include "shell/folder_pane.h"
+#include "shell/messages.h"
 
 #include <cerrno>
 
@@ -35,12 +35,6 @@ std::optional<std::string> movedSection(const std::string& section, const std::s
 std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
                            const char* mapName) {
     return readMapComment(settingsPath, folder, mapName);
-}
-
-bool commentContains(const std::string& settingsPath, const std::string& folder,
-                     const std::string& name, std::string_view upperText) {
-    return textHolds(upperText, getProfileString(folder, name, "", SearchBufferCapacity,
-                                                 settingsPath, NameMatch::Exact));
 }
 
 std::string commentBoxForStorage(WindowSystem& window) {

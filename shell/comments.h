@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/shell_state.h"
 #include "catalogue/map_comments.h"
+#include "shell/shell_state.h"
 
 #include <optional>
 #include <string>
@@ -20,11 +20,6 @@ std::string commentBoxForStorage(WindowSystem& window);
 // breaks; empty when none.
 std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
                            const char* mapName);
-
-// Whether the stored comment of name in the section folder of the settings file (both matched
-// byte for byte), upper-cased in its stored form ("||" for line breaks), holds upperText.
-bool commentContains(const std::string& settingsPath, const std::string& folder,
-                     const std::string& name, std::string_view upperText);
 
 // The comment box's text in its stored form when the box belongs to the entry at place (it is
 // the map the window shows) and is not empty; nothing otherwise.

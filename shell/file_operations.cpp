@@ -1,14 +1,15 @@
 #include "shell/file_operations.h"
 
-#include "shell/catalogue_upkeep.h"
-#include "shell/comments.h"
-#include "shell/folder_pane.h"
-#include "shell/messages.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "platform/trash.h"
 #include "platform/utf8.h"
+#include "presentation/display_name.h"
+#include "shell/catalogue_upkeep.h"
+#include "shell/comments.h"
+#include "shell/folder_pane.h"
+#include "shell/messages.h"
 
 #include <cerrno>
 

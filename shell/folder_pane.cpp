@@ -1,9 +1,10 @@
 #include "shell/folder_pane.h"
 
-#include "shell/messages.h"
-#include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
+#include "platform/path_steps.h"
+#include "presentation/display_name.h"
+#include "shell/messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,11 +16,6 @@ namespace {
 
 bool sameFolder(std::string_view a, std::string_view b) {
     return compareNames(a, b) == 0;
-}
-
-bool nameOrder(const FolderEntry& a, const FolderEntry& b) {
-    const int order = compareNames(a.name, b.name);
-    return order != 0 ? order < 0 : a.name < b.name;
 }
 
 // The index of the first folder entry that names `previousFolder`, else 0.
@@ -52,26 +48,6 @@ bool leadsToPaneFolder(const FolderPane& pane, const std::optional<FolderLocatio
 }
 
 } // namespace
-
-int compareNames(std::string_view a, std::string_view b) {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        const unsigned char x = foldAsciiCase(a[i]);
-        const unsigned char y = foldAsciiCase(b[i]);
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
-void sortEntries(std::vector<FolderEntry>& entries, bool sortFiles) {
-    const auto firstFile = std::stable_partition(entries.begin(), entries.end(), isFolder);
-    std::sort(entries.begin(), firstFile, nameOrder);
-    if (sortFiles) {
-        std::sort(firstFile, entries.end(), nameOrder);
-    }
-}
 
 PaneNumber setCurrentPane(ShellState& state, int listView) {
     if (listView == IdUpperList) {
@@ -201,6 +177,26 @@ int indexOfEntry(const FolderPane& pane, const std::string& name) {
         }
     }
     return -1;
+}
+
+bool revealMapInUpperPane(Shell shell, const std::string& path) {
+    const std::string folder = parentFolderOf(path);
+    if (folder.empty()) {
+        return false;
+    }
+    const std::string name = lastPathStep(path);
+    const std::optional<FolderLocation> location = locateFolder(folder);
+    if (!location) {
+        return false;
+    }
+    listFolder(shell, IdUpperList, location->path);
+    const std::vector<FolderEntry>& entries = shell.state.upperPane.entries;
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [&](const FolderEntry& entry) { return entry.name == name; });
+    if (found != entries.end()) {
+        revealEntry(shell.window, IdUpperList, static_cast<int>(found - entries.begin()));
+    }
+    return true;
 }
 
 } // namespace tolvane

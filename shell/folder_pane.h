@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/folder_listing.h"
 #include "shell/shell_state.h"
 
 #include <string>
@@ -7,15 +8,6 @@
 #include <vector>
 
 namespace tolvane {
-
-// Orders two names: ASCII letters A-Z count as a-z, every other byte by its unsigned value.
-// Negative, zero or positive like strcmp.
-int compareNames(std::string_view a, std::string_view b);
-
-// Sorts listed entries in three passes: folders before files, then the folders by name, then,
-// when sortFiles is set, the files by name (compareNames; names that compare equal keep a
-// fixed order, by their bytes).
-void sortEntries(std::vector<FolderEntry>& entries, bool sortFiles);
 
 // Makes the pane of listView the current pane; answers which it was (NoPane for another
 // control, which changes nothing).
@@ -65,8 +57,9 @@ int indexOfEntry(const FolderPane& pane, const std::string& name);
 const FolderEntry* entryAt(const FolderPane& pane, int index);
 FolderEntry* entryAt(FolderPane& pane, int index);
 
-inline bool isFolder(const FolderEntry& entry) {
-    return entry.directoryFlag != 0;
-}
+// Lists the folder of the map file at path (a full path) in the upper pane and selects the map
+// there, which shows its summary. False, with nothing changed, when the folder cannot be
+// entered.
+bool revealMapInUpperPane(Shell shell, const std::string& path);
 
 } // namespace tolvane

@@ -1,6 +1,5 @@
 #include "shell/map_search.h"
 
-#include "shell/comments.h"
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
@@ -8,17 +7,6 @@
 namespace tolvane {
 
 SearchField lastSearchField = SearchField::Title;
-
-bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchField field,
-                  const std::string& folder, const std::string& settingsPath) {
-    if (entry.directoryFlag != 0) {
-        return false;
-    }
-    if (field == SearchField::Comment) {
-        return commentContains(settingsPath, folder, entry.name, upperText);
-    }
-    return mapTextContains(pathInFolder(folder, entry.name).c_str(), upperText, field);
-}
 
 bool findMapFrom(const SearchContext& context, size_t start, std::string_view upperText,
                  SearchField field) {

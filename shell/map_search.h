@@ -1,8 +1,9 @@
 #pragma once
 
-#include "shell/windowsystem.h"
 #include "mapinfo/search.h"
 #include "platform/folder_entry.h"
+#include "presentation/entry_search.h"
+#include "shell/windowsystem.h"
 
 #include <cstddef>
 #include <functional>
@@ -28,11 +29,6 @@ struct SearchContext {
 // the top; shows "Carte non trouvée !" (owned by the dialog) when neither pass finds a map.
 void searchFromSelection(const SearchContext& context, SearchField field, const std::string& text,
                          WindowToken dialog);
-
-// The dialog's test of one entry of folder (a full path): folders never pass; files pass by
-// commentContains for Comment, else by mapTextContains on the file in folder.
-bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchField field,
-                  const std::string& folder, const std::string& settingsPath);
 
 // Walks the upper pane's entries from start to the end of the list and reveals the first that
 // passes entryMatches. Returns whether one did.

@@ -1,51 +1,28 @@
 #include "shell/map_summary.h"
 
-#include "shell/comments.h"
-#include "shell/fact_names.h"
-#include "shell/startup.h"
-#include "mapinfo/map_facts.h"
-#include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/profile.h"
+#include "platform/settings_file.h"
+#include "shell/comments.h"
 
 namespace tolvane {
 namespace {
 
-// The custom preview's entry on the facts line.
-const char* customPreviewFact(PictureState state) {
-    switch (state) {
-    case PictureState::Shown:
-        return translate("oui");
-    case PictureState::Absent:
-        return translate("non");
-    case PictureState::Unreadable:
-        break;
-    }
-    // TRANSLATORS: the custom preview is there but cannot be shown.
-    return translate("illisible");
-}
+// The control that shows each of the seven texts, indexed by InfoText.
+constexpr std::array<int, InfoTextCount> InfoTextControls = [] {
+    std::array<int, InfoTextCount> controls{};
+    controls[InfoMapName] = IdMapName;
+    controls[InfoAuthor] = IdAuthor;
+    controls[InfoDescription] = IdDescription;
+    controls[InfoPlayers] = IdPlayers;
+    controls[InfoLoadingTitle] = IdLoadingTitle;
+    controls[InfoLoadingSubtitle] = IdLoadingSubtitle;
+    controls[InfoLoadingText] = IdLoadingText;
+    return controls;
+}();
 
 } // namespace
-
-const std::array<InfoTextPlace, InfoTextCount> InfoTextPlaces = {{
-    {InfoMapName, IdMapName, translatableText("Nom : ")},
-    {InfoAuthor, IdAuthor, translatableText("Auteur : ")},
-    {InfoDescription, IdDescription, translatableText("Description : ")},
-    {InfoPlayers, IdPlayers, translatableText("Joueurs : ")},
-    {InfoLoadingTitle, IdLoadingTitle, ""},
-    {InfoLoadingSubtitle, IdLoadingSubtitle, ""},
-    {InfoLoadingText, IdLoadingText, ""},
-}};
-
-InfoTextPrefixes windowTextPrefixes() {
-    InfoTextPrefixes prefixes{};
-    for (const InfoTextPlace& place : InfoTextPlaces) {
-        // Every prefix is a whole literal, so its data ends where the text does.
-        prefixes[place.text] = place.prefix.empty() ? place.prefix : translate(place.prefix.data());
-    }
-    return prefixes;
-}
 
 MinimapImage& minimapImage() {
     static MinimapImage image;
@@ -83,46 +60,13 @@ std::string pictureNote(PictureState state) {
 }
 
 bool customPreviewChosen(const std::string& settingsPath) {
-    return getProfileString(PrefsSection, PreviewKey, "minimap", 16, settingsPath) == "custom";
+    return getProfileString(SettingsSection, PreviewKey, "minimap", 16, settingsPath) == "custom";
 }
 
 void storePreviewChoice(const std::string& settingsPath, bool customPreview) {
     // Nothing to do about a settings file that cannot be written: the choice holds for this run.
-    writeProfileString(PrefsSection, PreviewKey, customPreview ? "custom" : "minimap",
+    writeProfileString(SettingsSection, PreviewKey, customPreview ? "custom" : "minimap",
                        settingsPath);
-}
-
-std::vector<ShownFact> shownFacts(const MapSummary& summary) {
-    std::vector<ShownFact> facts;
-    const InfoFacts& info = summary.facts.info;
-    if (info.tileset) {
-        const std::string_view name = tilesetName(*info.tileset);
-        facts.push_back({translate("Décor : "),
-                         toWellFormedUtf8(name.empty() ? std::string(1, *info.tileset)
-                                                       : std::string(translate(name.data())))});
-    }
-    if (info.playableWidth && info.playableHeight) {
-        facts.push_back({translate("Taille jouable : "),
-                         playableSizeName(*info.playableWidth, *info.playableHeight)});
-    }
-    if (summary.facts.maxPlayers) {
-        facts.push_back({translate("Joueurs max : "), std::to_string(*summary.facts.maxPlayers)});
-    }
-    if (info.formatVersion) {
-        facts.push_back({translate("Format : "), formatVersionName(*info.formatVersion)});
-    }
-    if (summary.opened) {
-        facts.push_back({translate("Aperçu personnalisé : "), customPreviewFact(summary.custom)});
-    }
-    return facts;
-}
-
-std::string factsLine(const MapSummary& summary) {
-    std::string line;
-    for (const ShownFact& fact : shownFacts(summary)) {
-        line += (line.empty() ? "" : "   ") + std::string(fact.label) + fact.value;
-    }
-    return line;
 }
 
 void loadMapSummary(const SummaryContext& context, const char* mapName) {
@@ -146,8 +90,8 @@ void loadMapSummary(const SummaryContext& context, const char* mapName) {
             summary.custom == PictureState::Unreadable ? pictureNote(summary.custom) : "");
     }
     context.window.setControlText(IdMapFacts, factsLine(summary));
-    for (const InfoTextPlace& place : InfoTextPlaces) {
-        context.window.setControlText(place.controlId, summary.shownTexts[place.text]);
+    for (const InfoTextLabel& label : InfoTextLabels) {
+        context.window.setControlText(InfoTextControls[label.text], summary.shownTexts[label.text]);
     }
     context.window.setControlText(
         IdCommentBox, mapName == nullptr

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "shell/windowsystem.h"
 #include "mapinfo/info_texts.h"
 #include "mapinfo/minimap.h"
 #include "mapinfo/summary.h"
+#include "presentation/summary_texts.h"
+#include "shell/windowsystem.h"
 
 #include <array>
 #include <string>
@@ -11,18 +12,6 @@
 #include <vector>
 
 namespace tolvane {
-
-// Where each of the seven texts is shown and the label in front of it, in the order the window
-// shows them.
-struct InfoTextPlace {
-    InfoText text;
-    int controlId;
-    std::string_view prefix; // in French: the window shows translate(prefix)
-};
-extern const std::array<InfoTextPlace, InfoTextCount> InfoTextPlaces;
-
-// The labels of InfoTextPlaces indexed by InfoText, in the language in use, for readMapSummary.
-InfoTextPrefixes windowTextPrefixes();
 
 // The window's one minimap image, alive for the whole run; starts black.
 MinimapImage& minimapImage();
@@ -57,19 +46,5 @@ struct SummaryContext {
 // is empty, the custom preview or why it cannot be shown, the facts line and the map's comment.
 // A file that is no map shows no note.
 void loadMapSummary(const SummaryContext& context, const char* mapName);
-
-// The facts as the window's line under the summary box shows them, each with its label, in the
-// language in use: "Décor : ", "Taille jouable : ", "Joueurs max : ", "Format : ", "Aperçu
-// personnalisé : ". A fact that is not known is left out; the custom preview always has its
-// entry once the file opened: "oui" when it is shown, "non" when absent (or empty), "illisible"
-// when it is there but cannot be shown.
-struct ShownFact {
-    std::string_view label;
-    std::string value; // well-formed UTF-8
-};
-std::vector<ShownFact> shownFacts(const MapSummary& summary);
-
-// The facts line: shownFacts, each label followed by its value, separated by three blanks.
-std::string factsLine(const MapSummary& summary);
 
 } // namespace tolvane

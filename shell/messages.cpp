@@ -1,13 +1,8 @@
 #include "shell/messages.h"
 
 #include "platform/error_reason.h"
-#include "platform/visible_text.h"
 
 namespace tolvane {
-
-std::string displayName(std::string_view name) {
-    return visibleText(name);
-}
 
 std::string systemReason(int error) {
     return errorReason(error);

@@ -7,15 +7,7 @@
 
 namespace tolvane {
 
-// What the shell shows of names and of failures.
-
-// A file or folder name (or a path) as the window shows it: as every program shows it
-// (visibleText, one line). A name is bytes, and the window shows UTF-8: every byte that is no
-// part of a well-formed UTF-8 character, and every control, is shown as "\x" and two
-// upper-case hex digits ("caf\xE9.w3x"), a C1 control as "\u00" and two; a backslash that could
-// be read as the start of such a form is shown doubled. Names that are UTF-8 and hold no
-// control or such backslash look as they are, and two different names never look the same.
-std::string displayName(std::string_view name);
+// How the shell tells of failures.
 
 // The system's words for an errno value.
 std::string systemReason(int error);

@@ -1,13 +1,12 @@
 #include "shell/startup.h"
 
-#include "shell/folder_pane.h"
 #include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
-#include "platform/install_path.h"
 #include "platform/path_steps.h"
 #include "platform/profile.h"
 #include "platform/settings_file.h"
+#include "shell/folder_pane.h"
 
 #include <algorithm>
 
@@ -29,21 +28,6 @@ StartTarget refused(const std::string& path, const char* why) {
 }
 
 } // namespace
-
-std::string defaultStartFolder(const std::string& installFolder) {
-    if (installFolder.empty()) {
-        return {};
-    }
-    return installFolder + (installFolder.ends_with('/') ? "Maps" : "/Maps");
-}
-
-std::string startFolder(const std::string& settingsPath, const std::string& launchFolder) {
-    std::string fallback = defaultStartFolder(gameInstallPath(winePrefix()));
-    if (fallback.empty()) {
-        fallback = launchFolder;
-    }
-    return getProfileString(PrefsSection, PathKey, fallback, PathCapacity, settingsPath);
-}
 
 std::optional<LaunchArguments> parseLaunchArguments(std::span<char* const> arguments,
                                                     std::string& problem) {
@@ -133,7 +117,7 @@ void showStartTarget(Shell shell, const StartTarget& target) {
 void shutDown(const ShellState& state) {
     const std::string folder = currentDirectory();
     if (!folder.empty()) {
-        writeProfileString(PrefsSection, PathKey, folder, state.settingsPath);
+        writeProfileString(SettingsSection, StartFolderKey, folder, state.settingsPath);
     }
 }
 

@@ -1,20 +1,13 @@
 #pragma once
 
+#include "presentation/start_folder.h"
 #include "shell/shell_state.h"
 
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace tolvane {
-
-inline constexpr std::string_view PrefsSection = "_Prefs_";
-inline constexpr std::string_view PathKey = "Path";
-
-// The folder to start in when the settings name none: the game's install folder followed by
-// "/Maps", or empty when the game's install folder is unknown.
-std::string defaultStartFolder(const std::string& installFolder);
 
 // Where `tolvane PATH` opens the window.
 struct StartTarget {
@@ -23,11 +16,6 @@ struct StartTarget {
     std::string message; // why PATH could not be used, for the user (in French); empty when it
                          // was
 };
-
-// The usual start folder, where the window starts when no PATH is given and the collection
-// the catalogue keeps when none is named: the "Path" stored in the settings file, else the
-// game's install folder (from the Wine prefix) with "/Maps", else the launch folder.
-std::string startFolder(const std::string& settingsPath, const std::string& launchFolder);
 
 // The window's command line: `tolvane [--settings FILE] [PATH]`.
 struct LaunchArguments {

@@ -1,7 +1,7 @@
 #include "shell/window_placement.h"
 
-#include "shell/startup.h"
 #include "platform/profile.h"
+#include "platform/settings_file.h"
 
 #include <charconv>
 #include <string_view>
@@ -39,7 +39,7 @@ std::optional<WindowPlacement> loadWindowPlacement(const std::string& settingsPa
         return std::nullopt;
     }
     const auto number = [&](std::string_view key) {
-        return parseInteger(file.value(PrefsSection, key, NameMatch::IgnoreAsciiCase));
+        return parseInteger(file.value(SettingsSection, key, NameMatch::IgnoreAsciiCase));
     };
     const std::optional<int> x = number(XKey);
     const std::optional<int> y = number(YKey);
@@ -59,7 +59,7 @@ bool saveWindowPlacement(const std::string& settingsPath, const WindowPlacement&
         return false;
     }
     const auto set = [&](std::string_view key, int value) {
-        file.setValue(PrefsSection, key, std::to_string(value), NameMatch::IgnoreAsciiCase);
+        file.setValue(SettingsSection, key, std::to_string(value), NameMatch::IgnoreAsciiCase);
     };
     set(XKey, placement.x);
     set(YKey, placement.y);

@@ -1,6 +1,6 @@
 #include "shell/qt/cataloguedelegate.h"
 
-#include "shell/catalogue_view.h"
+#include "presentation/catalogue_view.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>

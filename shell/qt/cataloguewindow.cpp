@@ -1,15 +1,15 @@
 #include "shell/qt/cataloguewindow.h"
 
+#include "catalogue/catalogue.h"
+#include "catalogue/indexer.h"
+#include "presentation/fact_names.h"
 #include "shell/catalogue_worker.h"
-#include "shell/fact_names.h"
+#include "shell/play_map.h"
 #include "shell/qt/cataloguedelegate.h"
 #include "shell/qt/cataloguemodel.h"
 #include "shell/qt/collectionfoldersdialog.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/uitext.h"
-#include "shell/play_map.h"
-#include "catalogue/catalogue.h"
-#include "catalogue/indexer.h"
 
 #include <QAction>
 #include <QCheckBox>

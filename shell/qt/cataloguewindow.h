@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/catalogue_view.h"
+#include "presentation/catalogue_view.h"
 
 #include <QByteArray>
 #include <QWidget>

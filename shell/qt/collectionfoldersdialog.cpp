@@ -1,10 +1,10 @@
 #include "shell/qt/collectionfoldersdialog.h"
 
-#include "shell/catalogue_view.h"
-#include "shell/catalogue_worker.h"
-#include "shell/qt/uitext.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
+#include "presentation/catalogue_view.h"
+#include "shell/catalogue_worker.h"
+#include "shell/qt/uitext.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

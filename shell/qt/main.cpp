@@ -3,19 +3,20 @@
 // selected, or on PATH itself when it is a folder; without an argument the start folder is the
 // usual one. `--settings FILE` uses FILE in place of the user's settings file.
 
+#include "platform/i18n.h"
+#include "platform/trash.h"
+#include "platform/visible_text.h"
+#include "presentation/catalogue_view.h"
 #include "shell/catalogue_upkeep.h"
-#include "shell/catalogue_view.h"
+#include "shell/folder_pane.h"
+#include "shell/main_window.h"
 #include "shell/qt/cataloguewindow.h"
 #include "shell/qt/gamedialog.h"
 #include "shell/qt/mainwindowwidget.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtwindowsystem.h"
 #include "shell/qt/uitext.h"
-#include "shell/main_window.h"
 #include "shell/startup.h"
-#include "platform/i18n.h"
-#include "platform/trash.h"
-#include "platform/visible_text.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,5 +1,5 @@
-#include "shell/map_summary.h"
 #include "mapinfo/summary.h"
+#include "presentation/summary_texts.h"
 #include "tests/support/test_paths.h"
 
 #include <algorithm>

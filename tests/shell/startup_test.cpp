@@ -1,6 +1,6 @@
-#include "shell/startup.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
+#include "shell/startup.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
@@ -22,12 +22,6 @@ namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(DefaultStartFolder, IsTheGamesMapsFolder) {
-    EXPECT_EQ(defaultStartFolder(""), "");
-    EXPECT_EQ(defaultStartFolder("/games/wc3"), "/games/wc3/Maps");
-    EXPECT_EQ(defaultStartFolder("/games/wc3/"), "/games/wc3/Maps");
-}
 
 TEST(LaunchArguments, SettingsOptionAndPath) {
     struct Case {

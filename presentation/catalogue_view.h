@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/shell_state.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 
@@ -94,10 +93,5 @@ std::string indexReportText(const IndexReport& report);
 // opération", "le catalogue est en lecture seule", "le disque du catalogue est plein", or the
 // database's own words.
 std::string catalogueFailureText(const CatalogueError& error);
-
-// Lists the folder of the map file at path (a full path) in the upper pane and selects the map
-// there, which shows its summary. False, with nothing changed, when the folder cannot be
-// entered.
-bool revealMapInUpperPane(Shell shell, const std::string& path);
 
 } // namespace tolvane

@@ -1,5 +1,4 @@
-#include "shell/catalogue_view.h"
-#include "tests/shell/shell_fixture.h"
+#include "presentation/catalogue_view.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -144,17 +143,6 @@ TEST(CatalogueViewTest, TagsAreTypedOnePerLineAndMayHoldCommas) {
     CatalogueRow row;
     row.tags = {"a, b", "c"};
     EXPECT_THAT(parseTags(catalogueCell(row, CatalogueColumn::Tags)), ElementsAre("a, b", "c"));
-}
-
-TEST_F(ShellTest, ACatalogueMapIsShownInTheUpperPaneSelected) {
-    makeFile("maps/b/Two.w3x");
-    makeFile("maps/b/One.w3x");
-    start("");
-    EXPECT_TRUE(revealMapInUpperPane(shell, path("maps/b/Two.w3x")));
-    EXPECT_EQ(state.upperPane.folder, path("maps/b"));
-    EXPECT_EQ(window.selectedText(IdUpperList), "Two.w3x");
-    EXPECT_FALSE(revealMapInUpperPane(shell, path("gone/Three.w3x")));
-    EXPECT_EQ(state.upperPane.folder, path("maps/b"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "shell/fact_names.h"
 #include "platform/i18n.h"
+#include "presentation/fact_names.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "shell/fact_names.h"
+#include "presentation/fact_names.h"
 
 #include "platform/ascii_case.h"
 #include "platform/i18n.h"

@@ -1,12 +1,9 @@
-#include "shell/catalogue_view.h"
+#include "presentation/catalogue_view.h"
 
-#include "shell/fact_names.h"
-#include "shell/folder_pane.h"
 #include "mapinfo/map_facts.h"
 #include "mapinfo/map_text.h"
-#include "platform/filesystem.h"
 #include "platform/i18n.h"
-#include "platform/path_steps.h"
+#include "presentation/fact_names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -193,26 +190,6 @@ std::string catalogueFailureText(const CatalogueError& error) {
     }
     // The catalogue's own message names the catalogue and the reason in the user's language.
     return error.what();
-}
-
-bool revealMapInUpperPane(Shell shell, const std::string& path) {
-    const std::string folder = parentFolderOf(path);
-    if (folder.empty()) {
-        return false;
-    }
-    const std::string name = lastPathStep(path);
-    const std::optional<FolderLocation> location = locateFolder(folder);
-    if (!location) {
-        return false;
-    }
-    listFolder(shell, IdUpperList, location->path);
-    const std::vector<FolderEntry>& entries = shell.state.upperPane.entries;
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const FolderEntry& entry) { return entry.name == name; });
-    if (found != entries.end()) {
-        revealEntry(shell.window, IdUpperList, static_cast<int>(found - entries.begin()));
-    }
-    return true;
 }
 
 } // namespace tolvane

@@ -1,0 +1,25 @@
+#include "presentation/entry_search.h"
+
+#include "platform/filesystem.h"
+#include "platform/profile.h"
+
+namespace tolvane {
+
+bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchField field,
+                  const std::string& folder, const std::string& settingsPath) {
+    if (entry.directoryFlag != 0) {
+        return false;
+    }
+    if (field == SearchField::Comment) {
+        return commentContains(settingsPath, folder, entry.name, upperText);
+    }
+    return mapTextContains(pathInFolder(folder, entry.name).c_str(), upperText, field);
+}
+
+bool commentContains(const std::string& settingsPath, const std::string& folder,
+                     const std::string& name, std::string_view upperText) {
+    return textHolds(upperText, getProfileString(folder, name, "", SearchBufferCapacity,
+                                                 settingsPath, NameMatch::Exact));
+}
+
+} // namespace tolvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "mapinfo/search.h"
+#include "platform/folder_entry.h"
+
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// The search's test of one folder entry, shared by the window's search dialog and the CLI.
+
+// The dialog's test of one entry of folder (a full path): folders never pass; files pass by
+// commentContains for Comment, else by mapTextContains on the file in folder.
+bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchField field,
+                  const std::string& folder, const std::string& settingsPath);
+
+// Whether the stored comment of name in the section folder of the settings file (both matched
+// byte for byte), upper-cased in its stored form ("||" for line breaks), holds upperText.
+bool commentContains(const std::string& settingsPath, const std::string& folder,
+                     const std::string& name, std::string_view upperText);
+
+} // namespace tolvane

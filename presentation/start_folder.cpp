@@ -1,0 +1,25 @@
+#include "presentation/start_folder.h"
+
+#include "platform/filesystem.h"
+#include "platform/install_path.h"
+#include "platform/profile.h"
+#include "platform/settings_file.h"
+
+namespace tolvane {
+
+std::string defaultStartFolder(const std::string& installFolder) {
+    if (installFolder.empty()) {
+        return {};
+    }
+    return installFolder + (installFolder.ends_with('/') ? "Maps" : "/Maps");
+}
+
+std::string startFolder(const std::string& settingsPath, const std::string& launchFolder) {
+    std::string fallback = defaultStartFolder(gameInstallPath(winePrefix()));
+    if (fallback.empty()) {
+        fallback = launchFolder;
+    }
+    return getProfileString(SettingsSection, StartFolderKey, fallback, PathCapacity, settingsPath);
+}
+
+} // namespace tolvane
