@@ -191,10 +191,7 @@ nlohmann::json jsonOf(const CatalogueRow& row) {
             map[key] = factJson(column, row);
         }
         if (column.column == "tileset") {
-            const std::string_view name =
-                row.facts.tileset.size() == 1 ? tilesetName(row.facts.tileset[0]) : "";
-            map[std::string(TilesetNameJsonKey)] =
-                name.empty() ? nlohmann::json(nullptr) : nlohmann::json(name);
+            map[std::string(TilesetNameJsonKey)] = tilesetNameJson(row.facts.tileset);
         }
     }
     map["comment"] = toWellFormedUtf8(row.comment);

@@ -1,6 +1,6 @@
 // The map commands read maps with the same calls the main window makes: readMapSummary for
 // the texts, preview and start locations, readMapComment for the comment, entryMatches for the
-// search, and sortEntries for the order of a folder.
+// search, and folderListing for the entries of a folder, as the upper pane lists them.
 
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/map_columns.h"
@@ -22,7 +22,6 @@
 #include "platform/i18n.h"
 #include "platform/visible_text.h"
 #include "presentation/entry_search.h"
-#include "presentation/fact_names.h"
 #include "presentation/folder_listing.h"
 #include "presentation/summary_texts.h"
 
@@ -130,11 +129,9 @@ std::string key(std::string_view jsonKey) {
 nlohmann::json factsJson(const MapFacts& facts) {
     nlohmann::json json;
     if (facts.info.tileset) {
-        const char letter = *facts.info.tileset;
-        const std::string_view name = tilesetName(letter);
-        json[key(factJsonKey("tileset"))] = toWellFormedUtf8(std::string(1, letter));
-        json[key(TilesetNameJsonKey)] =
-            name.empty() ? nlohmann::json(nullptr) : nlohmann::json(name);
+        const std::string letter(1, *facts.info.tileset);
+        json[key(factJsonKey("tileset"))] = toWellFormedUtf8(letter);
+        json[key(TilesetNameJsonKey)] = tilesetNameJson(letter);
     } else {
         json[key(factJsonKey("tileset"))] = nullptr;
         json[key(TilesetNameJsonKey)] = nullptr;
@@ -265,16 +262,6 @@ void writePicture(const PreviewImage& picture, const std::string& map, const std
     }
 }
 
-// The entries of folder as the upper pane lists them: every entry but ".", folders first, each
-// kind sorted by name.
-std::vector<FolderEntry> upperPaneEntries(const std::string& folder) {
-    std::vector<FolderEntry> entries;
-    enumerateDirectory(folder, entries);
-    std::erase_if(entries, [](const FolderEntry& entry) { return entry.name == "."; });
-    sortEntries(entries, true);
-    return entries;
-}
-
 } // namespace
 
 int run(const InfoOptions& options, std::ostream& out, std::ostream& err) {
@@ -361,7 +348,7 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     const std::string upperText =
         upperCaseAscii(std::string_view(options.text).substr(0, SearchTextLimit));
     bool found = false;
-    for (const FolderEntry& entry : upperPaneEntries(folder)) {
+    for (const FolderEntry& entry : folderListing(folder, true)) {
         // A FIFO or device is never opened as a map: nothing may wait on it.
         std::error_code error;
         if (field->second != SearchField::Comment && !entry.directoryFlag &&

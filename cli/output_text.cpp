@@ -1,6 +1,7 @@
 #include "cli/output_text.h"
 
 #include "mapinfo/map_text.h"
+#include "presentation/fact_names.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,11 @@ void putPath(nlohmann::json& object, const std::string& key, const std::string& 
         }
         object[key + "Bytes"] = hex;
     }
+}
+
+nlohmann::json tilesetNameJson(std::string_view letters) {
+    const std::string_view name = letters.size() == 1 ? tilesetName(letters[0]) : "";
+    return name.empty() ? nlohmann::json(nullptr) : nlohmann::json(name);
 }
 
 } // namespace tolvane::cli

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 
 namespace tolvane::cli {
 
@@ -12,5 +13,9 @@ namespace tolvane::cli {
 // U+FFFD in place of each byte that is no UTF-8, and its exact bytes go as lower-case
 // hexadecimal digits under key + "Bytes", so that a program can open that very file.
 void putPath(nlohmann::json& object, const std::string& key, const std::string& path);
+
+// The "tilesetName" of a map's JSON, from the tileset letters the map stores: the tileset's
+// French name when they are one letter the game uses; null otherwise.
+nlohmann::json tilesetNameJson(std::string_view letters);
 
 } // namespace tolvane::cli

@@ -106,12 +106,8 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
         return row.facts.playableWidth == 0
                    ? ""
                    : playableSizeName(row.facts.playableWidth, row.facts.playableHeight);
-    case CatalogueColumn::Tileset: {
-        const std::string_view name =
-            row.facts.tileset.empty() ? "" : tilesetName(row.facts.tileset[0]);
-        return name.empty() ? toWellFormedUtf8(row.facts.tileset)
-                            : std::string(translate(name.data()));
-    }
+    case CatalogueColumn::Tileset:
+        return shownTilesetName(row.facts.tileset);
     case CatalogueColumn::Version:
         return row.facts.formatVersion == 0 ? "" : formatVersionName(row.facts.formatVersion);
     case CatalogueColumn::Copies:

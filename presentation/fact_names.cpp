@@ -1,5 +1,6 @@
 #include "presentation/fact_names.h"
 
+#include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
 #include "platform/i18n.h"
 
@@ -44,6 +45,11 @@ std::string_view tilesetName(char letter) {
     const auto found = std::find_if(Tilesets.begin(), Tilesets.end(),
                                     [letter](const Tileset& t) { return t.letter == letter; });
     return found == Tilesets.end() ? std::string_view() : std::string_view(found->name);
+}
+
+std::string shownTilesetName(std::string_view letters) {
+    const std::string_view name = letters.empty() ? "" : tilesetName(letters[0]);
+    return name.empty() ? toWellFormedUtf8(letters) : std::string(translate(name.data()));
 }
 
 std::optional<char> tilesetLetter(std::string_view letterOrName) {

@@ -13,6 +13,11 @@ namespace tolvane {
 // game does not use. The catalogues translate it: the window shows translate(name).
 std::string_view tilesetName(char letter);
 
+// A map's tileset as the window shows it, from the letters the map stores: the name of the
+// first letter in the language in use, or, for a letter the game does not use, the letters
+// themselves as well-formed UTF-8; empty for none.
+std::string shownTilesetName(std::string_view letters);
+
 // The tileset's letter a user names: the letter itself (in either case), or the tileset's
 // French name or its name in the language in use, ASCII case aside ("lordaeron (hiver)" gives
 // 'W'). Nothing for anything else.

@@ -1,6 +1,7 @@
 #include "presentation/folder_listing.h"
 
 #include "platform/ascii_case.h"
+#include "platform/filesystem.h"
 
 #include <algorithm>
 
@@ -32,6 +33,16 @@ void sortEntries(std::vector<FolderEntry>& entries, bool sortFiles) {
     if (sortFiles) {
         std::sort(firstFile, entries.end(), nameOrder);
     }
+}
+
+std::vector<FolderEntry> folderListing(const std::string& folder, bool withFiles) {
+    std::vector<FolderEntry> entries;
+    enumerateDirectory(folder, entries);
+    std::erase_if(entries, [withFiles](const FolderEntry& entry) {
+        return entry.name == "." || !(withFiles || isFolder(entry));
+    });
+    sortEntries(entries, withFiles);
+    return entries;
 }
 
 } // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "platform/folder_entry.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,11 @@ int compareNames(std::string_view a, std::string_view b);
 // when sortFiles is set, the files by name (compareNames; names that compare equal keep a
 // fixed order, by their bytes).
 void sortEntries(std::vector<FolderEntry>& entries, bool sortFiles);
+
+// The entries of folder (a full path) as a pane lists them: every entry but ".", files only
+// withFiles, sorted by sortEntries (the files too when they are kept). A folder that cannot be
+// read lists as empty.
+std::vector<FolderEntry> folderListing(const std::string& folder, bool withFiles);
 
 inline bool isFolder(const FolderEntry& entry) {
     return entry.directoryFlag != 0;

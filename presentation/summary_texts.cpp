@@ -1,7 +1,6 @@
 #include "presentation/summary_texts.h"
 
 #include "mapinfo/map_facts.h"
-#include "mapinfo/map_text.h"
 #include "platform/i18n.h"
 #include "presentation/fact_names.h"
 
@@ -47,10 +46,8 @@ std::vector<ShownFact> shownFacts(const MapSummary& summary) {
     std::vector<ShownFact> facts;
     const InfoFacts& info = summary.facts.info;
     if (info.tileset) {
-        const std::string_view name = tilesetName(*info.tileset);
-        facts.push_back({translate("Décor : "),
-                         toWellFormedUtf8(name.empty() ? std::string(1, *info.tileset)
-                                                       : std::string(translate(name.data())))});
+        facts.push_back(
+            {translate("Décor : "), shownTilesetName(std::string_view(&*info.tileset, 1))});
     }
     if (info.playableWidth && info.playableHeight) {
         facts.push_back({translate("Taille jouable : "),

@@ -1,5 +1,6 @@
 #include "shell/comments.h"
 
+#include "platform/error_reason.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "platform/profile.h"
@@ -32,11 +33,6 @@ std::optional<std::string> movedSection(const std::string& section, const std::s
 
 } // namespace
 
-std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
-                           const char* mapName) {
-    return readMapComment(settingsPath, folder, mapName);
-}
-
 std::string commentBoxForStorage(WindowSystem& window) {
     return storedComment(window.controlText(IdCommentBox));
 }
@@ -67,7 +63,7 @@ bool writeComment(Shell shell, const EntryPath& place, const std::string& commen
                   translateFormat("Le commentaire de « %1$s » n'a pas pu être enregistré dans « "
                                   "%2$s ».",
                                   displayName(place.name), displayName(shell.state.settingsPath)),
-                  systemReason(errno));
+                  errorReason(errno));
     return false;
 }
 

@@ -15,12 +15,6 @@ namespace tolvane {
 // The comment box's text in its stored form.
 std::string commentBoxForStorage(WindowSystem& window);
 
-// The map's stored comment as the comment box shows it: the value under mapName in the
-// section folder of the settings file (both matched byte for byte), "||" turned back into line
-// breaks; empty when none.
-std::string loadMapComment(const std::string& settingsPath, const std::string& folder,
-                           const char* mapName);
-
 // The comment box's text in its stored form when the box belongs to the entry at place (it is
 // the map the window shows) and is not empty; nothing otherwise.
 std::optional<std::string> commentBoxOf(Shell shell, const EntryPath& place);

@@ -1,5 +1,6 @@
 #include "shell/file_operations.h"
 
+#include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
@@ -40,7 +41,7 @@ void carryCommentsOrReport(Shell shell, const EntryPath& from, const EntryPath& 
                                       "».",
                                       displayName(from.name),
                                       displayName(shell.state.settingsPath)),
-                      systemReason(errno));
+                      errorReason(errno));
     }
 }
 
@@ -75,7 +76,7 @@ void moveSelectedMapToLowerPane(Shell shell) {
         reportFailure(shell.window, moveCaption(),
                       translateFormat("Impossible de déplacer « %1$s » vers « %2$s ».",
                                       displayName(from.name), displayName(to.folder)),
-                      systemReason(errno));
+                      errorReason(errno));
         return;
     }
     carryCommentsOrReport(shell, from, to, false, moveCaption());
@@ -161,7 +162,7 @@ bool stillTheAskedEntry(Shell shell, const PinnedEntry& entry) {
     if (now.kind == EntryKind::Missing) {
         reportFailure(shell.window, deleteCaption(),
                       translateFormat("Impossible de supprimer « %1$s ».", name),
-                      systemReason(error));
+                      errorReason(error));
     } else {
         reportFailure(shell.window, deleteCaption(),
                       translateFormat("« %1$s » a été remplacé depuis la question : rien n'a été "
@@ -187,7 +188,7 @@ bool deleteForGood(Shell shell, const PinnedEntry& entry, const std::string& tra
     reportFailure(
         shell.window, deleteCaption(),
         translateFormat("Impossible de supprimer « %1$s ».", displayName(entry.place.name)),
-        systemReason(errno));
+        errorReason(errno));
     return false;
 }
 
@@ -235,7 +236,7 @@ std::optional<PinnedEntry> pinSelectedEntry(Shell shell, FolderPane& pane,
     if (entry.status.kind == EntryKind::Missing) {
         reportFailure(shell.window, deleteCaption(),
                       translateFormat("Impossible de supprimer « %1$s ».", name),
-                      systemReason(error));
+                      errorReason(error));
         return std::nullopt;
     }
     const bool listedRight = entry.status.kind == EntryKind::Link ||
@@ -264,7 +265,7 @@ void createFolder(Shell shell) {
             reportFailure(
                 shell.window, newFolderCaption(),
                 translateFormat("Impossible de créer le dossier « %1$s ».", displayName(name)),
-                systemReason(errno));
+                errorReason(errno));
         }
         listFolder(shell, pane.listView, pane.folder);
     });
@@ -299,7 +300,7 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
         reportFailure(shell.window, renameCaption(),
                       translateFormat("Impossible de renommer « %1$s » en « %2$s ».",
                                       displayName(from.name), displayName(*newText)),
-                      systemReason(errno));
+                      errorReason(errno));
         return;
     }
     const EntryPath to = renamedPlace(pane->folder, *newText);
@@ -342,7 +343,7 @@ void deleteSelectedEntry(Shell shell) {
                                       "».",
                                       displayName(entry->place.name),
                                       displayName(shell.state.settingsPath)),
-                      systemReason(errno));
+                      errorReason(errno));
     }
     // The deleted map's comment went with it: the box must not bring it back.
     if (shell.state.shownMap && isAtOrBeneath(*shell.state.shownMap, entry->path())) {

@@ -1,12 +1,12 @@
 #include "shell/folder_pane.h"
 
+#include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "presentation/display_name.h"
 #include "shell/messages.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -76,16 +76,7 @@ void listFolder(Shell shell, int listView, const std::string& folder) {
         return;
     }
     FolderPane& pane = shell.state.currentPane();
-    std::vector<FolderEntry> found;
-    enumerateDirectory(folder, found);
-    pane.entries.clear();
-    pane.entries.reserve(found.size());
-    for (FolderEntry& entry : found) {
-        if (entry.name != "." && (isFolder(entry) || pane.keepsFiles)) {
-            pane.entries.push_back(std::move(entry));
-        }
-    }
-    sortEntries(pane.entries, pane.keepsFiles);
+    pane.entries = folderListing(folder, pane.keepsFiles);
 
     shell.window.listDeleteAll(listView);
     for (size_t i = 0; i < pane.entries.size(); ++i) {
@@ -126,7 +117,7 @@ bool checkPaneFolder(Shell shell, FolderPane& pane, std::string_view caption) {
         return true;
     }
     const std::string reason =
-        location ? translate("Ce chemin mène maintenant à un autre dossier.") : systemReason(errno);
+        location ? translate("Ce chemin mène maintenant à un autre dossier.") : errorReason(errno);
     const std::string gone = pane.folder;
     listFolder(shell, pane.listView, nearestExistingFolder(gone));
     reportFailure(shell.window, caption,
@@ -179,6 +170,13 @@ int indexOfEntry(const FolderPane& pane, const std::string& name) {
     return -1;
 }
 
+void revealEntryNamed(Shell shell, const std::string& name) {
+    const int index = indexOfEntry(shell.state.upperPane, name);
+    if (index >= 0) {
+        revealEntry(shell.window, IdUpperList, index);
+    }
+}
+
 bool revealMapInUpperPane(Shell shell, const std::string& path) {
     const std::string folder = parentFolderOf(path);
     if (folder.empty()) {
@@ -190,12 +188,7 @@ bool revealMapInUpperPane(Shell shell, const std::string& path) {
         return false;
     }
     listFolder(shell, IdUpperList, location->path);
-    const std::vector<FolderEntry>& entries = shell.state.upperPane.entries;
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const FolderEntry& entry) { return entry.name == name; });
-    if (found != entries.end()) {
-        revealEntry(shell.window, IdUpperList, static_cast<int>(found - entries.begin()));
-    }
+    revealEntryNamed(shell, name);
     return true;
 }
 

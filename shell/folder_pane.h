@@ -53,6 +53,9 @@ void removeEntryAt(Shell shell, FolderPane& pane, int index);
 // The index of the pane's entry with that name, or -1.
 int indexOfEntry(const FolderPane& pane, const std::string& name);
 
+// Selects the upper pane's entry with that name as revealEntry does; nothing when there is none.
+void revealEntryNamed(Shell shell, const std::string& name);
+
 // The entry of a pane at a list view index, or null when the index is not one of its entries.
 const FolderEntry* entryAt(const FolderPane& pane, int index);
 FolderEntry* entryAt(FolderPane& pane, int index);

@@ -1,10 +1,10 @@
 #include "shell/map_summary.h"
 
+#include "catalogue/map_comments.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/profile.h"
 #include "platform/settings_file.h"
-#include "shell/comments.h"
 
 namespace tolvane {
 namespace {
@@ -96,7 +96,7 @@ void loadMapSummary(const SummaryContext& context, const char* mapName) {
     context.window.setControlText(
         IdCommentBox, mapName == nullptr
                           ? std::string()
-                          : loadMapComment(context.settingsPath, context.upperFolder, mapName));
+                          : readMapComment(context.settingsPath, context.upperFolder, mapName));
 }
 
 } // namespace tolvane

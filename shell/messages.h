@@ -9,9 +9,6 @@ namespace tolvane {
 
 // How the shell tells of failures.
 
-// The system's words for an errno value.
-std::string systemReason(int error);
-
 // Tells the user, in a warning box owned by the main window, what could not be done and why.
 void reportFailure(WindowSystem& window, std::string_view caption, std::string_view what,
                    std::string_view reason);

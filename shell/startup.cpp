@@ -8,8 +8,6 @@
 #include "platform/settings_file.h"
 #include "shell/folder_pane.h"
 
-#include <algorithm>
-
 namespace tolvane {
 namespace {
 
@@ -100,13 +98,7 @@ StartTarget startUp(ShellState& state, const LaunchArguments& arguments) {
 
 void showStartTarget(Shell shell, const StartTarget& target) {
     if (!target.entry.empty()) {
-        const std::vector<FolderEntry>& entries = shell.state.upperPane.entries;
-        const auto found =
-            std::find_if(entries.begin(), entries.end(),
-                         [&](const FolderEntry& entry) { return entry.name == target.entry; });
-        if (found != entries.end()) {
-            revealEntry(shell.window, IdUpperList, static_cast<int>(found - entries.begin()));
-        }
+        revealEntryNamed(shell, target.entry);
     }
     if (!target.message.empty()) {
         shell.window.messageBox(MainWindowToken, target.message, StartCaption,

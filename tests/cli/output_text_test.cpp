@@ -18,5 +18,12 @@ TEST(PutPath, APathThatIsNoUtf8KeepsItsBytesInHex) {
     EXPECT_EQ(odd["fileBytes"], "2f6d2fe9012e773378");
 }
 
+TEST(TilesetNameJson, OneLetterOfTheGameIsNamedAndAnythingElseIsNull) {
+    EXPECT_EQ(cli::tilesetNameJson("J"), "Ruines de Dalaran");
+    for (const char* letters : {"", "l", "JX"}) {
+        EXPECT_TRUE(cli::tilesetNameJson(letters).is_null()) << letters;
+    }
+}
+
 } // namespace
 } // namespace tolvane::test

@@ -22,6 +22,19 @@ TEST(FactNames, AsTheWindowShowsThem) {
     EXPECT_EQ(formatVersionName(31), "version 31");
 }
 
+TEST(FactNames, AStoredTilesetIsShownByItsFirstLetterOrAsItIs) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"N", "Norfendre"},
+        {"NX", "Norfendre"},      // the first letter names it
+        {"l", "l"},               // no tileset of the game: the letter itself
+        {"\xe9", "\xef\xbf\xbd"}, // a stray byte shown as U+FFFD
+        {"", ""},
+    };
+    for (const auto& [letters, shown] : cases) {
+        EXPECT_EQ(shownTilesetName(letters), shown) << letters;
+    }
+}
+
 TEST(FactNames, ATilesetIsNamedByItsLetterOrItsName) {
     const std::vector<std::pair<std::string, std::optional<char>>> cases = {
         {"W", 'W'},

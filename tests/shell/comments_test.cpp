@@ -1,5 +1,5 @@
+#include "platform/error_reason.h"
 #include "shell/comments.h"
-#include "shell/messages.h"
 #include "tests/shell/shell_fixture.h"
 
 #include <cerrno>
@@ -181,7 +181,7 @@ TEST_F(Comments, ASaveThatFailsSaysWhy) {
     EXPECT_EQ(window.messageBoxes[0].caption, "Commentaire");
     EXPECT_EQ(window.messageBoxes[0].text, "Le commentaire de « a.w3x » n'a pas pu être "
                                            "enregistré dans « " +
-                                               path("maps") + " ».\n\n" + systemReason(EISDIR));
+                                               path("maps") + " ».\n\n" + errorReason(EISDIR));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "shell/file_operations.h"
-#include "shell/messages.h"
 #include "mapinfo/search.h"
-#include "tests/shell/shell_fixture.h"
+#include "platform/error_reason.h"
+#include "shell/file_operations.h"
 #include "tests/mapinfo/map_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,7 +79,7 @@ TEST_F(FileOperations, NewFolderWithAnEmptyOrTakenNameListsThePaneAgainUnchanged
     // No name makes no folder and needs no word; a taken one is reported.
     ASSERT_EQ(window.messageBoxes.size(), 2u);
     EXPECT_EQ(window.messageBoxes[0].text,
-              "Impossible de créer le dossier « sub ».\n\n" + systemReason(EEXIST));
+              "Impossible de créer le dossier « sub ».\n\n" + errorReason(EEXIST));
     EXPECT_EQ(window.messageBoxes[1].caption, "Création dossier");
     EXPECT_EQ(window.messageBoxes[1].kind, MessageBoxKind::OkWarning);
 }
@@ -111,7 +111,7 @@ TEST_F(FileOperations, RefusedRenamesChangeNothing) {
     rename(IdUpperList, "b.w3x", "a.w3x"); // taken: the only one that is a failure
     ASSERT_EQ(window.messageBoxes.size(), 1u);
     EXPECT_EQ(window.messageBoxes[0].text,
-              "Impossible de renommer « b.w3x » en « a.w3x ».\n\n" + systemReason(EEXIST));
+              "Impossible de renommer « b.w3x » en « a.w3x ».\n\n" + errorReason(EEXIST));
     EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "b.w3x", "c.w3x"}));
     EXPECT_EQ(std::filesystem::file_size(root / "maps/a.w3x"), 1u);
     EXPECT_TRUE(exists("maps/b.w3x"));
@@ -397,7 +397,7 @@ TEST_F(FileOperations, DeletingAnEntryGoneMeanwhileSaysSo) {
     mainWindow.onCommand(CmdDelete);
     ASSERT_EQ(window.messageBoxes.size(), 1u) << "nothing is asked about an entry that is gone";
     EXPECT_EQ(window.messageBoxes[0].text,
-              "Impossible de supprimer « b.w3x ».\n\n" + systemReason(ENOENT));
+              "Impossible de supprimer « b.w3x ».\n\n" + errorReason(ENOENT));
     EXPECT_EQ(storedComment("maps", "b.w3x"), "line one||line two");
 }
 
@@ -470,7 +470,7 @@ TEST_F(FileOperations, DropOutsideOrOntoATakenNameMovesNothing) {
     drag(Point{20, 60}, Point{40, 450}, HitNowhere);
     ASSERT_EQ(window.messageBoxes.size(), 1u);
     EXPECT_EQ(window.messageBoxes[0].text, "Impossible de déplacer « b.w3x » vers « " +
-                                               path("dest") + " ».\n\n" + systemReason(EEXIST));
+                                               path("dest") + " ».\n\n" + errorReason(EEXIST));
     EXPECT_FALSE(state.dragInProgress);
     EXPECT_EQ(std::filesystem::file_size(root / "maps/b.w3x"), 1u);
     EXPECT_EQ(std::filesystem::file_size(root / "dest/b.w3x"), 5u);
