@@ -1,8 +1,8 @@
 // listFolder over a folder of 10,000 entries, against the floor: a bare enumeration of the same
 // folder and a sort of the names, in the same run.
 
-#include "shell/folder_pane.h"
 #include "platform/filesystem.h"
+#include "shell/folder_pane.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/test_paths.h"

@@ -1,12 +1,12 @@
 #include "shell/main_window.h"
 
+#include "platform/filesystem.h"
 #include "shell/comments.h"
 #include "shell/file_operations.h"
 #include "shell/folder_pane.h"
 #include "shell/map_search.h"
 #include "shell/map_summary.h"
 #include "shell/play_map.h"
-#include "platform/filesystem.h"
 
 namespace tolvane {
 

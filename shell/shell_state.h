@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/windowsystem.h"
 #include "platform/filesystem.h"
 #include "platform/folder_entry.h"
+#include "shell/windowsystem.h"
 
 #include <cstddef>
 #include <optional>

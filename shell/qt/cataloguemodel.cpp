@@ -1,9 +1,9 @@
 #include "shell/qt/cataloguemodel.h"
 
-#include "shell/qt/qtext.h"
-#include "shell/qt/uitext.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_facts.h"
+#include "shell/qt/qtext.h"
+#include "shell/qt/uitext.h"
 
 #include <algorithm>
 #include <span>

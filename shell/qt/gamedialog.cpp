@@ -1,8 +1,8 @@
 #include "shell/qt/gamedialog.h"
 
+#include "play/play.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/uitext.h"
-#include "play/play.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

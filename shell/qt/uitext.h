@@ -2,8 +2,8 @@
 
 // The translation calls of platform/i18n.h with QString results, for the widgets.
 
-#include "shell/qt/qtext.h"
 #include "platform/i18n.h"
+#include "shell/qt/qtext.h"
 
 #include <QString>
 #include <string>

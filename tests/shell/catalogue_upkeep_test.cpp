@@ -1,9 +1,9 @@
-#include "shell/catalogue_upkeep.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 #include "catalogue/sqlite.h"
-#include "tests/shell/shell_fixture.h"
+#include "shell/catalogue_upkeep.h"
 #include "tests/mapinfo/map_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 #include <algorithm>
 #include <filesystem>

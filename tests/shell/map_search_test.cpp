@@ -1,5 +1,5 @@
-#include "shell/map_search.h"
 #include "platform/profile.h"
+#include "shell/map_search.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/fake_window_system.h"

@@ -1,5 +1,5 @@
-#include "shell/map_summary.h"
 #include "platform/profile.h"
+#include "shell/map_summary.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"

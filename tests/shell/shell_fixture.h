@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/main_window.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
+#include "shell/main_window.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/fake_trash.h"
 #include "tests/support/fake_window_system.h"

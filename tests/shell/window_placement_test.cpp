@@ -1,5 +1,5 @@
-#include "shell/window_placement.h"
 #include "platform/profile.h"
+#include "shell/window_placement.h"
 #include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>

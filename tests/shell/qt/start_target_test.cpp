@@ -1,10 +1,10 @@
 // `tolvane PATH` as the program's main runs it: start-up with the path, the real window
 // offscreen, then the start target shown.
 
+#include "shell/main_window.h"
 #include "shell/qt/mainwindowwidget.h"
 #include "shell/qt/panelistview.h"
 #include "shell/qt/qtwindowsystem.h"
-#include "shell/main_window.h"
 #include "shell/startup.h"
 #include "tests/shell/qt/test_application.h"
 #include "tests/support/archive_builder.h"
