@@ -2,7 +2,8 @@
 
 #include "shell/qt/dialogunits.h"
 #include "shell/qt/panelistview.h"
-#include "shell/qt/previewpainting.h"
+#include "shell/qt/previewarea.h"
+#include "shell/qt/text_boxes.h"
 #include "shell/qt/uitext.h"
 #include "shell/window_placement.h"
 #include "shell/windowsystem.h"
@@ -15,15 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStringList>
-#include <QTextLayout>
-#include <QtMath>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -32,144 +28,6 @@
 namespace tolvane {
 
 namespace {
-
-// Breaks a button's text into lines at blanks so that each line fits the width, as a
-// multi-line push button shows it. The mnemonic marker takes no room.
-QString wrapButtonText(const QString& text, const QFontMetrics& metrics, int width) {
-    const auto shownWidth = [&](const QString& line) {
-        return metrics.horizontalAdvance(QString(line).remove(QLatin1Char('&')));
-    };
-    QStringList lines;
-    for (const QString& word : text.split(QLatin1Char(' '))) {
-        if (!lines.isEmpty() && shownWidth(lines.last() + QLatin1Char(' ') + word) <= width) {
-            lines.last() += QLatin1Char(' ') + word;
-        } else {
-            lines.append(word);
-        }
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
-// Read-only text controls show what lies under them (the window, a frame), like the dialog's
-// own texts.
-void useWindowBackground(QWidget* widget) {
-    QPalette colours = widget->palette();
-    colours.setBrush(QPalette::Base, Qt::transparent);
-    widget->setPalette(colours);
-}
-
-// The height of one line of text in a text box, as the box lays its lines out.
-int lineHeight(const QFont& font) {
-    return qCeil(QFontMetricsF(font).height());
-}
-
-// A text box that never shows a line cut through: what its height leaves below its last whole
-// line stays blank, and the rest of a long text scrolls. A box of short texts places its lines
-// in its height as a one-line field does.
-class TextBox : public QPlainTextEdit {
-  public:
-    TextBox(QWidget* parent, bool shortText, Qt::Alignment alignment = Qt::AlignLeft)
-        : QPlainTextEdit(parent), shortText_(shortText) {
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        QTextOption option = document()->defaultTextOption();
-        option.setAlignment(alignment);
-        document()->setDefaultTextOption(option);
-    }
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        keepWholeLines();
-        QPlainTextEdit::resizeEvent(event);
-    }
-
-    bool viewportEvent(QEvent* event) override {
-        if (event->type() == QEvent::Resize) {
-            // The pixel the box needs below its lines not to scroll would show the top of the
-            // next line: it is left out.
-            const QSize size = static_cast<QResizeEvent*>(event)->size();
-            if (wholeLines_) {
-                viewport()->setMask(QRegion(0, 0, size.width(), size.height() - 1));
-            } else {
-                viewport()->clearMask();
-            }
-        }
-        return QPlainTextEdit::viewportEvent(event);
-    }
-
-  private:
-    void keepWholeLines() {
-        // The box scrolls unless its viewport holds its lines, its margin below them and one
-        // pixel more.
-        const int line = lineHeight(font());
-        const int room = contentsRect().height() - qCeil(document()->documentMargin());
-        const int lines = (room - 1) / line;
-        wholeLines_ = lines >= 1;
-        if (!wholeLines_) {
-            setViewportMargins(0, 0, 0, 0);
-            return;
-        }
-        const int spare = room - lines * line; // at least 1
-        // A one-line field's margins: 2 pixels at the sides, the lines centred in the height.
-        const int side = shortText_ ? 2 : 0;
-        const int above = shortText_ ? std::min((spare + 1) / 2, spare - 1) : 0;
-        setViewportMargins(side, above, side, spare - 1 - above);
-    }
-
-    bool shortText_;
-    bool wholeLines_ = false; // the viewport is its whole lines and one pixel
-};
-
-QLineEdit* readOnlyLine(QWidget* parent, Qt::Alignment alignment) {
-    auto* line = new QLineEdit(parent);
-    line->setReadOnly(true);
-    line->setFrame(false);
-    line->setAlignment(alignment);
-    line->setFocusPolicy(Qt::ClickFocus);
-    line->setTextMargins(0, 0, 0, 0);
-    useWindowBackground(line);
-    return line;
-}
-
-// shortText: a box for a text of a line or so (TextBox).
-QPlainTextEdit* readOnlyText(QWidget* parent, bool shortText,
-                             Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* text = new TextBox(parent, shortText, alignment);
-    text->setReadOnly(true);
-    text->setFrameShape(QFrame::NoFrame);
-    text->setFocusPolicy(Qt::ClickFocus);
-    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    text->document()->setDocumentMargin(0);
-    useWindowBackground(text);
-    text->viewport()->setAutoFillBackground(false);
-    return text;
-}
-
-QGroupBox* frame(QWidget* parent) {
-    auto* box = new QGroupBox(parent);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-// How many lines a text takes in a box of the given width, wrapped as the boxes wrap it.
-int wrappedLineCount(const QString& text, const QFont& font, int width) {
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    int lines = 0;
-    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            // Less the text cursor's width, which the box keeps free at the end of a line, and a
-            // pixel for rounding.
-            line.setLineWidth(std::max(1, width - 2));
-            ++lines;
-        }
-        layout.endLayout();
-    }
-    return std::max(lines, 1);
-}
 
 // The one-line boxes of the summary grow by whole lines, up to this many, for a text that needs
 // them; what they take comes out of the box below them. They take more only from room that
@@ -199,15 +57,13 @@ int shareLines(const std::vector<int>& wanted, int line, int room, std::vector<i
 MainWindowWidget::MainWindowWidget(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      minimap_(MinimapWidth, MinimapHeight, QImage::Format_RGB32) {
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Tolvane ") + QLatin1String(Version));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane-256.png")));
     setFont(dialogFont());
-    // The template's 341 units of height, and one line for the map's facts below them.
+    // The base layout's 341 units of height, and one line for the map's facts below them.
     setMinimumSize(dialogSize(532, 352));
     resize(minimumSize());
-    minimap_.fill(Qt::black);
 
     // The shared image list: 0 the folder, 1 the file.
     for (const int size : {16, 32}) {
@@ -220,7 +76,7 @@ MainWindowWidget::MainWindowWidget(QWidget* parent)
 }
 
 void MainWindowWidget::createControls() {
-    // In the template's order, which is also the tab order. layoutControls places them.
+    // In the tab order. layoutControls places them.
     addControl(IdUpperList, new PaneListView(IdUpperList, this));
 
     auto* comment = new TextBox(this, false);
@@ -242,6 +98,13 @@ void MainWindowWidget::createControls() {
     addControl(IdUpperPathLine, readOnlyLine(this, Qt::AlignLeft));
 
     frames_[0] = frame(this);
+    // Inside its frame, so that it takes the clicks on the picture and its caption.
+    previewArea_ = new PreviewArea(frames_[0]);
+    connect(previewArea_, &PreviewArea::previewChoice, this, [this](bool customPreview) {
+        if (events_ != nullptr && !ended_) {
+            events_->onPreviewChoice(customPreview);
+        }
+    });
     frames_[1] = frame(this);
     addControl(IdMapName, readOnlyText(this, true));
     addControl(IdAuthor, readOnlyText(this, true));
@@ -255,7 +118,7 @@ void MainWindowWidget::createControls() {
 
     commentLabel_ = new QLabel(uiText("Commentaires :"), this);
     addControl(IdLowerPathLine, readOnlyLine(this, Qt::AlignLeft));
-    // Below every control of the template, across the window.
+    // Below every other control, across the window.
     addControl(IdMapFacts, readOnlyLine(this, Qt::AlignLeft));
 
     // The short texts take as many lines as they need, within the room the long text of their
@@ -273,7 +136,7 @@ void MainWindowWidget::createControls() {
     connect(playKey, &QShortcut::activated, this, [this] { sendCommand(CmdPlayMap); });
 }
 
-// At the smallest size every control lies where the template puts it. The extra width goes
+// At the smallest size every control lies where the base layout puts it. The extra width goes
 // first to the preview, a whole 256 pixels at a time while that leaves a third of it to the
 // others, then half to the panes and half to the texts; the extra height goes to the preview
 // as far as it grew, the rest of the column below it to the comment box, two thirds of the
@@ -294,7 +157,7 @@ void MainWindowWidget::layoutControls() {
     const int summaryGrowth = extraHeight / 3;
     const int loadingGrowth = extraHeight - summaryGrowth;
 
-    // A template rectangle moved by (dx, dy) and grown by (dw, dh).
+    // A base-layout rectangle moved by (dx, dy) and grown by (dw, dh).
     const auto place = [](QWidget* widget, QRect rect, int dx, int dy, int dw, int dh) {
         widget->setGeometry(rect.translated(dx, dy).adjusted(0, 0, dw, dh));
     };
@@ -322,9 +185,13 @@ void MainWindowWidget::layoutControls() {
     const int frameBottom = previewFrame.bottom();
     previewFrame.setBottom(std::max(frameBottom, captionRect().bottom() + 3));
     frames_[0]->setGeometry(previewFrame);
+    const QRect area = previewRect_.united(captionRect());
+    previewArea_->setGeometry(area.translated(-previewFrame.topLeft()));
+    previewArea_->setPlaces(previewRect_.translated(-area.topLeft()),
+                            captionRect().translated(-area.topLeft()));
     const int commentDown = previewGrowth + previewFrame.bottom() - frameBottom;
-    // The label may need more room than its template gives it with a wider font than the one
-    // the template was drawn for; nothing lies to its right.
+    // The label may need more room than the base layout gives it with a wider font than the
+    // one the layout was drawn for; nothing lies to its right.
     QRect labelRect = dialogRect(180, 170, 49, 8);
     labelRect.setWidth(std::max(labelRect.width(), commentLabel_->sizeHint().width()));
     place(commentLabel_, labelRect, panesGrowth, commentDown, 0, 0);
@@ -402,7 +269,7 @@ void MainWindowWidget::layoutControls() {
 void MainWindowWidget::createContextMenu() {
     contextMenu_ = new QMenu(this);
     const struct {
-        const char* text; // in French
+        const char* text; // the French source text, translated when shown
         int command;
     } items[] = {
         // TRANSLATORS: a menu item; after the tab, the name of its key.
@@ -536,61 +403,44 @@ void MainWindowWidget::focusControl(int controlId) {
 }
 
 void MainWindowWidget::setMinimap(const uint8_t* pixels) {
-    constexpr int rowBytes = MinimapWidth * 4;
-    for (int y = 0; y < MinimapHeight; ++y) {
-        uint8_t* row = minimap_.scanLine(y);
-        std::copy(pixels + y * rowBytes, pixels + (y + 1) * rowBytes, row);
-        for (int x = 0; x < MinimapWidth; ++x) {
-            row[x * 4 + 3] = 0xFF; // the reserved byte: the image is opaque
-        }
-    }
-    updatePreview();
+    previewArea_->setMinimap(pixels);
+}
+
+const QImage& MainWindowWidget::minimap() const {
+    return previewArea_->minimap();
 }
 
 void MainWindowWidget::setMinimapDetails(std::vector<StartMarker> markers, const QString& note) {
-    markers_ = std::move(markers);
-    minimapNote_ = note;
-    updatePreview();
+    previewArea_->setMinimapDetails(std::move(markers), note);
 }
 
 void MainWindowWidget::setCustomPreview(const uint8_t* pixels, int width, int height,
                                         const QString& note) {
-    customPreview_ = QImage();
-    if (pixels != nullptr && width > 0 && height > 0) {
-        // Shown opaque, as the game shows it: many previews carry an alpha of 0 throughout.
-        customPreview_ = QImage(pixels, width, height, width * 4, QImage::Format_RGBX8888).copy();
-    }
-    customNote_ = customPreview_.isNull() ? note : QString();
-    hasCustom_ = !customPreview_.isNull() || !customNote_.isEmpty();
-    updatePreview();
+    previewArea_->setCustomPreview(pixels, width, height, note);
 }
 
 void MainWindowWidget::setPreviewChoice(bool customPreview) {
-    customChosen_ = customPreview;
-    updatePreview();
+    previewArea_->setPreviewChoice(customPreview);
+}
+
+bool MainWindowWidget::customPreviewChosen() const {
+    return previewArea_->customPreviewChosen();
+}
+
+bool MainWindowWidget::showingCustomPreview() const {
+    return previewArea_->showingCustomPreview();
 }
 
 QString MainWindowWidget::previewHint() const {
-    if (!hasCustom_) {
-        return {};
-    }
-    return showingCustomPreview() ? uiText("Minimap : clic ou F4")
-                                  : uiText("Aperçu personnalisé : clic ou F4");
+    return previewArea_->previewHint();
 }
 
 QString MainWindowWidget::previewNote() const {
-    return showingCustomPreview() ? customNote_ : minimapNote_;
+    return previewArea_->previewNote();
 }
 
 void MainWindowWidget::switchPreview() {
-    if (!hasCustom_) {
-        return;
-    }
-    customChosen_ = !customChosen_;
-    updatePreview();
-    if (events_ != nullptr && !ended_) {
-        events_->onPreviewChoice(customChosen_);
-    }
+    previewArea_->switchPreview();
 }
 
 QRect MainWindowWidget::captionRect() const {
@@ -598,46 +448,9 @@ QRect MainWindowWidget::captionRect() const {
     return QRect(picture.left(), picture.bottom() + 3, picture.width(), fontMetrics().height() + 4);
 }
 
-void MainWindowWidget::updatePreview() {
-    update(previewRect().united(captionRect()));
-}
-
-// The pictures are painted from the copies the window keeps, which stay until the next map: a
-// repaint asks the logic for nothing.
-void MainWindowWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const QRect picture = previewRect();
-    if (showingCustomPreview()) {
-        painter.fillRect(picture, Qt::black);
-        if (!customPreview_.isNull()) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(fittedRect(customPreview_.size(), picture), customPreview_);
-        }
-    } else {
-        // Whole multiples of the minimap's own pixels, without smoothing.
-        painter.drawImage(picture, minimap_);
-        paintStartMarkers(painter, picture, markers_);
-    }
-    paintPictureNote(painter, picture, previewNote());
-    const QString hint = previewHint();
-    if (!hint.isEmpty()) {
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(captionRect(), Qt::AlignCenter, hint);
-    }
-}
-
 void MainWindowWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutControls();
-}
-
-void MainWindowWidget::mousePressEvent(QMouseEvent* event) {
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton &&
-        (previewRect().contains(point) || captionRect().contains(point))) {
-        switchPreview();
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void MainWindowWidget::keyPressEvent(QKeyEvent* event) {

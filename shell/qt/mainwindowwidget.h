@@ -21,15 +21,15 @@ namespace tolvane {
 
 class MainWindowEvents;
 class PaneListView;
+class PreviewArea;
 
-// The main window (dialog 101): the two folder panes, the map's texts, the minimap, the comment
-// box and its save button, laid out from the dialog template in its control order. The
-// template's layout is the window's smallest size; a larger window gives its extra room to the
-// panes, the preview (in whole multiples of its 256 pixels), the comment box and the texts. It
-// paints the preview area (the minimap with its start markers or the custom
-// preview, and the caption under it) and turns the window's own input (Enter, Escape, the
-// close box, the save button, the context menu, mouse moves and releases during a drag) into
-// MainWindowEvents calls; the list views report their notifications themselves.
+// The main window: the two folder panes, the map's texts, the preview area, the comment box
+// and its save button. Every control has a rectangle of the base layout, given in dialog units
+// (dialogunits.h), which together make the window's smallest size; a larger window gives its
+// extra room to the panes, the preview (in whole multiples of its 256 pixels), the comment box
+// and the texts. The window turns its own input (Enter, Escape, the close box, the save button,
+// the context menu, mouse moves and releases during a drag) into MainWindowEvents calls; the
+// list views and the preview area report theirs themselves.
 class MainWindowWidget : public QWidget {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ class MainWindowWidget : public QWidget {
 
     // Keeps a copy of the 256 x 256 minimap pixels (blue, green, red, reserved) and shows them.
     void setMinimap(const uint8_t* pixels);
-    const QImage& minimap() const { return minimap_; }
+    const QImage& minimap() const;
     // What is shown over the minimap until the next call: the start markers and the note saying
     // why the minimap is empty (empty when it is not).
     void setMinimapDetails(std::vector<StartMarker> markers, const QString& note);
@@ -78,8 +78,8 @@ class MainWindowWidget : public QWidget {
     void setCustomPreview(const uint8_t* pixels, int width, int height, const QString& note);
     // Sets the choice without reporting it.
     void setPreviewChoice(bool customPreview);
-    bool customPreviewChosen() const { return customChosen_; }
-    bool showingCustomPreview() const { return hasCustom_ && customChosen_; }
+    bool customPreviewChosen() const;
+    bool showingCustomPreview() const;
     // The caption under the preview area; empty without a custom preview.
     QString previewHint() const;
     // The note shown over the preview area: why the picture shown is empty; empty when it is
@@ -104,11 +104,9 @@ class MainWindowWidget : public QWidget {
     void gameSettingsRequested();
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -122,8 +120,6 @@ class MainWindowWidget : public QWidget {
     void placeWindow();
     void storePlacement() const;
     void sendCommand(int commandId);
-    // Repaints the preview area and its caption.
-    void updatePreview();
 
     MainWindowEvents* events_ = nullptr;
     std::map<int, QWidget*> controls_;
@@ -134,14 +130,8 @@ class MainWindowWidget : public QWidget {
     std::string placementFile_;
     int previewScale_ = 1;
     QRect previewRect_;
-    QImage minimap_;                   // as drawn, without its markers
-    std::vector<StartMarker> markers_; // painted over minimap_
-    QString minimapNote_;              // why minimap_ is empty
-    QImage customPreview_;             // at its own size; null when it cannot be shown
-    QString customNote_;               // why customPreview_ cannot be shown
-    bool hasCustom_ = false;           // the map shown has a custom preview, shown or not
-    bool customChosen_ = false;        // the user's choice: custom previews where there are
-    bool closing_ = false;             // inside closeEvent
+    PreviewArea* previewArea_ = nullptr;
+    bool closing_ = false; // inside closeEvent
     bool ended_ = false;
 };
 

@@ -340,11 +340,11 @@ TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithACaptionUnd
 
     // A click on the picture or on its caption switches, and so does F4 from the list, where the
     // focus is.
-    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, picture.center());
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, picture.center());
     EXPECT_TRUE(window_->showingCustomPreview());
     EXPECT_TRUE(isGreen(paintedMinimap().pixelColor(128, 100)));
     EXPECT_EQ(window_->previewHint(), "Minimap : clic ou F4");
-    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, caption.center());
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, caption.center());
     EXPECT_FALSE(window_->showingCustomPreview());
     QTest::keyClick(upper(), Qt::Key_F4);
     EXPECT_TRUE(window_->showingCustomPreview());
@@ -353,7 +353,7 @@ TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithACaptionUnd
     clickItem(upper(), "Alpha.w3x");
     EXPECT_FALSE(window_->showingCustomPreview());
     EXPECT_EQ(window_->previewHint(), "");
-    QTest::mouseClick(window_.get(), Qt::LeftButton, {}, picture.center());
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, picture.center());
     QTest::keyClick(upper(), Qt::Key_F4);
     EXPECT_FALSE(window_->showingCustomPreview());
     EXPECT_EQ(shown(IdMapFacts), "Décor : Lordaeron (été)   Taille jouable : 116 x 84"
@@ -784,15 +784,15 @@ QString lineCutThrough(const QPlainTextEdit* box) {
     return QString();
 }
 
-TEST_F(MainWindowWidgetTest, TheTemplateIsTheSmallestWindowAndALargerOneGrowsItsBoxes) {
+TEST_F(MainWindowWidgetTest, TheBaseLayoutIsTheSmallestWindowAndALargerOneGrowsItsBoxes) {
     const QSize smallest(798, 572);
     EXPECT_EQ(window_->minimumSize(), smallest);
     EXPECT_EQ(window_->size(), smallest);
-    // At the smallest size the controls lie where the template puts them.
+    // At the smallest size the controls lie where the base layout puts them.
     const struct {
         int id;
         QRect rect;
-    } template_[] = {
+    } baseLayout[] = {
         {IdUpperList, dialogRect(5, 15, 170, 225)},
         {IdLowerList, dialogRect(5, 255, 170, 80)},
         {IdMapName, dialogRect(365, 10, 155, 10)},
@@ -803,15 +803,15 @@ TEST_F(MainWindowWidgetTest, TheTemplateIsTheSmallestWindowAndALargerOneGrowsIts
         {IdSaveCommentButton, dialogRect(360, 300, 75, 35)},
         {IdMapFacts, dialogRect(5, 340, 520, 10)},
     };
-    for (const auto& [id, rect] : template_) {
+    for (const auto& [id, rect] : baseLayout) {
         EXPECT_EQ(window_->control(id)->geometry(), rect) << "control " << id;
     }
-    // The comment box starts below the preview's caption, and ends where the template says.
+    // The comment box starts below the preview's caption, and ends where the base layout says.
     const QRect comment = window_->control(IdCommentBox)->geometry();
-    const QRect commentTemplate = dialogRect(180, 180, 175, 155);
-    EXPECT_EQ(comment.left(), commentTemplate.left());
-    EXPECT_EQ(comment.right(), commentTemplate.right());
-    EXPECT_EQ(comment.bottom(), commentTemplate.bottom());
+    const QRect commentBase = dialogRect(180, 180, 175, 155);
+    EXPECT_EQ(comment.left(), commentBase.left());
+    EXPECT_EQ(comment.right(), commentBase.right());
+    EXPECT_EQ(comment.bottom(), commentBase.bottom());
     EXPECT_GT(comment.top(), window_->captionRect().bottom());
     std::map<QWidget*, QRect> atSmallest;
     for (const auto& [name, widget] : laidOutControls(*window_)) {
@@ -841,7 +841,7 @@ TEST_F(MainWindowWidgetTest, TheTemplateIsTheSmallestWindowAndALargerOneGrowsIts
         }
     }
 
-    // Smaller than the template is the template again.
+    // Smaller than the base layout is the base layout again.
     window_->resize(500, 300);
     EXPECT_EQ(window_->size(), smallest);
     for (const auto& [name, widget] : laidOutControls(*window_)) {
