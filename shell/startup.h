@@ -13,7 +13,7 @@ namespace tolvane {
 struct StartTarget {
     std::string folder;  // the folder both panes start in; empty: the usual start folder
     std::string entry;   // the entry of that folder to select; empty: the listing's own choice
-    std::string message; // why PATH could not be used, for the user (in French); empty when it
+    std::string message; // why PATH could not be used, translated for the user; empty when it
                          // was
 };
 

@@ -15,11 +15,11 @@ namespace tolvane {
 // a recording fake (tests/support/). Every text crosses this interface in UTF-8; the comment box
 // delivers and takes its lines separated by CR LF.
 //
-// Calls that change a list view's selection or focus report back synchronously, as the list
-// views of the original design do: selecting an item raises MainWindowEvents::onItemChanged
-// before the call returns, focusing a list view raises onSetFocus.
+// Calls that change a list view's selection or focus report back synchronously, and the logic
+// relies on it: selecting an item raises MainWindowEvents::onItemChanged before the call
+// returns, focusing a list view raises onSetFocus.
 
-// Control ids of the main window (dialog 101).
+// Control ids of the main window: its controls, and the two commands Enter and Escape give.
 enum ControlId : int {
     IdOk = 1,     // Enter while a list view has the focus
     IdCancel = 2, // Escape, the close box
@@ -39,7 +39,7 @@ enum ControlId : int {
     IdMapFacts = 1014, // the line of facts under the summary (tileset, size, players...)
 };
 
-// Command ids of the context menu (menu 108).
+// Command ids of the panes' context menu.
 enum MenuCommand : int {
     CmdCreateFolder = 40001,
     CmdRename = 40002,
@@ -153,10 +153,10 @@ class WindowSystem {
 
     // The two small dialogs, opened without an owner: the main window stays usable while they
     // are open, and another one can be opened over the first.
-    // New-folder dialog (109): calls onValidate with the name field's text when "&Valider" is
+    // The new-folder dialog: calls onValidate with the name field's text when "&Valider" is
     // pressed, then closes; "&Annuler" closes it.
     virtual void openNewFolderDialog(std::function<void(const std::string& name)> onValidate) = 0;
-    // Search dialog (110): opens with the radio button of initialField (0 to 4) checked; each
+    // The search dialog: opens with the radio button of initialField (0 to 4) checked; each
     // OK calls onSearch with the checked field, the search text and the dialog's own token (for
     // the message boxes it owns), and the dialog stays open; "Annuler" closes it.
     virtual void openSearchDialog(

@@ -66,7 +66,7 @@ class CatalogueModel : public QAbstractTableModel {
   signals:
     // A header was clicked: column, or none (-1) for relevance; the window runs the find again.
     void sortRequested(int column, bool descending);
-    // The catalogue refused; message says what was not done and why, in French.
+    // The catalogue refused; message says what was not done and why, translated.
     void failed(const QString& message) const;
     // The tags of a map were changed.
     void tagsEdited();

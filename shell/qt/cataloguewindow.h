@@ -36,7 +36,7 @@ struct IndexProgress;
 // are edited in place; a double click or Enter on a map asks the main window to show it.
 // "Dossiers..." lists the collection's folders, to add and remove them; "Mettre à jour" brings
 // every one of them up to date on a thread of its own, with a progress bar, while the window stays
-// usable. A failure of the catalogue is told in French and changes nothing.
+// usable. A failure of the catalogue is told in the user's language and changes nothing.
 class CatalogueWindow : public QWidget {
     Q_OBJECT
 
@@ -88,7 +88,7 @@ class CatalogueWindow : public QWidget {
         std::vector<int64_t> ids;
         int64_t total = 0;
         bool noFolder = false; // the collection has no folder yet
-        std::string failure;   // why the find failed, in French; empty when it did not
+        std::string failure;   // why the find failed, translated; empty when it did not
     };
     // Where a find's result is shown: from the top (the user changed the find), or where the
     // table stands (the same find run again).

@@ -16,7 +16,7 @@ NewFolderDialog::NewFolderDialog(QWidget* parent)
     setFont(dialogFont());
     setFixedSize(dialogSize(186, 47));
 
-    // In the template's order, which is also the tab order.
+    // In the tab order.
     nameField_->setGeometry(dialogRect(5, 20, 110, 12));
     auto* validateButton = new QPushButton(uiText("&Valider"), this);
     validateButton->setGeometry(dialogRect(129, 7, 50, 14));

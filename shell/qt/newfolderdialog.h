@@ -6,7 +6,7 @@ class QLineEdit;
 
 namespace tolvane {
 
-// The new-folder dialog (109), "Création dossier": a name field with "&Valider" (the default
+// The new-folder dialog, "Création dossier": a name field with "&Valider" (the default
 // button, also Enter) and "&Annuler" (also Escape). "&Valider" reports the name and closes the
 // dialog. It has no close box and is not modal: the main window stays usable while it is open.
 class NewFolderDialog : public QDialog {

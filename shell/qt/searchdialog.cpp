@@ -18,7 +18,7 @@ SearchDialog::SearchDialog(int initialField, QWidget* parent)
     setFont(dialogFont());
     setFixedSize(dialogSize(186, 86));
 
-    // In the template's order, which is also the tab order.
+    // In the tab order.
     searchText_->setGeometry(dialogRect(5, 65, 175, 12));
     const char* const fieldTexts[FieldCount] = {
         translatableText("Par &titre"),       translatableText("Par &auteur"),
@@ -27,8 +27,8 @@ SearchDialog::SearchDialog(int initialField, QWidget* parent)
     };
     for (int field = 0; field < FieldCount; ++field) {
         auto* radio = new QRadioButton(uiText(fieldTexts[field]), this);
-        // A text wider than its template room (a wider font than the template's) may run on
-        // towards the buttons rather than be cut.
+        // A text wider than its room in the layout (a wider font than the one the layout was
+        // drawn for) may run on towards the buttons rather than be cut.
         QRect rect = dialogRect(5, 5 + 10 * field, 95, 10);
         rect.setWidth(std::max(rect.width(), radio->sizeHint().width()));
         radio->setGeometry(rect);

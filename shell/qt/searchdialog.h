@@ -7,7 +7,7 @@ class QLineEdit;
 
 namespace tolvane {
 
-// The search dialog (110), "Chercher...": the search text, five radio buttons for the field to
+// The search dialog, "Chercher...": the search text, five radio buttons for the field to
 // search (0 title, 1 author, 2 description, 3 players, 4 comment), "OK" (the default button,
 // also Enter) and "Annuler" (also Escape). Each "OK" asks for a search and the dialog stays
 // open. It has no close box and is not modal: the main window stays usable while it is open.
