@@ -56,11 +56,11 @@ const CatalogueModel::Page* CatalogueModel::page(size_t number) const {
     std::vector<CatalogueRow> read;
     try {
         read = catalogue_->rowsWithIds(ids);
-    } catch (const CatalogueError& error) {
+    } catch (const std::exception& error) {
         if (!failedToRead_) {
             failedToRead_ = true;
-            emit failed(uiFormat("Les cartes ne peuvent pas être lues : %1$s.",
-                                 catalogueFailureText(error)));
+            emit failed(
+                uiFormat("Les cartes ne peuvent pas être lues : %1$s.", workFailureText(error)));
         }
         return nullptr;
     }
@@ -83,7 +83,7 @@ int CatalogueModel::rowWithPath(const std::string& path) const {
     std::optional<CatalogueRow> map;
     try {
         map = catalogue_->mapAt(path);
-    } catch (const CatalogueError&) {
+    } catch (const std::exception&) {
         return -1;
     }
     const auto found = map ? std::find(ids_.begin(), ids_.end(), map->id) : ids_.end();
@@ -252,7 +252,7 @@ void CatalogueModel::reloadContent(const std::string& hash) {
     std::vector<CatalogueRow> read;
     try {
         read = catalogue_->rowsWithIds(ids);
-    } catch (const CatalogueError&) {
+    } catch (const std::exception&) {
         // Shown as they were; they are read again when the pages are.
         pages_.clear();
     }
@@ -285,7 +285,7 @@ QPixmap CatalogueModel::thumbnail(const CatalogueRow& row) const {
     std::vector<uint8_t> encoded;
     try {
         encoded = catalogue_->thumbnail(row.hash);
-    } catch (const CatalogueError&) {
+    } catch (const std::exception&) {
         return {};
     }
     // JPEG, or PNG in a catalogue written by an earlier version: the format is read from the

@@ -297,8 +297,8 @@ void CatalogueWindow::fillFilterLists() {
     try {
         tilesets = model_->catalogue().allTilesets();
         tags = model_->catalogue().allTags();
-    } catch (const CatalogueError& error) {
-        tell(uiFormat("Les filtres ne peuvent pas être lus : %1$s.", catalogueFailureText(error)));
+    } catch (const std::exception& error) {
+        tell(uiFormat("Les filtres ne peuvent pas être lus : %1$s.", workFailureText(error)));
         return;
     }
     const QSignalBlocker blockTileset(tileset_);
@@ -381,8 +381,8 @@ void CatalogueWindow::startUpdate() {
     bool noFolder = false;
     try {
         noFolder = model_->catalogue().roots().empty();
-    } catch (const CatalogueError& error) {
-        tell(uiFormat("La mise à jour a échoué : %1$s.", catalogueFailureText(error)));
+    } catch (const std::exception& error) {
+        tell(uiFormat("La mise à jour a échoué : %1$s.", workFailureText(error)));
         return;
     }
     // Nothing to update yet: the user first says which folders make the collection.
@@ -401,8 +401,8 @@ void CatalogueWindow::bringUpToDate() {
         if (model_->catalogue().roots().empty()) {
             return;
         }
-    } catch (const CatalogueError& error) {
-        tell(uiFormat("La mise à jour a échoué : %1$s.", catalogueFailureText(error)));
+    } catch (const std::exception& error) {
+        tell(uiFormat("La mise à jour a échoué : %1$s.", workFailureText(error)));
         return;
     }
     update_->setEnabled(false);

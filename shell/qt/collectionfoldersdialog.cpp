@@ -67,10 +67,10 @@ void CollectionFoldersDialog::fill() {
     std::vector<std::string> roots;
     try {
         roots = catalogue_.roots();
-    } catch (const CatalogueError& error) {
+    } catch (const std::exception& error) {
         QMessageBox::warning(
             this, windowTitle(),
-            uiFormat("Les dossiers ne peuvent pas être lus : %1$s.", catalogueFailureText(error)));
+            uiFormat("Les dossiers ne peuvent pas être lus : %1$s.", workFailureText(error)));
     }
     list_->clear();
     for (const std::string& root : roots) {
@@ -120,10 +120,10 @@ bool CollectionFoldersDialog::removeSelected(bool ask) {
     }
     try {
         catalogue_.removeRoot(root.toStdString());
-    } catch (const CatalogueError& error) {
+    } catch (const std::exception& error) {
         QMessageBox::warning(
             this, windowTitle(),
-            uiFormat("Le dossier n'a pas été retiré : %1$s.", catalogueFailureText(error)));
+            uiFormat("Le dossier n'a pas été retiré : %1$s.", workFailureText(error)));
         return false;
     }
     fill();

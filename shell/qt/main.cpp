@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/qt/cataloguewindow.h"
 #include "shell/qt/gamedialog.h"
+#include "shell/qt/guarded.h"
 #include "shell/qt/mainwindowwidget.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtwindowsystem.h"
@@ -73,12 +74,12 @@ int main(int argc, char* argv[]) {
                 &window,
                 [&] {
                     if (catalogue) {
-                        catalogue->refreshFind();
+                        tolvane::guarded(catalogue.get(), [&] { catalogue->refreshFind(); });
                     }
                 },
                 Qt::QueuedConnection);
         };
-        QObject::connect(&window, &tolvane::MainWindowWidget::catalogueRequested, &window, [&] {
+        const auto showCatalogue = [&] {
             if (!catalogue) {
                 const std::string root =
                     tolvane::startFolder(state.settingsPath, state.launchFolder);
@@ -99,8 +100,11 @@ int main(int argc, char* argv[]) {
                 }
                 QObject::connect(catalogue.get(), &tolvane::CatalogueWindow::mapActivated, &window,
                                  [&](const QByteArray& path) {
-                                     tolvane::revealMapInUpperPane(
-                                         tolvane::Shell{windowSystem, state}, path.toStdString());
+                                     tolvane::guarded(&window, [&] {
+                                         tolvane::revealMapInUpperPane(
+                                             tolvane::Shell{windowSystem, state},
+                                             path.toStdString());
+                                     });
                                      window.raise();
                                      window.activateWindow();
                                  });
@@ -110,13 +114,19 @@ int main(int argc, char* argv[]) {
             catalogue->activateWindow();
             // What changed on disk since the last update comes in while the user looks.
             catalogue->bringUpToDate();
-        });
+        };
+        QObject::connect(&window, &tolvane::MainWindowWidget::catalogueRequested, &window,
+                         [&] { tolvane::guarded(&window, showCatalogue); });
         QObject::connect(&window, &tolvane::MainWindowWidget::gameSettingsRequested, &window, [&] {
-            tolvane::GameDialog dialog(state.settingsPath, &window);
-            dialog.exec();
+            tolvane::guarded(&window, [&] {
+                tolvane::GameDialog dialog(state.settingsPath, &window);
+                dialog.exec();
+            });
         });
         window.open();
-        tolvane::showStartTarget(tolvane::Shell{windowSystem, state}, target);
+        tolvane::guarded(&window, [&] {
+            tolvane::showStartTarget(tolvane::Shell{windowSystem, state}, target);
+        });
         QApplication::exec();
         upkeep.stop();
         upkeep.changed = nullptr;

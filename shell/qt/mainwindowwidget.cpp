@@ -1,6 +1,7 @@
 #include "shell/qt/mainwindowwidget.h"
 
 #include "shell/qt/dialogunits.h"
+#include "shell/qt/guarded.h"
 #include "shell/qt/panelistview.h"
 #include "shell/qt/previewarea.h"
 #include "shell/qt/text_boxes.h"
@@ -307,10 +308,13 @@ void MainWindowWidget::addControl(int controlId, QWidget* widget) {
     controls_[controlId] = widget;
 }
 
+MainWindowWidget::~MainWindowWidget() = default;
+
 void MainWindowWidget::setEvents(MainWindowEvents* events) {
-    events_ = events;
-    listView(IdUpperList)->setEvents(events);
-    listView(IdLowerList)->setEvents(events);
+    guardedEvents_ = events == nullptr ? nullptr : std::make_unique<GuardedEvents>(*events, *this);
+    events_ = guardedEvents_.get();
+    listView(IdUpperList)->setEvents(events_);
+    listView(IdLowerList)->setEvents(events_);
 }
 
 void MainWindowWidget::open() {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class QPlainTextEdit;
 
 namespace tolvane {
 
+class GuardedEvents;
 class MainWindowEvents;
 class PaneListView;
 class PreviewArea;
@@ -35,9 +37,11 @@ class MainWindowWidget : public QWidget {
 
   public:
     explicit MainWindowWidget(QWidget* parent = nullptr);
+    ~MainWindowWidget() override;
 
+    // The events the window and its list views raise; each reaches them through GuardedEvents,
+    // so that a failure below is shown rather than let out into Qt's event handling.
     void setEvents(MainWindowEvents* events);
-    MainWindowEvents* events() const { return events_; }
 
     // The settings file that keeps the window's size, position and maximised state from one run
     // to the next (none when empty, the default).
@@ -121,7 +125,8 @@ class MainWindowWidget : public QWidget {
     void storePlacement() const;
     void sendCommand(int commandId);
 
-    MainWindowEvents* events_ = nullptr;
+    std::unique_ptr<GuardedEvents> guardedEvents_;
+    MainWindowEvents* events_ = nullptr; // guardedEvents_, or none
     std::map<int, QWidget*> controls_;
     QMenu* contextMenu_ = nullptr;
     std::array<QIcon, 2> listImages_;

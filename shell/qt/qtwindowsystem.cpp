@@ -1,5 +1,6 @@
 #include "shell/qt/qtwindowsystem.h"
 
+#include "shell/qt/guarded.h"
 #include "shell/qt/mainwindowwidget.h"
 #include "shell/qt/newfolderdialog.h"
 #include "shell/qt/panelistview.h"
@@ -180,7 +181,7 @@ void QtWindowSystem::openNewFolderDialog(std::function<void(const std::string& n
     QObject::connect(dialog, &NewFolderDialog::validated, dialog,
                      [this, onValidate = std::move(onValidate)](const QString& name) {
                          if (!window_.hasEnded()) {
-                             onValidate(name.toStdString());
+                             guarded(&window_, [&] { onValidate(name.toStdString()); });
                          }
                      });
     track(dialog);
@@ -197,7 +198,8 @@ void QtWindowSystem::openSearchDialog(
                          if (window_.hasEnded()) {
                              return;
                          }
-                         onSearch(field, text.toStdString(), token);
+                         guarded(ownerWidget(token),
+                                 [&] { onSearch(field, text.toStdString(), token); });
                      });
     track(dialog);
 }
