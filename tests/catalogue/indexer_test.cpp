@@ -4,6 +4,7 @@
 #include "platform/i18n.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
@@ -119,11 +120,11 @@ TEST_F(IndexerTest, RecordedProblemsAreShownInTheLanguageInUse) {
     for (const Case& c : cases) {
         EXPECT_EQ(shownCatalogueProblem(c.line), c.french) << c.line;
     }
-    ASSERT_TRUE(useLanguage("en"));
+    const test::LanguageGuard english("en");
+    ASSERT_TRUE(english.used());
     for (const Case& c : cases) {
         EXPECT_EQ(shownCatalogueProblem(c.line), c.english) << c.line;
     }
-    useLanguage("fr");
 }
 
 TEST_F(IndexerTest, LaterRunsReadOnlyWhatChangedAndKeepTagsAcrossARename) {

@@ -1,5 +1,6 @@
 #include "platform/error_reason.h"
 #include "platform/i18n.h"
+#include "tests/support/language_guard.h"
 
 #include <cerrno>
 #include <cstring>
@@ -24,11 +25,13 @@ TEST(ErrorReason, TheUsualReasonsAreInTheLanguageInUseAndOthersAreTheSystems) {
     for (const Case& c : cases) {
         EXPECT_EQ(errorReason(c.error), c.french) << c.error;
     }
-    ASSERT_TRUE(useLanguage("en"));
-    for (const Case& c : cases) {
-        EXPECT_EQ(errorReason(c.error), c.english) << c.error;
+    {
+        const test::LanguageGuard english("en");
+        ASSERT_TRUE(english.used());
+        for (const Case& c : cases) {
+            EXPECT_EQ(errorReason(c.error), c.english) << c.error;
+        }
     }
-    useLanguage("fr");
     // A reason without a text of its own is the system's.
     EXPECT_EQ(errorReason(EPROTO), std::strerror(EPROTO));
 }

@@ -1,4 +1,5 @@
 #include "platform/i18n.h"
+#include "tests/support/language_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ TEST(Translations, FrenchPluralsCountZeroAsOne) {
 }
 
 TEST(Translations, ALanguageIsUsedOnlyWithItsCatalogue) {
+    const test::LanguageGuard restore;
     // The build tree holds the English catalogue, found from the test's executable.
     EXPECT_FALSE(catalogueFolder("en").empty());
     EXPECT_TRUE(useLanguage("en"));

@@ -1,5 +1,6 @@
 #include "platform/i18n.h"
 #include "presentation/fact_names.h"
+#include "tests/support/language_guard.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -52,13 +53,14 @@ TEST(FactNames, ATilesetIsNamedByItsLetterOrItsName) {
         EXPECT_EQ(tilesetLetter(text), letter) << text;
     }
     // The name shown in the language in use is taken too.
-    ASSERT_TRUE(useLanguage("en"));
+    const test::LanguageGuard english("en");
+    ASSERT_TRUE(english.used());
     EXPECT_EQ(tilesetLetter("northrend"), 'N');
-    useLanguage("fr");
 }
 
 TEST(FactNames, InEnglishFromTheCatalogue) {
-    ASSERT_TRUE(useLanguage("en"));
+    const test::LanguageGuard english("en");
+    ASSERT_TRUE(english.used());
     // The tileset's name stays French where programs read it (JSON); it is shown translated.
     EXPECT_EQ(tilesetName('N'), "Norfendre");
     EXPECT_EQ(std::string(translate(tilesetName('N').data())), "Northrend");
@@ -66,7 +68,6 @@ TEST(FactNames, InEnglishFromTheCatalogue) {
     EXPECT_EQ(formatVersionName(18), "original game");
     EXPECT_EQ(formatVersionName(25), "expansion");
     EXPECT_EQ(formatVersionName(28), "version 28");
-    useLanguage("fr");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/shell/qt/test_application.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/test_paths.h"
 
 #include <QApplication>
@@ -404,7 +405,8 @@ TEST_F(CatalogueWindowTest, ItsTextsAndAMapsProblemsAreInTheWindowsLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        ASSERT_TRUE(useLanguage(c.language));
+        const test::LanguageGuard language(c.language);
+        ASSERT_TRUE(language.used());
         CatalogueWindow window(database(), maps().string(), settings());
         window.show();
         ASSERT_TRUE(settled(window));
@@ -424,7 +426,6 @@ TEST_F(CatalogueWindowTest, ItsTextsAndAMapsProblemsAreInTheWindowsLanguage) {
             model.index(notes, static_cast<int>(CatalogueColumn::Problems)).data(Qt::ToolTipRole),
             QString::fromUtf8(c.problem));
     }
-    useLanguage("fr");
 }
 
 TEST_F(CatalogueWindowTest, UpdateIndexesInTheBackgroundWithoutFreezingTheWindow) {

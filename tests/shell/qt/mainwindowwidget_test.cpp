@@ -12,10 +12,11 @@
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 #include "shell/window_placement.h"
-#include "tests/shell/qt/test_application.h"
+#include "tests/shell/qt/main_window_fixture.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/fake_trash.h"
+#include "tests/support/language_guard.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
 #include "version.h"
@@ -73,10 +74,8 @@ struct SeenMessageBox {
 
 // The main window over the real shell and map logic, opened on a folder "Maps" that holds the
 // folder "Sub" and the maps "Alpha.w3x" and "Beta.w3x"; the settings file lies beside "Maps".
-class MainWindowWidgetTest : public ::testing::Test {
+class MainWindowWidgetTest : public test::MainWindowFixture {
   protected:
-    static void SetUpTestSuite() { test::ensureApplication(); }
-
     void SetUp() override {
         maps_ = temp_.path() / "Maps";
         fs::create_directories(maps_ / "Sub");
@@ -92,7 +91,7 @@ class MainWindowWidgetTest : public ::testing::Test {
 
     void TearDown() override {
         delete answerTimer_;
-        closeWindow();
+        MainWindowFixture::TearDown();
     }
 
     // A run of the window over a fresh shell state and the settings file beside "Maps".
@@ -100,31 +99,7 @@ class MainWindowWidgetTest : public ::testing::Test {
         state_ = ShellState{};
         state_.settingsPath = (temp_.path() / "Tolvane.ini").string();
         state_.trash = &trash_;
-        window_ = std::make_unique<MainWindowWidget>();
-        windowSystem_ = std::make_unique<QtWindowSystem>(*window_);
-        logic_ = std::make_unique<MainWindow>(*windowSystem_, state_);
-        window_->setEvents(logic_.get());
-        window_->open();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    }
-
-    void closeWindow() {
-        window_->setEvents(nullptr);
-        logic_.reset();
-        windowSystem_.reset();
-        window_.reset();
-    }
-
-    PaneListView* upper() const { return window_->listView(IdUpperList); }
-    PaneListView* lower() const { return window_->listView(IdLowerList); }
-
-    // What a control shows, line breaks as "\n".
-    QString shown(int controlId) const {
-        QWidget* control = window_->control(controlId);
-        if (auto* line = qobject_cast<QLineEdit*>(control)) {
-            return line->text();
-        }
-        return qobject_cast<QPlainTextEdit*>(control)->toPlainText();
+        MainWindowFixture::openWindow(state_);
     }
 
     static QStringList itemTexts(const PaneListView* list) {
@@ -140,13 +115,6 @@ class MainWindowWidgetTest : public ::testing::Test {
         return index < 0 ? QString() : list->topLevelItem(index)->text(0);
     }
 
-    // The centre of an item, in its list's viewport.
-    static QPoint itemCentre(const PaneListView* list, const QString& text) {
-        const QList<QTreeWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-        EXPECT_EQ(found.size(), 1) << text.toStdString();
-        return found.isEmpty() ? QPoint() : list->visualItemRect(found.first()).center();
-    }
-
     // The open label editor of a list, or null.
     static QLineEdit* labelEditor(const PaneListView* list) {
         for (QLineEdit* editor : list->viewport()->findChildren<QLineEdit*>()) {
@@ -155,10 +123,6 @@ class MainWindowWidgetTest : public ::testing::Test {
             }
         }
         return nullptr;
-    }
-
-    static void clickItem(PaneListView* list, const QString& text) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCentre(list, text));
     }
 
     // The minimap as the window paints it.
@@ -258,9 +222,6 @@ class MainWindowWidgetTest : public ::testing::Test {
     test::FakeTrash trash_;
     fs::path maps_;
     ShellState state_;
-    std::unique_ptr<MainWindowWidget> window_;
-    std::unique_ptr<QtWindowSystem> windowSystem_;
-    std::unique_ptr<MainWindow> logic_;
     QTimer* answerTimer_ = nullptr;
 };
 
@@ -1025,16 +986,19 @@ TEST_F(MainWindowWidgetTest, ThePlacementIsKeptInTheSettingsFileAndAPlaceOffTheS
 class MainWindowInALanguageTest : public MainWindowWidgetTest {
   protected:
     void openIn(const char* language) {
-        ASSERT_TRUE(useLanguage(language));
+        language_.emplace(language);
+        ASSERT_TRUE(language_->used());
         ASSERT_TRUE(useQtTranslations()) << "Qt's translations for " << language;
         MainWindowWidgetTest::SetUp();
     }
     void SetUp() override {}
     void TearDown() override {
         MainWindowWidgetTest::TearDown();
-        useLanguage("fr");
+        language_.reset();
         useQtTranslations();
     }
+
+    std::optional<test::LanguageGuard> language_;
 
     // The texts of the panes' menu, its questions' buttons, the summary and the new-folder
     // dialog, in the window's language.

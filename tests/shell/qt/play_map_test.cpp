@@ -9,7 +9,7 @@
 #include "shell/qt/panelistview.h"
 #include "shell/qt/qtwindowsystem.h"
 #include "tests/mapinfo/map_fixture.h"
-#include "tests/shell/qt/test_application.h"
+#include "tests/shell/qt/main_window_fixture.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/fake_game.h"
 #include "tests/support/file_contents.h"
@@ -33,47 +33,22 @@ namespace fs = std::filesystem;
 
 // The main window offscreen on a collection folder outside the game, a fake game installed in
 // a Wine prefix with a fake "wine" on PATH.
-class PlayMapTest : public ::testing::Test {
+class PlayMapTest : public test::MainWindowFixture {
   protected:
-    static void SetUpTestSuite() { test::ensureApplication(); }
-
     void SetUp() override {
         fs::create_directories(collection());
         test::writeMap(collection(), "Alpha.w3x", test::sampleMap("Alpha"));
         test::writeMap(collection(), "Beta.w3x", test::sampleMap("Beta"));
         state_.settingsPath = (game_.root() / "Tolvane.ini").string();
         fs::current_path(collection());
-        window_ = std::make_unique<MainWindowWidget>();
-        windowSystem_ = std::make_unique<QtWindowSystem>(*window_);
-        logic_ = std::make_unique<MainWindow>(*windowSystem_, state_);
-        window_->setEvents(logic_.get());
-        window_->open();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    }
-
-    void TearDown() override {
-        window_->setEvents(nullptr);
-        logic_.reset();
-        windowSystem_.reset();
-        window_.reset();
+        openWindow(state_);
     }
 
     fs::path collection() const { return game_.root() / "collection"; }
 
-    void selectInUpperPane(const QString& name) {
-        PaneListView* upper = window_->listView(IdUpperList);
-        const QList<QTreeWidgetItem*> found = upper->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        QTest::mouseClick(upper->viewport(), Qt::LeftButton, {},
-                          upper->visualItemRect(found.first()).center());
-    }
-
     test::FakeGame game_;
     test::CurrentDirectoryGuard directoryGuard_;
     ShellState state_;
-    std::unique_ptr<MainWindowWidget> window_;
-    std::unique_ptr<QtWindowSystem> windowSystem_;
-    std::unique_ptr<MainWindow> logic_;
 };
 
 TEST_F(PlayMapTest, CtrlF9StartsTheGameOnTheSelectedMap) {

@@ -1,12 +1,8 @@
 // `tolvane PATH` as the program's main runs it: start-up with the path, the real window
 // offscreen, then the start target shown.
 
-#include "shell/main_window.h"
-#include "shell/qt/mainwindowwidget.h"
-#include "shell/qt/panelistview.h"
-#include "shell/qt/qtwindowsystem.h"
 #include "shell/startup.h"
-#include "tests/shell/qt/test_application.h"
+#include "tests/shell/qt/main_window_fixture.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/environment_guard.h"
@@ -14,8 +10,6 @@
 #include "tests/support/test_paths.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,16 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString shownText(const MainWindowWidget& window, int controlId) {
-    QWidget* control = window.control(controlId);
-    if (auto* line = qobject_cast<QLineEdit*>(control)) {
-        return line->text();
-    }
-    return qobject_cast<QPlainTextEdit*>(control)->toPlainText();
-}
+class TolvanePath : public test::MainWindowFixture {
+  protected:
+    ShellState state_; // outlives the window, which closes in TearDown
+};
 
-TEST(TolvanePath, OpensTheWindowOnTheMapsFolderWithTheMapSelected) {
-    test::ensureApplication();
+TEST_F(TolvanePath, OpensTheWindowOnTheMapsFolderWithTheMapSelected) {
     test::TempDir temp;
     test::CurrentDirectoryGuard directoryGuard;
     const fs::path root = fs::canonical(temp.path());
@@ -49,23 +39,16 @@ TEST(TolvanePath, OpensTheWindowOnTheMapsFolderWithTheMapSelected) {
     fs::current_path(root / "launch");
 
     test::EnvironmentGuard config("XDG_CONFIG_HOME", (root / "config").string());
-    ShellState state;
-    const StartTarget target = startUp(state, {(maps / "Beta.w3x").string(), ""});
-    MainWindowWidget window;
-    QtWindowSystem windowSystem(window);
-    MainWindow mainWindow(windowSystem, state);
-    window.setEvents(&mainWindow);
-    window.open();
-    showStartTarget(Shell{windowSystem, state}, target);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const StartTarget target = startUp(state_, {(maps / "Beta.w3x").string(), ""});
+    openWindow(state_);
+    showStartTarget(Shell{*windowSystem_, state_}, target);
 
-    const PaneListView* upper = window.listView(IdUpperList);
-    ASSERT_GE(upper->selectedEntry(), 0);
-    EXPECT_EQ(upper->topLevelItem(upper->selectedEntry())->text(0), "Beta.w3x");
-    EXPECT_EQ(shownText(window, IdUpperPathLine), QString::fromStdString(maps.string()));
-    EXPECT_EQ(shownText(window, IdMapName), "Nom : Beta");
-    EXPECT_EQ(state.settingsPath, (root / "config/tolvane/Tolvane.ini").string());
-    window.setEvents(nullptr);
+    ASSERT_GE(upper()->selectedEntry(), 0);
+    EXPECT_EQ(upper()->topLevelItem(upper()->selectedEntry())->text(0), "Beta.w3x");
+    EXPECT_EQ(shown(IdUpperPathLine), QString::fromStdString(maps.string()));
+    EXPECT_EQ(shown(IdMapName), "Nom : Beta");
+    EXPECT_EQ(state_.settingsPath, (root / "config/tolvane/Tolvane.ini").string());
+    closeWindow();
 }
 
 } // namespace
