@@ -1,6 +1,8 @@
 # Warnings and sanitizers shared by every target of the project.
 add_library(tolvane_options INTERFACE)
-target_compile_options(tolvane_options INTERFACE -Wall -Wextra -Wpedantic)
+# -Wconversion stays off: over this tree it finds no fault, only narrowings the code means
+# (fixture bytes, random numbers), which casts would only hide.
+target_compile_options(tolvane_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 if(TOLVANE_WERROR)
     target_compile_options(tolvane_options INTERFACE -Werror)
 endif()

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Nom : - The SUPER Summoner -\tx"
                   "y\xC2\xA0z"},
         ShownCase{"Unknown", "Joueurs : ", "?", "Joueurs : ?"}),
-    [](const testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ShownCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(Shown, LineFeedOnlyFileLosesNothing) {
     // Whole labels and both line endings are understood: nothing is lost at either end.

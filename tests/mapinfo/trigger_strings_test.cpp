@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"LabelAtTheEndOfTheFile", "STRING 4", "TRIGSTR_4", "TRIGSTR_4"},
         ResolveCase{"PrefixIsCaseSensitive", buildWts(Entries), "trigstr_1", "trigstr_1"},
         ResolveCase{"OtherTextsAreCopied", buildWts(Entries), "Hello", "Hello"}),
-    [](const testing::TestParamInfo<ResolveCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ResolveCase>& paramInfo) { return paramInfo.param.name; });
 
 TEST(Resolve, WithoutTriggerStringsTheTextIsCopied) {
     EXPECT_EQ(resolveTriggerString("TRIGSTR_001", nullptr, ResolvedTextCapacity), "TRIGSTR_001");

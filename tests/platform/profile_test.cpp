@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileEntry{"value with a zero byte", "/home/me/maps", "b.w3x", std::string("a\0b", 3)},
         HostileEntry{"UTF-8 key", "/home/me/Cartes \xc3\xa9t\xc3\xa9", "Carte \xc3\xa9.w3x",
                      "Tr\xc3\xa8s bien"}),
-    [](const testing::TestParamInfo<HostileEntry>& info) {
+    [](const testing::TestParamInfo<HostileEntry>& paramInfo) {
         std::string name;
-        for (const char c : std::string(info.param.what)) {
+        for (const char c : std::string(paramInfo.param.what)) {
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         }
         return name;

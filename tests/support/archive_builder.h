@@ -21,10 +21,11 @@ using Bytes = std::vector<uint8_t>;
 using SectorEncoder = std::function<Bytes(const Bytes& content)>;
 
 struct MemberOptions {
-    MemberOptions(uint32_t flags = Exists, SectorEncoder encode = {}, uint32_t locale = 0,
-                  std::function<void(std::vector<uint32_t>&)> editOffsets = {})
-        : flags(flags), encode(std::move(encode)), locale(locale),
-          editOffsets(std::move(editOffsets)) {}
+    MemberOptions(uint32_t memberFlags = Exists, SectorEncoder sectorEncoder = {},
+                  uint32_t memberLocale = 0,
+                  std::function<void(std::vector<uint32_t>&)> offsetEditor = {})
+        : flags(memberFlags), encode(std::move(sectorEncoder)), locale(memberLocale),
+          editOffsets(std::move(offsetEditor)) {}
 
     uint32_t flags;       // BlockFlags of the member
     SectorEncoder encode; // needed when flags has Compressed or Imploded
