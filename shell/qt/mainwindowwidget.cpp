@@ -2,6 +2,7 @@
 
 #include "shell/qt/dialogunits.h"
 #include "shell/qt/guarded.h"
+#include "shell/qt/main_window_layout.h"
 #include "shell/qt/panelistview.h"
 #include "shell/qt/previewarea.h"
 #include "shell/qt/text_boxes.h"
@@ -28,33 +29,6 @@
 
 namespace tolvane {
 
-namespace {
-
-// The one-line boxes of the summary grow by whole lines, up to this many, for a text that needs
-// them; what they take comes out of the box below them. They take more only from room that
-// text leaves unused.
-constexpr int MostLinesOfAShortText = 4;
-// The lines the description and the loading text keep at least when the boxes beside them grow.
-constexpr int FewestLinesOfALongText = 3;
-
-// Hands out room a line at a time to each box in turn while it has fewer extra lines (given)
-// than it wants; returns the room left.
-int shareLines(const std::vector<int>& wanted, int line, int room, std::vector<int>& given) {
-    for (bool gave = true; gave;) {
-        gave = false;
-        for (size_t i = 0; i < wanted.size(); ++i) {
-            if (room >= line && given[i] < wanted[i]) {
-                ++given[i];
-                room -= line;
-                gave = true;
-            }
-        }
-    }
-    return room;
-}
-
-} // namespace
-
 MainWindowWidget::MainWindowWidget(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -62,8 +36,7 @@ MainWindowWidget::MainWindowWidget(QWidget* parent)
     setWindowTitle(QStringLiteral("Tolvane ") + QLatin1String(Version));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane-256.png")));
     setFont(dialogFont());
-    // The base layout's 341 units of height, and one line for the map's facts below them.
-    setMinimumSize(dialogSize(532, 352));
+    setMinimumSize(smallestMainWindow());
     resize(minimumSize());
 
     // The shared image list: 0 the folder, 1 the file.
@@ -137,133 +110,41 @@ void MainWindowWidget::createControls() {
     connect(playKey, &QShortcut::activated, this, [this] { sendCommand(CmdPlayMap); });
 }
 
-// At the smallest size every control lies where the base layout puts it. The extra width goes
-// first to the preview, a whole 256 pixels at a time while that leaves a third of it to the
-// others, then half to the panes and half to the texts; the extra height goes to the preview
-// as far as it grew, the rest of the column below it to the comment box, two thirds of the
-// panes' to the upper one, and a third of the texts' to the summary, two to the loading texts.
 void MainWindowWidget::layoutControls() {
-    const QSize smallest = dialogSize(532, 352);
-    const int extraWidth = std::max(0, width() - smallest.width());
-    const int extraHeight = std::max(0, height() - smallest.height());
-    int scale = 1;
-    while (MinimapWidth * scale <= extraWidth * 2 / 3 && MinimapHeight * scale <= extraHeight) {
-        ++scale;
-    }
-    const int previewGrowth = MinimapWidth * (scale - 1);
-    const int panesGrowth = (extraWidth - previewGrowth) / 2;
-    const int textsGrowth = extraWidth - previewGrowth - panesGrowth;
-    const int textsLeft = panesGrowth + previewGrowth; // how far the texts' column moves right
-    const int upperGrowth = extraHeight * 2 / 3;
-    const int summaryGrowth = extraHeight / 3;
-    const int loadingGrowth = extraHeight - summaryGrowth;
-
-    // A base-layout rectangle moved by (dx, dy) and grown by (dw, dh).
-    const auto place = [](QWidget* widget, QRect rect, int dx, int dy, int dw, int dh) {
-        widget->setGeometry(rect.translated(dx, dy).adjusted(0, 0, dw, dh));
+    LayoutInputs inputs;
+    inputs.lineHeight = lineHeight(font());
+    inputs.captionHeight = fontMetrics().height() + 4;
+    inputs.commentLabelWidth = commentLabel_->sizeHint().width();
+    inputs.lineCount = [this](int controlId, int width) {
+        return wrappedLineCount(textBox(controlId)->toPlainText(), font(), width);
     };
+    const MainWindowLayout layout = layOutMainWindow(size(), inputs);
 
-    // The panes.
-    place(control(IdUpperPathLine), dialogRect(5, 5, 170, 10), 0, 0, panesGrowth, 0);
-    place(control(IdUpperList), dialogRect(5, 15, 170, 225), 0, 0, panesGrowth, upperGrowth);
-    place(control(IdLowerPathLine), dialogRect(5, 245, 170, 10), 0, upperGrowth, panesGrowth, 0);
-    place(control(IdLowerList), dialogRect(5, 255, 170, 80), 0, upperGrowth, panesGrowth,
-          extraHeight - upperGrowth);
+    for (const auto& [id, rect] : layout.controls) {
+        control(id)->setGeometry(rect);
+    }
     for (const int id : {IdUpperList, IdLowerList}) {
         // Only a label longer than the wider column is cut.
-        listView(id)->setColumnWidth(0, PaneListView::ColumnWidth + panesGrowth);
+        listView(id)->setColumnWidth(0, PaneListView::ColumnWidth + layout.panesGrowth);
     }
+    for (const auto& [id, whole] : layout.wholeShortTexts) {
+        // A short text that has all its lines shows no scroll bar: one left from a smaller box
+        // would wrap it narrower, into more lines than it has.
+        textBox(id)->setVerticalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOff
+                                                      : Qt::ScrollBarAsNeeded);
+    }
+    frames_[0]->setGeometry(layout.previewFrame);
+    frames_[1]->setGeometry(layout.summaryFrame);
+    frames_[2]->setGeometry(layout.loadingFrame);
+    commentLabel_->setGeometry(layout.commentLabel);
 
-    // The preview and the comment box below it.
-    previewScale_ = scale;
-    previewRect_ =
-        QRect(MinimapLeft + panesGrowth, MinimapTop, MinimapWidth * scale, MinimapHeight * scale);
-    // The frame around the preview area holds the picture and the caption row under it; the
-    // comment's label and box start lower by what the frame grows.
-    QRect previewFrame = dialogRect(180, 0, 175, 165)
-                             .translated(panesGrowth, 0)
-                             .adjusted(0, 0, previewGrowth, previewGrowth);
-    const int frameBottom = previewFrame.bottom();
-    previewFrame.setBottom(std::max(frameBottom, captionRect().bottom() + 3));
-    frames_[0]->setGeometry(previewFrame);
-    const QRect area = previewRect_.united(captionRect());
-    previewArea_->setGeometry(area.translated(-previewFrame.topLeft()));
+    previewScale_ = layout.previewScale;
+    previewRect_ = layout.preview;
+    captionRect_ = layout.caption;
+    const QRect area = previewRect_.united(captionRect_);
+    previewArea_->setGeometry(area.translated(-layout.previewFrame.topLeft()));
     previewArea_->setPlaces(previewRect_.translated(-area.topLeft()),
-                            captionRect().translated(-area.topLeft()));
-    const int commentDown = previewGrowth + previewFrame.bottom() - frameBottom;
-    // The label may need more room than the base layout gives it with a wider font than the
-    // one the layout was drawn for; nothing lies to its right.
-    QRect labelRect = dialogRect(180, 170, 49, 8);
-    labelRect.setWidth(std::max(labelRect.width(), commentLabel_->sizeHint().width()));
-    place(commentLabel_, labelRect, panesGrowth, commentDown, 0, 0);
-    place(control(IdCommentBox), dialogRect(180, 180, 175, 155), panesGrowth, commentDown,
-          previewGrowth, extraHeight - commentDown);
-
-    // The texts, in a frame each: every short text as many lines as it needs, the long one
-    // below them (or between them) the height that is left.
-    const int line = lineHeight(font());
-    const auto stack = [&](QGroupBox* box, QRect frameRect, int moved, int frameGrowth,
-                           const std::vector<std::pair<int, QRect>>& boxes, int longId) {
-        place(box, frameRect, textsLeft, moved, textsGrowth, frameGrowth);
-        // The extra lines each short text needs; none for the long one.
-        std::vector<int> wanted;
-        int longHeight = 0;
-        int longNeeds = 0;
-        for (const auto& [id, rect] : boxes) {
-            const QString text = textBox(id)->toPlainText();
-            const bool isLong = id == longId;
-            // The short boxes keep 2 pixels free at either side, as a one-line field does.
-            const int width = rect.width() + textsGrowth - (isLong ? 0 : 4);
-            const int lines = wrappedLineCount(text, font(), width);
-            wanted.push_back(isLong ? 0 : lines - 1);
-            if (isLong) {
-                longHeight = rect.height() + frameGrowth;
-                longNeeds = lines * line + 1;
-            }
-        }
-        std::vector<int> capped;
-        for (const int lines : wanted) {
-            capped.push_back(std::min(lines, MostLinesOfAShortText - 1));
-        }
-        std::vector<int> given(boxes.size(), 0);
-        const int keep = std::min(longHeight, FewestLinesOfALongText * line + 1);
-        const int room = shareLines(capped, line, longHeight - keep, given);
-        int taken = 0;
-        for (const int lines : given) {
-            taken += lines * line;
-        }
-        shareLines(wanted, line, std::min(room, longHeight - taken - longNeeds), given);
-        taken = 0;
-        for (const int lines : given) {
-            taken += lines * line;
-        }
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            const auto& [id, rect] = boxes[i];
-            const int grown = id == longId ? frameGrowth - taken : given[i] * line;
-            if (id != longId) {
-                // A short text that has all its lines shows no scroll bar: one left from a
-                // smaller box would wrap it narrower, into more lines than it has.
-                textBox(id)->setVerticalScrollBarPolicy(
-                    given[i] >= wanted[i] ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-            }
-            place(control(id), rect, textsLeft, moved, textsGrowth, grown);
-            moved += grown;
-        }
-    };
-    stack(frames_[1], dialogRect(360, 0, 165, 100), 0, summaryGrowth,
-          {{IdMapName, dialogRect(365, 10, 155, 10)},
-           {IdAuthor, dialogRect(365, 20, 155, 10)},
-           {IdDescription, dialogRect(365, 35, 155, 50)},
-           {IdPlayers, dialogRect(365, 85, 155, 10)}},
-          IdDescription);
-    stack(frames_[2], dialogRect(360, 100, 165, 190), summaryGrowth, loadingGrowth,
-          {{IdLoadingTitle, dialogRect(365, 110, 155, 10)},
-           {IdLoadingSubtitle, dialogRect(365, 121, 155, 10)},
-           {IdLoadingText, dialogRect(365, 134, 155, 150)}},
-          IdLoadingText);
-    place(control(IdSaveCommentButton), dialogRect(360, 300, 75, 35), textsLeft, extraHeight, 0, 0);
-
-    place(control(IdMapFacts), dialogRect(5, 340, 520, 10), 0, extraHeight, extraWidth, 0);
+                            captionRect_.translated(-area.topLeft()));
     update();
 }
 
@@ -445,11 +326,6 @@ QString MainWindowWidget::previewNote() const {
 
 void MainWindowWidget::switchPreview() {
     previewArea_->switchPreview();
-}
-
-QRect MainWindowWidget::captionRect() const {
-    const QRect picture = previewRect();
-    return QRect(picture.left(), picture.bottom() + 3, picture.width(), fontMetrics().height() + 4);
 }
 
 void MainWindowWidget::resizeEvent(QResizeEvent* event) {

@@ -26,12 +26,12 @@ class PaneListView;
 class PreviewArea;
 
 // The main window: the two folder panes, the map's texts, the preview area, the comment box
-// and its save button. Every control has a rectangle of the base layout, given in dialog units
-// (dialogunits.h), which together make the window's smallest size; a larger window gives its
-// extra room to the panes, the preview (in whole multiples of its 256 pixels), the comment box
-// and the texts. The window turns its own input (Enter, Escape, the close box, the save button,
-// the context menu, mouse moves and releases during a drag) into MainWindowEvents calls; the
-// list views and the preview area report theirs themselves.
+// and its save button, placed as layOutMainWindow (main_window_layout.h) says for the window's
+// size and texts: at the smallest size where the base layout puts them, and in a larger window
+// with its extra room given to the panes, the preview (in whole multiples of its 256 pixels),
+// the comment box and the texts. The window turns its own input (Enter, Escape, the close box, the
+// save button, the context menu, mouse moves and releases during a drag) into MainWindowEvents
+// calls; the list views and the preview area report theirs themselves.
 class MainWindowWidget : public QWidget {
     Q_OBJECT
 
@@ -97,7 +97,7 @@ class MainWindowWidget : public QWidget {
     // previewScale(), a whole number that grows with the window, its top-left corner at
     // (MinimapLeft, MinimapTop) in the smallest window.
     QRect previewRect() const { return previewRect_; }
-    QRect captionRect() const;
+    QRect captionRect() const { return captionRect_; }
     int previewScale() const { return previewScale_; }
 
   signals:
@@ -135,6 +135,7 @@ class MainWindowWidget : public QWidget {
     std::string placementFile_;
     int previewScale_ = 1;
     QRect previewRect_;
+    QRect captionRect_;
     PreviewArea* previewArea_ = nullptr;
     bool closing_ = false; // inside closeEvent
     bool ended_ = false;
