@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,12 +23,24 @@ enum InfoText : size_t {
     InfoTextCount,
 };
 
+// A version of the game, "1.31.1" or "2.0.2"; versions compare part by part.
+struct GameVersion {
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    uint32_t patch = 0;
+    uint32_t build = 0;
+
+    auto operator<=>(const GameVersion&) const = default;
+};
+
 // What "war3map.w3i" says of the map besides its texts; a fact the member ends before is none.
 struct InfoFacts {
     std::optional<uint32_t> formatVersion; // 18 original game, 25 expansion, 28 and up later
     std::optional<char> tileset;           // the tileset's letter, 'L' for Lordaeron (summer)...
     std::optional<uint32_t> playableWidth; // the playable area, in map cells
     std::optional<uint32_t> playableHeight;
+    std::optional<uint32_t> mapFlags;     // the map's flags word (see mapinfo/lobby.h)
+    std::optional<GameVersion> savedWith; // the game that saved the map; format 27 and later
 };
 
 // The seven texts, each a view into the "war3map.w3i" block (UTF-8 as stored, without its
@@ -36,6 +49,10 @@ struct InfoFacts {
 struct InfoTexts {
     std::array<std::string_view, InfoTextCount> texts;
     InfoFacts facts;
+    // Where the record goes on after the loading-screen subtitle's terminator; none when the
+    // member ended inside a field of the walk (a string without terminator, a fixed-size field
+    // not all there).
+    std::optional<size_t> textsEnd;
 
     // Seven "?" texts: what a map without a readable "war3map.w3i" shows.
     static InfoTexts unknown();
@@ -45,8 +62,9 @@ struct InfoTexts {
 // Walks a "war3map.w3i" member, points the seven texts into it and reads its facts.
 //
 // Format notes. The member starts with its format version (32-bit), the save count and the
-// editor version. From version 27 on, four 32-bit words of the game's version follow, so the
-// map name starts at byte 28 instead of 12. Name, author, description and recommended players
+// editor version. From version 27 on, four 32-bit words of the game's version follow (major,
+// minor, patch, build of the game that saved the map), so the map name starts at byte 28
+// instead of 12. Name, author, description and recommended players
 // follow one after the other, each zero-terminated. After the players' terminator come 65 bytes
 // of camera bounds (8 floats, 4 integers), the playable width and height (32-bit, at offsets 48
 // and 52 of the 65), flags (56), the tileset's letter (60) and the loading-screen number. From
@@ -55,7 +73,7 @@ struct InfoTexts {
 // by their terminators.
 //
 // The walk never looks at a byte outside member: a string without terminator ends with the
-// member, and a text that would start past its end is empty.
+// member, and a text that would start past its end is empty. It reads through InfoReader.
 InfoTexts walkInfoTexts(std::span<const uint8_t> member);
 
 } // namespace tolvane

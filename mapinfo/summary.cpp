@@ -57,6 +57,11 @@ constexpr DetailText DetailTexts[] = {
     {HashTablePastEndDetail,
      translatableText(
          "il n'est pas dans la partie de la table de hachage que le fichier contient")},
+    {LobbyCutShortDetail,
+     translatableText("coupé avant la fin de ses emplacements de joueurs et de ses forces")},
+    {TooManySlotsDetail, translatableText("plus de 28 emplacements de joueurs")},
+    {PlayerNumberTooHighDetail, translatableText("un numéro de joueur au-delà de 27")},
+    {TooManyForcesDetail, translatableText("plus de 28 forces")},
 };
 
 // What a member's absence or emptiness says of a map.
@@ -88,6 +93,17 @@ std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, cons
         summary.problems.push_back({name, MemberFault::Empty, EmptyDetail});
     }
     return block;
+}
+
+// The lobby of a "war3map.w3i" read whole, its fault noted as the member's problem.
+void readLobbyInto(MapSummary& summary, const MemberBlock& w3i, const InfoTexts& texts,
+                   const TriggerStrings* strings) {
+    LobbyReading reading = readLobby(w3i.bytes, texts, strings);
+    summary.lobby = std::move(reading.lobby);
+    if (reading.fault && *reading.fault != LobbyFault::UnknownFormat) {
+        summary.problems.push_back(
+            {InfoMember, MemberFault::Undecodable, lobbyFaultDetail(*reading.fault)});
+    }
 }
 
 // Reads the minimap into image; answers how the member fared.
@@ -142,6 +158,9 @@ void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
     if (w3i) {
         texts = walkInfoTexts(w3i->bytes);
         summary.facts.info = texts.facts;
+        if (w3i->whole() && w3i->count != 0) {
+            readLobbyInto(summary, *w3i, texts, strings ? &*strings : nullptr);
+        }
     }
     showTexts(summary, texts, strings ? &*strings : nullptr, prefixes);
     if (std::optional<MemberBlock> mmp =

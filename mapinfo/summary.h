@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapinfo/info_texts.h"
+#include "mapinfo/lobby.h"
 #include "mapinfo/map_facts.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
@@ -51,6 +52,9 @@ struct MapSummary {
     // The start locations of "war3map.mmp", in file order; those drawn are marked.
     std::vector<StartLocation> startLocations;
     MapFacts facts;
+    // The slots and forces of "war3map.w3i", when it was read whole and its lobby could be read
+    // (a lobby that cannot be read is among the problems; one of an unknown format is not).
+    std::optional<MapLobby> lobby;
     std::optional<PreviewImage> customPreview; // "war3mapPreview.tga", decoded
     // How the two pictures fared: "war3mapMap.blp" (the minimap, decoded into the image) and
     // "war3mapPreview.tga" (customPreview). Absent for both when the file did not open.

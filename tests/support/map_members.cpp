@@ -1,5 +1,6 @@
 #include "tests/support/map_members.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +30,16 @@ void setLE32(std::vector<uint8_t>& out, size_t position, uint32_t value) {
 } // namespace
 
 std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>& texts,
-                              const std::string& loadingModel, const W3iFields& fields) {
+                              const std::string& loadingModel, const W3iFields& fields,
+                              W3iPlaces* places) {
+    W3iPlaces ignored;
+    W3iPlaces& at = places != nullptr ? *places : ignored;
     std::vector<uint8_t> out;
     putLE32(out, version);
     putLE32(out, 7);    // saves
     putLE32(out, 6059); // editor version
     if (version >= 27) {
-        for (uint32_t word : {1u, 31u, 1u, 12173u}) { // game version
+        for (uint32_t word : fields.gameVersion) {
             putLE32(out, word);
         }
     }
@@ -49,7 +53,7 @@ std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>
     }
     putLE32(out, fields.playableWidth);
     putLE32(out, fields.playableHeight);
-    putLE32(out, 0x0000DC50); // flags
+    putLE32(out, fields.mapFlags);
     out.push_back(static_cast<uint8_t>(fields.tileset));
     putLE32(out, 0x41424344u); // loading-screen number
     if (version >= 20) {
@@ -58,10 +62,59 @@ std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>
     for (size_t i = 4; i < 7; ++i) {
         putString(out, texts[i]);
     }
-    // What follows in the format (prologue texts, fog, weather, players...): some of it.
-    putLE32(out, 0xFFFFFFFFu);
-    putString(out, "Prologue");
-    putLE32(out, 2);
+    if (version == 18) {
+        putLE32(out, 0xFFFFFFFFu); // prologue screen number
+    } else {
+        putLE32(out, 0);       // game data set
+        putString(out, "Pro"); // prologue screen path
+    }
+    for (const char* text : {"Prologue", "Title", "Subtitle"}) {
+        putString(out, text);
+    }
+    at.prologueEnd = out.size();
+    if (version >= 25) {
+        out.insert(out.end(), 20, 0xF0);                 // terrain fog
+        putLE32(out, 0x52414852u);                       // weather
+        putString(out, "Sound");                         // sound environment
+        out.push_back('L');                              // light environment tileset
+        out.insert(out.end(), {0x80, 0x90, 0xA0, 0xFF}); // water tint
+    }
+    if (version >= 28) {
+        putLE32(out, fields.scriptLanguage);
+    }
+    // Graphics modes (29), game data version (30), two camera zooms (32), a third (33).
+    const int laterWords =
+        (version >= 29) + (version >= 30) + 2 * (version >= 32) + (version >= 33);
+    for (int i = 0; i < laterWords; ++i) {
+        putLE32(out, 0x3E3E3E3Eu);
+    }
+    at.slotCount = out.size();
+    putLE32(out, static_cast<uint32_t>(fields.playerSlots.size()));
+    for (const W3iSlot& slot : fields.playerSlots) {
+        for (uint32_t word : {slot.player, slot.controller, slot.race, slot.fixedStart}) {
+            putLE32(out, word);
+        }
+        putString(out, slot.name);
+        putLE32(out, std::bit_cast<uint32_t>(slot.startX));
+        putLE32(out, std::bit_cast<uint32_t>(slot.startY));
+        for (int i = 0; i < (version >= 31 ? 4 : 2); ++i) {
+            putLE32(out, 0x5A5A5A5Au); // ally and enemy priorities
+        }
+    }
+    at.forceCount = out.size();
+    putLE32(out, static_cast<uint32_t>(fields.forces.size()));
+    for (const W3iForce& force : fields.forces) {
+        putLE32(out, force.flags);
+        putLE32(out, force.playerMask);
+        putString(out, force.name);
+    }
+    at.forcesEnd = out.size();
+    for (int table = 0; table < 4; ++table) {
+        putLE32(out, 0); // upgrades, techs, random units, random items
+    }
+    if (version == 26 || version == 27) {
+        putLE32(out, fields.scriptLanguage);
+    }
     return out;
 }
 

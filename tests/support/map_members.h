@@ -11,20 +11,55 @@ namespace tolvane::test {
 // Builders of the map member files the map readers take, laid out as the game's editor writes
 // them.
 
-// The facts among the 65 bytes after the players' text of "war3map.w3i".
+// One player slot of "war3map.w3i"; the codes as stored.
+struct W3iSlot {
+    uint32_t player = 0;
+    uint32_t controller = 1; // 1 user, 2 computer, 3 neutral, 4 rescuable
+    uint32_t race = 0;       // 1 to 4 a race, others picked by the player
+    uint32_t fixedStart = 1;
+    std::string name = "Player";
+    float startX = -256.5f;
+    float startY = 1024.0f;
+};
+
+// One force of "war3map.w3i".
+struct W3iForce {
+    uint32_t flags = 0x0B;
+    uint32_t playerMask = 0xFFFFFFFF;
+    std::string name = "Force";
+};
+
+// The fields of "war3map.w3i" that tests choose: the facts among the 65 bytes after the
+// players' text, the game version that saved the map (format 27 and later), the script
+// language (28 and later), the slots and the forces.
 struct W3iFields {
     char tileset = 'L';
     uint32_t playableWidth = 116;
     uint32_t playableHeight = 84;
+    uint32_t mapFlags = 0x0000DC50;
+    std::array<uint32_t, 4> gameVersion = {1, 31, 1, 12173};
+    uint32_t scriptLanguage = 0;
+    std::vector<W3iSlot> playerSlots = {W3iSlot{}};
+    std::vector<W3iForce> forces = {W3iForce{}};
 };
 
-// "war3map.w3i" of a format version (18, 25, 28 and 31 are the layouts in use): the header
+// Where buildW3i put the places at which the record may end early.
+struct W3iPlaces {
+    size_t prologueEnd = 0; // just after the prologue subtitle's terminator
+    size_t slotCount = 0;   // the count of slots
+    size_t forceCount = 0;  // the count of forces
+    size_t forcesEnd = 0;   // just after the last force, where the tables follow
+};
+
+// "war3map.w3i" of a format version (18 and 25 to 33 as the format describes them): the header
 // words, then name, author, description and players, the 65 bytes of camera bounds, playable
 // width and height, flags, tileset and loading-screen number, from version 20 on the
-// loading-screen model path, then loading text, title and subtitle, and a tail of the fields
-// that follow them. texts are in the order of InfoText.
+// loading-screen model path, then loading text, title and subtitle, the prologue and
+// environment fields of the version, the slots and forces, and four empty tables. texts are
+// in the order of InfoText; *places, when given, receives where the record may end early.
 std::vector<uint8_t> buildW3i(uint32_t version, const std::array<std::string, 7>& texts,
-                              const std::string& loadingModel = "", const W3iFields& fields = {});
+                              const std::string& loadingModel = "", const W3iFields& fields = {},
+                              W3iPlaces* places = nullptr);
 
 // The 512-byte header in front of a map's archive: "HM3W", a zero word, the name and its
 // terminator, the flags and the maximum number of players, zero-filled.
