@@ -31,14 +31,25 @@ bool knownLayout(uint32_t version) {
 
 // The state of one reading.
 struct LobbyWalk {
-    InfoReader reader;             // over the member, from the end of the texts
-    uint32_t version;              // the member's format version
-    const TriggerStrings* strings; // names are resolved through it, when given
-    MapLobby lobby;                // filled as the walk goes
+    InfoReader reader;                   // over the member, from the end of the texts
+    uint32_t version;                    // the member's format version
+    const TriggerStrings* strings;       // names are resolved through it, when given
+    MapLobby lobby;                      // filled as the walk goes, but for the names
+    std::vector<std::string_view> names; // of the slots then the forces, as stored
 };
 
-std::string shownName(LobbyWalk& walk) {
-    return shownMapText("", walk.reader.string(), walk.strings);
+// The names of the slots and forces, resolved in one look through the trigger strings and shown
+// as the map's texts are.
+void showNames(LobbyWalk& walk) {
+    const std::vector<std::string> resolved =
+        resolveTriggerStrings(walk.names, walk.strings, ResolvedTextCapacity);
+    size_t next = 0;
+    for (PlayerSlot& slot : walk.lobby.playerSlots) {
+        slot.name = shownMapText("", resolved[next++], nullptr);
+    }
+    for (Force& force : walk.lobby.forces) {
+        force.name = shownMapText("", resolved[next++], nullptr);
+    }
 }
 
 // The fields from the end of the texts to the count of slots; none unless they are all there.
@@ -107,7 +118,7 @@ std::optional<LobbyFault> readSlots(LobbyWalk& walk) {
         const auto controller = reader.le32();
         const auto race = reader.le32();
         const auto fixedStart = reader.le32();
-        slot.name = shownName(walk);
+        walk.names.push_back(reader.string());
         const auto startX = reader.f32();
         const auto startY = reader.f32();
         reader.bytes(4 * priorityWords);
@@ -142,7 +153,7 @@ std::optional<LobbyFault> readForces(LobbyWalk& walk) {
         Force force;
         const auto flags = reader.le32();
         const auto mask = reader.le32();
-        force.name = shownName(walk);
+        walk.names.push_back(reader.string());
         if (reader.cutShort()) {
             return LobbyFault::CutShort;
         }
@@ -206,13 +217,15 @@ LobbyReading readLobby(std::span<const uint8_t> member, const InfoTexts& walked,
     if (!walked.textsEnd) {
         return {std::nullopt, LobbyFault::CutShort};
     }
-    LobbyWalk walk{InfoReader(member, *walked.textsEnd), *walked.facts.formatVersion, strings, {}};
+    LobbyWalk walk{
+        InfoReader(member, *walked.textsEnd), *walked.facts.formatVersion, strings, {}, {}};
     walk.lobby.formatVersion = walk.version;
     walk.lobby.mapFlags = walked.facts.mapFlags.value_or(0);
     walk.lobby.savedWith = walked.facts.savedWith;
     if (const auto fault = readAll(walk)) {
         return {std::nullopt, fault};
     }
+    showNames(walk);
     return {std::move(walk.lobby), std::nullopt};
 }
 

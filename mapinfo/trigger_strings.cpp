@@ -1,5 +1,6 @@
 #include "mapinfo/trigger_strings.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -96,6 +97,12 @@ std::optional<std::string_view> entryText(std::string_view file, size_t labelEnd
     return std::nullopt;
 }
 
+// The label of the entry a reference names: "STRING " and its number.
+std::string labelOf(std::string_view reference) {
+    return std::string(LabelPrefix) +
+           std::to_string(parseEntryNumber(reference.substr(ReferencePrefix.size())));
+}
+
 std::string cutTo(std::string_view text, size_t capacity) {
     return std::string(text.substr(0, capacity == 0 ? 0 : capacity - 1));
 }
@@ -112,14 +119,63 @@ std::string resolveTriggerString(std::string_view text, const TriggerStrings* st
     if (strings == nullptr || !text.starts_with(ReferencePrefix)) {
         return cutTo(text, capacity);
     }
-    const long number = parseEntryNumber(text.substr(ReferencePrefix.size()));
-    const std::string label = std::string(LabelPrefix) + std::to_string(number);
-    const std::optional<size_t> labelEnd = findLabelEnd(strings->text, label);
+    const std::optional<size_t> labelEnd = findLabelEnd(strings->text, labelOf(text));
     if (!labelEnd) {
         return cutTo(text, capacity);
     }
     const std::optional<std::string_view> entry = entryText(strings->text, *labelEnd);
     return cutTo(entry ? *entry : text, capacity);
+}
+
+std::vector<std::string> resolveTriggerStrings(std::span<const std::string_view> texts,
+                                               const TriggerStrings* strings, size_t capacity) {
+    // The digits of each label wanted ("12" for "STRING 12"), for the texts that are references
+    // while trigger strings are given; waiting lists those whose label is not found yet.
+    std::vector<std::string> digits(texts.size());
+    std::vector<size_t> waiting;
+    std::vector<std::optional<size_t>> labelEnds(texts.size());
+    size_t longest = 0;
+    for (size_t i = 0; strings != nullptr && i < texts.size(); ++i) {
+        if (texts[i].starts_with(ReferencePrefix)) {
+            digits[i] = labelOf(texts[i]).substr(LabelPrefix.size());
+            longest = std::max(longest, digits[i].size());
+            waiting.push_back(i);
+        }
+    }
+    // Every occurrence of a label starts with an occurrence of its prefix, and a label whose
+    // digits end their line is one whose digits are all that follows the prefix on that line:
+    // going through the prefixes in order finds each label's first such occurrence, as
+    // findLabelEnd does.
+    const std::string_view file = strings != nullptr ? strings->text : std::string_view();
+    for (size_t found = waiting.empty() ? std::string_view::npos : file.find(LabelPrefix);
+         found != std::string_view::npos && !waiting.empty();
+         found = file.find(LabelPrefix, found + 1)) {
+        const size_t start = found + LabelPrefix.size();
+        size_t lineEnd = start;
+        while (lineEnd < file.size() && lineEnd - start <= longest && file[lineEnd] != '\n' &&
+               file[lineEnd] != '\r') {
+            ++lineEnd;
+        }
+        if (lineEnd == file.size() || lineEnd - start > longest) {
+            continue;
+        }
+        const std::string_view token = file.substr(start, lineEnd - start);
+        std::erase_if(waiting, [&](size_t i) {
+            const bool matches = token == digits[i];
+            if (matches) {
+                labelEnds[i] = lineEnd;
+            }
+            return matches;
+        });
+    }
+    std::vector<std::string> resolved;
+    resolved.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::optional<std::string_view> entry =
+            labelEnds[i] ? entryText(file, *labelEnds[i]) : std::nullopt;
+        resolved.push_back(cutTo(entry ? *entry : texts[i], capacity));
+    }
+    return resolved;
 }
 
 } // namespace tolvane

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvane {
 
@@ -34,5 +35,10 @@ inline constexpr size_t ResolvedTextCapacity = 8192;
 // The result holds at most capacity - 1 bytes (the rest is cut).
 std::string resolveTriggerString(std::string_view text, const TriggerStrings* strings,
                                  size_t capacity);
+
+// Each of texts as resolveTriggerString(text, strings, capacity) gives it, in the same order,
+// looking through the file once, up to the last label it needs, instead of once per text.
+std::vector<std::string> resolveTriggerStrings(std::span<const std::string_view> texts,
+                                               const TriggerStrings* strings, size_t capacity);
 
 } // namespace tolvane

@@ -32,6 +32,22 @@ TEST_P(Resolve, GivesTheEntryText) {
     EXPECT_EQ(resolveTriggerString(c.text, &strings, ResolvedTextCapacity), c.expected);
 }
 
+// The texts resolved together, among others, come out as each resolved alone.
+TEST_P(Resolve, TogetherAsEachAlone) {
+    const ResolveCase& c = GetParam();
+    const TriggerStrings strings{c.file};
+    const std::vector<std::string_view> texts = {"TRIGSTR_7",  c.text, "Plain",
+                                                 "TRIGSTR_12", c.text, "TRIGSTR_99"};
+    for (const size_t capacity : {ResolvedTextCapacity, size_t{4}}) {
+        const std::vector<std::string> together = resolveTriggerStrings(texts, &strings, capacity);
+        ASSERT_EQ(together.size(), texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(together[i], resolveTriggerString(texts[i], &strings, capacity)) << i;
+        }
+    }
+    EXPECT_EQ(resolveTriggerStrings(texts, nullptr, ResolvedTextCapacity)[1], c.text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Resolve,
     testing::Values(
