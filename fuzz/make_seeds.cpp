@@ -296,10 +296,18 @@ void w3iSeeds(SeedWriter& seeds) {
         "Sub"};
     const std::vector<std::pair<long, std::string>> entries = {
         {1, "Kalimdor"}, {-2, "Minus two"}, {3, "Three\r\n}"}, {99, "|c00ff00ffx|r"}};
-    for (const uint32_t version : {18u, 25u, 28u, 31u}) {
+    // Users and a computer in forces, a neutral slot that no force names, a force of no slot.
+    test::W3iFields fields;
+    fields.mapFlags = 0x4064;
+    fields.playerSlots = {{0, 1, 1, 1, "TRIGSTR_001"},
+                          {1, 1, 0, 0, "|cffff0000Red|r"},
+                          {5, 2, 3, 1, "TRIGSTR_99"},
+                          {13, 3, 9, 1, "Neutral"}};
+    fields.forces = {{0x0B, 0x0003, "TRIGSTR_3"}, {0x01, 0x0020, "Creeps"}, {0, 0, ""}};
+    for (const uint32_t version : {18u, 25u, 26u, 27u, 28u, 29u, 31u, 32u, 33u}) {
         const std::string tag = std::string("v") + std::to_string(version);
         seeds.write("w3i", tag + "-crlf",
-                    w3iInput(test::buildW3i(version, texts, "Model.mdx"),
+                    w3iInput(test::buildW3i(version, texts, "Model.mdx", fields),
                              bytesOf(test::buildWts(entries))));
     }
     seeds.write(

@@ -52,7 +52,7 @@ void showNames(LobbyWalk& walk) {
     }
 }
 
-// The fields from the end of the texts to the count of slots; none unless they are all there.
+// The fields from the end of the texts to the count of slots: CutShort unless they are all there.
 // *endsAfterTexts is set when the member ends right after the prologue subtitle.
 std::optional<LobbyFault> readUpToSlots(LobbyWalk& walk, bool* endsAfterTexts) {
     InfoReader& reader = walk.reader;
