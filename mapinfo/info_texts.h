@@ -1,12 +1,12 @@
 #pragma once
 
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <tuple>
 
 namespace tolvane {
 
@@ -30,7 +30,22 @@ struct GameVersion {
     uint32_t patch = 0;
     uint32_t build = 0;
 
-    auto operator<=>(const GameVersion&) const = default;
+    // Written out rather than defaulted with <=>: Qt's moc, which reads the window's headers that
+    // include this one, cannot parse the standard library's <compare>.
+    friend bool operator==(const GameVersion& a, const GameVersion& b) {
+        return a.tied() == b.tied();
+    }
+    friend bool operator<(const GameVersion& a, const GameVersion& b) {
+        return a.tied() < b.tied();
+    }
+    friend bool operator>(const GameVersion& a, const GameVersion& b) { return b < a; }
+    friend bool operator<=(const GameVersion& a, const GameVersion& b) { return !(b < a); }
+    friend bool operator>=(const GameVersion& a, const GameVersion& b) { return !(a < b); }
+
+  private:
+    std::tuple<uint32_t, uint32_t, uint32_t, uint32_t> tied() const {
+        return {major, minor, patch, build};
+    }
 };
 
 // What "war3map.w3i" says of the map besides its texts; a fact the member ends before is none.
