@@ -11,13 +11,12 @@
 // The aim is under 30 ms a thumbnail. The real maps are taken from ../shared/maps (or
 // $TOLVANE_MAPS_DIR); without them nothing is registered and the run reports no benchmark.
 
-#include "thumbnailer/thumbnail.h"
-
 #include "archive/archive.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
 #include "platform/filesystem.h"
 #include "tests/support/test_paths.h"
+#include "thumbnailer/thumbnail_png.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include "platform/i18n.h"
 #include "platform/visible_text.h"
 #include "thumbnailer/input_uri.h"
-#include "thumbnailer/thumbnail.h"
+#include "thumbnailer/thumbnail_png.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "thumbnailer/thumbnail.h"
+#include "thumbnailer/thumbnail_png.h"
 
 #include "mapinfo/png_encode.h"
 #include "platform/i18n.h"
