@@ -1,6 +1,6 @@
 #include "catalogue/catalogue_facts.h"
 
-#include "catalogue/thumbnail.h"
+#include "catalogue/minimap_thumbnail.h"
 #include "mapinfo/summary.h"
 #include "platform/i18n.h"
 

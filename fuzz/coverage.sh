@@ -27,7 +27,7 @@ sources_of() {
     adpcm) echo compress/adpcm.cpp ;;
     w3i) echo mapinfo/info_texts.cpp mapinfo/map_text.cpp mapinfo/replace_all.cpp \
         mapinfo/trigger_strings.cpp ;;
-    preview) echo mapinfo/minimap.cpp mapinfo/jpeg_decode.cpp ;;
+    preview) echo mapinfo/minimap.cpp mapinfo/jpeg_codec.cpp ;;
     markers) echo mapinfo/minimap.cpp ;;
     settings) echo platform/profile.cpp ;;
     *) echo "no source list for target '$1'" >&2 && return 1 ;;

@@ -1,20 +1,22 @@
 // Every libjpeg call of the program lives in this file.
-#include "mapinfo/jpeg_decode.h"
+#include "mapinfo/jpeg_codec.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 #include <string>
 
 namespace tolvane {
 namespace {
 
-// The error manager: libjpeg's standard routines, with an error exit that jumps back to
-// decodeJpeg's return point instead of ending the process, and an output routine that keeps
-// the first message (warning or error) instead of writing it to standard error.
+// The error manager of the decoder and the encoder: libjpeg's standard routines, with an error
+// exit that jumps back to the caller's return point instead of ending the process, and an
+// output routine that keeps the first message (warning or error) instead of writing it to
+// standard error.
 struct JpegErrorManager {
-    jpeg_error_mgr pub;                 // libjpeg's fields; must come first
-    std::jmp_buf returnPoint;           // set by runDecoder before the first libjpeg call
+    jpeg_error_mgr pub;       // libjpeg's fields; must come first
+    std::jmp_buf returnPoint; // set by runDecoder or runEncoder before the first libjpeg call
     char firstMessage[JMSG_LENGTH_MAX]; // the first message formatted; empty when none came
 };
 
@@ -42,6 +44,14 @@ void keepFirstMessage(j_common_ptr cinfo) {
 [[noreturn]] void exitToReturnPoint(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
     std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->returnPoint, 1);
+}
+
+// libjpeg's standard error routines with errors' exit and output; for cinfo.err.
+jpeg_error_mgr* errorManager(JpegErrorManager* errors) {
+    jpeg_error_mgr* manager = jpeg_std_error(&errors->pub);
+    manager->error_exit = exitToReturnPoint;
+    manager->output_message = keepFirstMessage;
+    return manager;
 }
 
 void initSource(j_decompress_ptr) {}
@@ -125,6 +135,32 @@ bool runDecoder(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const u
     return true;
 }
 
+// Encodes the rows of rgb into *encoded (allocated by libjpeg, freed by the caller whatever the
+// outcome). Holds no object with a destructor across setjmp: a fatal error jumps back here and
+// the function returns false.
+bool runEncoder(jpeg_compress_struct* cinfo, JpegErrorManager* errors, const uint8_t* rgb,
+                size_t width, size_t height, int quality, unsigned char** encoded,
+                unsigned long* size) {
+    if (setjmp(errors->returnPoint) != 0) {
+        return false;
+    }
+    jpeg_create_compress(cinfo);
+    jpeg_mem_dest(cinfo, encoded, size);
+    cinfo->image_width = static_cast<JDIMENSION>(width);
+    cinfo->image_height = static_cast<JDIMENSION>(height);
+    cinfo->input_components = 3;
+    cinfo->in_color_space = JCS_RGB;
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, quality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+    while (cinfo->next_scanline < cinfo->image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(rgb + size_t{cinfo->next_scanline} * width * 3);
+        jpeg_write_scanlines(cinfo, &row, 1);
+    }
+    jpeg_finish_compress(cinfo);
+    return true;
+}
+
 } // namespace
 
 size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, size_t capacity,
@@ -134,9 +170,7 @@ size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, si
     }
     jpeg_decompress_struct cinfo{};
     JpegErrorManager errors{};
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = exitToReturnPoint;
-    errors.pub.output_message = keepFirstMessage;
+    cinfo.err = errorManager(&errors);
     size_t decodedSize = 0;
     if (!runDecoder(&cinfo, &errors, stream, length, destination, capacity, &decodedSize)) {
         decodedSize = 0;
@@ -146,6 +180,26 @@ size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, si
         *message = errors.firstMessage;
     }
     return decodedSize;
+}
+
+std::vector<uint8_t> encodeJpeg(const uint8_t* rgb, size_t width, size_t height, int quality) {
+    if (rgb == nullptr || width == 0 || height == 0 || width > JPEG_MAX_DIMENSION ||
+        height > JPEG_MAX_DIMENSION) {
+        return {};
+    }
+    jpeg_compress_struct cinfo{};
+    JpegErrorManager errors{};
+    cinfo.err = errorManager(&errors);
+    unsigned char* encoded = nullptr;
+    unsigned long size = 0;
+    const bool written = runEncoder(&cinfo, &errors, rgb, width, height, quality, &encoded, &size);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<uint8_t> result;
+    if (written && encoded != nullptr) {
+        result.assign(encoded, encoded + size);
+    }
+    std::free(encoded);
+    return result;
 }
 
 } // namespace tolvane

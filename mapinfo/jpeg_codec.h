@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -25,5 +26,11 @@ namespace tolvane {
 // an end-of-image marker instead, so decoding always ends.
 size_t decodeJpeg(const uint8_t* stream, size_t length, uint8_t* destination, size_t capacity,
                   std::string* message = nullptr);
+
+// The image of width x height pixels at rgb (rows top-down, each width x 3 bytes: red, green,
+// blue) as a baseline JPEG stream of the given quality (1 to 100, as libjpeg's scale goes).
+// Empty when rgb is null, a side is 0 or past libjpeg's largest, or the encoder fails; no
+// message reaches standard error.
+std::vector<uint8_t> encodeJpeg(const uint8_t* rgb, size_t width, size_t height, int quality);
 
 } // namespace tolvane

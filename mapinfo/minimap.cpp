@@ -1,6 +1,6 @@
 #include "mapinfo/minimap.h"
 
-#include "mapinfo/jpeg_decode.h"
+#include "mapinfo/jpeg_codec.h"
 #include "platform/little_endian.h"
 
 #include <algorithm>

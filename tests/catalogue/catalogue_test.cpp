@@ -2,7 +2,7 @@
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/map_columns.h"
 #include "catalogue/relevance.h"
-#include "catalogue/thumbnail.h"
+#include "catalogue/minimap_thumbnail.h"
 #include "tests/support/child_process.h"
 #include "tests/support/environment_guard.h"
 #include "tests/support/file_contents.h"

@@ -1,4 +1,4 @@
-#include "mapinfo/jpeg_decode.h"
+#include "mapinfo/jpeg_codec.h"
 #include "mapinfo/minimap.h"
 #include "tests/support/map_members.h"
 
@@ -211,6 +211,40 @@ TEST(Jpeg, SmallerImageFillsItsRowsFromTheTop) {
     EXPECT_NEAR(image->pixels[128 * 128 * 4 - 1], 200, 2);
     EXPECT_TRUE(std::all_of(image->pixels.begin() + 128 * 128 * 4, image->pixels.end(),
                             [](uint8_t b) { return b == 0; }));
+}
+
+TEST(Jpeg, AnEncodedImageDecodesToItsPixelsRowByRow) {
+    // Not square, so that a row taken at the wrong stride shows; a band of colour per row.
+    constexpr size_t Width = 40, Height = 24;
+    std::vector<uint8_t> rgb(Width * Height * 3);
+    for (size_t y = 0; y < Height; ++y) {
+        for (size_t x = 0; x < Width; ++x) {
+            uint8_t* pixel = rgb.data() + (y * Width + x) * 3;
+            pixel[0] = y < Height / 2 ? 220 : 20;
+            pixel[1] = 90;
+            pixel[2] = y < Height / 2 ? 20 : 220;
+        }
+    }
+    const std::vector<uint8_t> stream = encodeJpeg(rgb.data(), Width, Height, 95);
+    ASSERT_FALSE(stream.empty());
+    std::vector<uint8_t> decoded(rgb.size());
+    EXPECT_EQ(decodeJpeg(stream.data(), stream.size(), decoded.data(), decoded.size()), rgb.size());
+    // Away from the edge between the bands (chroma is stored at half size), each pixel keeps
+    // its colour, at both ends of its row.
+    for (const size_t y : {size_t{2}, Height - 3}) {
+        for (const size_t x : {size_t{0}, Width - 1}) {
+            const size_t at = (y * Width + x) * 3;
+            for (size_t c = 0; c < 3; ++c) {
+                EXPECT_NEAR(decoded[at + c], rgb[at + c], 6) << x << "," << y << "," << c;
+            }
+        }
+    }
+
+    const uint8_t pixel[3] = {1, 2, 3};
+    EXPECT_TRUE(encodeJpeg(nullptr, 1, 1, 85).empty());
+    EXPECT_TRUE(encodeJpeg(pixel, 0, 1, 85).empty());
+    EXPECT_TRUE(encodeJpeg(pixel, 1, 0, 85).empty());
+    EXPECT_TRUE(encodeJpeg(pixel, 70000, 1, 85).empty());
 }
 
 TEST(Jpeg, ImageLargerThanTheDestinationIsRefused) {
