@@ -1,7 +1,9 @@
 #pragma once
 
 #include "catalogue/catalogue_facts.h"
+#include "catalogue/schema.h"
 #include "catalogue/sqlite.h"
+#include "catalogue/words.h"
 #include "platform/user_folders.h"
 
 #include <cstdint>
@@ -13,12 +15,6 @@
 #include <vector>
 
 namespace tolvane {
-
-// The newest schema this program knows; a catalogue with a newer one is refused untouched.
-inline constexpr int CatalogueSchemaVersion = 8;
-
-// The schema's steps: step i brings a catalogue of version i to version i + 1.
-std::span<const char* const> catalogueMigrations();
 
 // The catalogue file used when none is given: tolvane/catalogue.sqlite in the user's data folder
 // (userDataFolder: $XDG_DATA_HOME, else ~/.local/share); its path is empty, and missing says
@@ -224,14 +220,5 @@ std::optional<std::string> queryTextProblem(std::string_view text);
 // given twice (case and accents aside) counts once. Empty when text holds no word; throws
 // CatalogueQueryTooLong past the bounds above.
 std::string ftsQueryOf(std::string_view text);
-
-// text as it is compared when case and accents do not count (tags, repeated words): Unicode
-// compatibility decomposition, accents dropped, case folded, then composed again.
-std::string foldedText(std::string_view text);
-
-// A map name (as the catalogue keeps it, colour codes already removed) with its version
-// numbers and punctuation set aside, lower-cased:
-// "Capture the Flag v1.3b" and "capture the flag 2.0" give "capture the flag".
-std::string nameWithoutVersion(std::string_view name);
 
 } // namespace tolvane

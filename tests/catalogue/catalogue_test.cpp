@@ -1,8 +1,8 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/map_columns.h"
-#include "catalogue/relevance.h"
 #include "catalogue/minimap_thumbnail.h"
+#include "catalogue/relevance.h"
 #include "tests/support/child_process.h"
 #include "tests/support/environment_guard.h"
 #include "tests/support/file_contents.h"
@@ -80,31 +80,6 @@ TEST(FtsQueryTest, AQueryPastItsBoundsIsRefusedWithAMessage) {
     EXPECT_THAT(queryTextProblem(std::string(MaxQueryBytes + 1, 'a')),
                 Optional(HasSubstr("1024 octets")));
     EXPECT_THROW(ftsQueryOf(std::string(MaxQueryBytes + 1, ' ')), CatalogueQueryTooLong);
-}
-
-TEST(FoldedTextTest, CaseAndAccentsAsideWithUnicodeRules) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"ÉTÉ", "ete"},        {"Été", "ete"},      {"été", "ete"},
-        {"Straße", "strasse"}, {"ǅemal", "dzemal"}, {"e\xcc\x81t\xc3\xa9", "ete"},
-        {"ﬁnal", "final"},     {"a,b", "a,b"},
-    };
-    for (const auto& [text, folded] : cases) {
-        EXPECT_EQ(foldedText(text), folded) << text;
-    }
-}
-
-TEST(NameWithoutVersionTest, SetsAsideVersionNumbersPunctuationAndCase) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Capture The Flag v1.3", "capture the flag"},
-        {"capture the flag 2.0b", "capture the flag"},
-        {"Capture the Flag Version 3", "capture the flag"},
-        {"Mini TD v3.3B", "mini td"},
-        {"Footmen 1v1", "footmen 1v1"},
-        {"1.0", ""},
-    };
-    for (const auto& [name, key] : cases) {
-        EXPECT_EQ(nameWithoutVersion(name), key) << name;
-    }
 }
 
 MapRecord record(const std::string& path, const std::string& name, uint32_t players,

@@ -1,0 +1,142 @@
+#include "catalogue/words.h"
+
+#include "mapinfo/map_text.h"
+#include "platform/ascii_case.h"
+
+#include <glib.h>
+#include <memory>
+#include <utility>
+
+namespace tolvane {
+namespace {
+
+// Whether c is an accent or another mark written apart from its letter.
+bool isMark(gunichar c) {
+    const GUnicodeType type = g_unichar_type(c);
+    return type == G_UNICODE_NON_SPACING_MARK || type == G_UNICODE_SPACING_MARK ||
+           type == G_UNICODE_ENCLOSING_MARK;
+}
+
+// Whether c belongs to a word, as the full-text index's tokenizer counts it: letters, numbers,
+// marks and private-use characters.
+bool isWordCharacter(gunichar c) {
+    switch (g_unichar_type(c)) {
+    case G_UNICODE_LOWERCASE_LETTER:
+    case G_UNICODE_MODIFIER_LETTER:
+    case G_UNICODE_OTHER_LETTER:
+    case G_UNICODE_TITLECASE_LETTER:
+    case G_UNICODE_UPPERCASE_LETTER:
+    case G_UNICODE_DECIMAL_NUMBER:
+    case G_UNICODE_LETTER_NUMBER:
+    case G_UNICODE_OTHER_NUMBER:
+    case G_UNICODE_PRIVATE_USE:
+        return true;
+    default:
+        return isMark(c);
+    }
+}
+
+// "3", "v3", "3b", "v12a": a version number once the text is split into words.
+bool isVersionWord(std::string_view word) {
+    if (word == "v" || word == "ver" || word == "version") {
+        return true;
+    }
+    if (word.starts_with('v')) {
+        word.remove_prefix(1);
+    }
+    size_t digits = 0;
+    while (digits < word.size() && word[digits] >= '0' && word[digits] <= '9') {
+        ++digits;
+    }
+    return digits > 0 && (digits == word.size() || (digits + 1 == word.size() &&
+                                                    word[digits] >= 'a' && word[digits] <= 'z'));
+}
+
+bool isWordByte(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && !isWordByte(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+        const size_t start = i;
+        while (i < text.size() && isWordByte(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+        if (i > start) {
+            words.emplace_back(text.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+std::vector<std::string> searchWordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    const char* p = text.data();
+    const char* const end = text.data() + text.size();
+    while (p < end) {
+        const gunichar c = g_utf8_get_char_validated(p, end - p);
+        const bool valid = c != static_cast<gunichar>(-1) && c != static_cast<gunichar>(-2);
+        const size_t length = valid ? static_cast<size_t>(g_utf8_next_char(p) - p) : 1;
+        if (valid && c != 0 && isWordCharacter(c)) {
+            word.append(p, length);
+        } else if (!word.empty()) {
+            words.push_back(std::exchange(word, {}));
+        }
+        p += length;
+    }
+    if (!word.empty()) {
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::string foldedText(std::string_view text) {
+    const std::string valid = toWellFormedUtf8(text);
+    const std::unique_ptr<gchar, decltype(&g_free)> decomposed(
+        g_utf8_normalize(valid.data(), static_cast<gssize>(valid.size()), G_NORMALIZE_NFKD),
+        g_free);
+    std::string bare;
+    for (const gchar* p = decomposed.get(); *p != '\0'; p = g_utf8_next_char(p)) {
+        if (!isMark(g_utf8_get_char(p))) {
+            bare.append(p, static_cast<size_t>(g_utf8_next_char(p) - p));
+        }
+    }
+    const std::unique_ptr<gchar, decltype(&g_free)> folded(
+        g_utf8_casefold(bare.data(), static_cast<gssize>(bare.size())), g_free);
+    const std::unique_ptr<gchar, decltype(&g_free)> composed(
+        g_utf8_normalize(folded.get(), -1, G_NORMALIZE_NFC), g_free);
+    return composed.get();
+}
+
+std::string nameWithoutVersion(std::string_view name) {
+    const std::string lower = lowerCaseAscii(name);
+    std::string kept;
+    for (const std::string& word : wordsOf(lower)) {
+        if (!isVersionWord(word)) {
+            kept += (kept.empty() ? "" : " ") + word;
+        }
+    }
+    return kept;
+}
+
+std::string cleanTag(std::string_view tag) {
+    std::string clean;
+    for (const char c : tag) {
+        clean += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+    const size_t first = clean.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    return toWellFormedUtf8(clean.substr(first, clean.find_last_not_of(' ') - first + 1));
+}
+
+} // namespace tolvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+
+// The words of the catalogue's texts and the forms its keys are compared in, by Unicode's rules
+// (GLib); no database here.
+
+// The runs of word characters in text, as the full-text index's tokenizer counts them: letters,
+// numbers, marks and private-use characters. Every other character (blanks, punctuation,
+// symbols, a zero byte) and every byte that starts no UTF-8 character separates words.
+std::vector<std::string> searchWordsOf(std::string_view text);
+
+// text as it is compared when case and accents do not count (tags, repeated words): Unicode
+// compatibility decomposition, accents dropped, case folded, then composed again.
+std::string foldedText(std::string_view text);
+
+// A map name (as the catalogue keeps it, colour codes already removed) with its version
+// numbers and punctuation set aside, lower-cased:
+// "Capture the Flag v1.3b" and "capture the flag 2.0" give "capture the flag".
+std::string nameWithoutVersion(std::string_view name);
+
+// A tag as the catalogue keeps it, on one line: control characters become blanks, blanks are
+// trimmed, bytes that are no UTF-8 replaced; empty when nothing is left.
+std::string cleanTag(std::string_view tag);
+
+} // namespace tolvane

@@ -1,0 +1,37 @@
+#include "catalogue/words.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+TEST(FoldedTextTest, CaseAndAccentsAsideWithUnicodeRules) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ÉTÉ", "ete"},        {"Été", "ete"},      {"été", "ete"},
+        {"Straße", "strasse"}, {"ǅemal", "dzemal"}, {"e\xcc\x81t\xc3\xa9", "ete"},
+        {"ﬁnal", "final"},     {"a,b", "a,b"},
+    };
+    for (const auto& [text, folded] : cases) {
+        EXPECT_EQ(foldedText(text), folded) << text;
+    }
+}
+
+TEST(NameWithoutVersionTest, SetsAsideVersionNumbersPunctuationAndCase) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Capture The Flag v1.3", "capture the flag"},
+        {"capture the flag 2.0b", "capture the flag"},
+        {"Capture the Flag Version 3", "capture the flag"},
+        {"Mini TD v3.3B", "mini td"},
+        {"Footmen 1v1", "footmen 1v1"},
+        {"1.0", ""},
+    };
+    for (const auto& [name, key] : cases) {
+        EXPECT_EQ(nameWithoutVersion(name), key) << name;
+    }
+}
+
+} // namespace
+} // namespace tolvane::test
