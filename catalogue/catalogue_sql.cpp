@@ -106,7 +106,7 @@ CatalogueRow readRow(const Statement& s) {
     row.hash = s.text(RowHash);
     row.comment = s.text(RowComment);
     row.rating = static_cast<int>(s.integer(RowRating));
-    row.tags = splitLines(s.text(RowTags));
+    row.tags = splitTags(s.text(RowTags));
     row.copies = s.integer(RowCopies);
     int c = RowFirstFact;
     for (const FactColumn& column : FactColumns) {

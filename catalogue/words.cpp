@@ -52,6 +52,15 @@ bool isVersionWord(std::string_view word) {
                                                     word[digits] >= 'a' && word[digits] <= 'z'));
 }
 
+// A line of text without the blanks and tabs at either end.
+std::string_view trimmedLine(std::string_view line) {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return line.substr(first, line.find_last_not_of(" \t") - first + 1);
+}
+
 bool isWordByte(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
 }
@@ -137,6 +146,27 @@ std::string cleanTag(std::string_view tag) {
         return {};
     }
     return toWellFormedUtf8(clean.substr(first, clean.find_last_not_of(' ') - first + 1));
+}
+
+std::string joinTags(const std::vector<std::string>& tags) {
+    std::string joined;
+    for (const std::string& tag : tags) {
+        joined += (joined.empty() ? "" : "\n") + tag;
+    }
+    return joined;
+}
+
+std::vector<std::string> splitTags(std::string_view text) {
+    std::vector<std::string> tags;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::string_view tag = trimmedLine(text.substr(0, end));
+        if (!tag.empty()) {
+            tags.emplace_back(tag);
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return tags;
 }
 
 } // namespace tolvane

@@ -27,4 +27,11 @@ std::string nameWithoutVersion(std::string_view name);
 // trimmed, bytes that are no UTF-8 replaced; empty when nothing is left.
 std::string cleanTag(std::string_view tag);
 
+// Tags one per line, as the catalogue window's cell shows them and the catalogue reads them.
+std::string joinTags(const std::vector<std::string>& tags);
+
+// The tags written one per line in text: a line ends at CR or LF, the blanks and tabs at either
+// end of a line are trimmed, and empty lines are skipped.
+std::vector<std::string> splitTags(std::string_view text);
+
 } // namespace tolvane

@@ -124,13 +124,8 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
         }
         return stars;
     }
-    case CatalogueColumn::Tags: {
-        std::string tags;
-        for (const std::string& tag : row.tags) {
-            tags += (tags.empty() ? "" : "\n") + tag;
-        }
-        return tags;
-    }
+    case CatalogueColumn::Tags:
+        return joinTags(row.tags);
     case CatalogueColumn::Folder:
         return toWellFormedUtf8(row.folder);
     case CatalogueColumn::Count:
@@ -140,16 +135,7 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
 }
 
 std::vector<std::string> parseTags(std::string_view text) {
-    std::vector<std::string> tags;
-    while (!text.empty()) {
-        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
-        const std::string_view tag = trimmed(text.substr(0, end));
-        if (!tag.empty()) {
-            tags.emplace_back(tag);
-        }
-        text.remove_prefix(std::min(end + 1, text.size()));
-    }
-    return tags;
+    return splitTags(text);
 }
 
 std::string catalogueCountText(int64_t matches, int64_t total) {

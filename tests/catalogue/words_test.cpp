@@ -1,5 +1,6 @@
 #include "catalogue/words.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -7,6 +8,9 @@
 
 namespace tolvane::test {
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 TEST(FoldedTextTest, CaseAndAccentsAsideWithUnicodeRules) {
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -31,6 +35,15 @@ TEST(NameWithoutVersionTest, SetsAsideVersionNumbersPunctuationAndCase) {
     for (const auto& [name, key] : cases) {
         EXPECT_EQ(nameWithoutVersion(name), key) << name;
     }
+}
+
+TEST(TagLinesTest, TagsAreOnePerLineTrimmedWithoutEmptyLines) {
+    EXPECT_THAT(splitTags(" duel \n\n  hiver, de nuit\r\n\t\nété\rneige"),
+                ElementsAre("duel", "hiver, de nuit", "été", "neige"));
+    EXPECT_THAT(splitTags(" \n\r\n\t"), IsEmpty());
+    const std::vector<std::string> tags = {"a, b", "c d", "é"};
+    EXPECT_EQ(joinTags(tags), "a, b\nc d\né");
+    EXPECT_EQ(splitTags(joinTags(tags)), tags);
 }
 
 } // namespace
