@@ -61,28 +61,6 @@ std::string_view trimmedLine(std::string_view line) {
     return line.substr(first, line.find_last_not_of(" \t") - first + 1);
 }
 
-bool isWordByte(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
-}
-
-std::vector<std::string> wordsOf(std::string_view text) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && !isWordByte(static_cast<unsigned char>(text[i]))) {
-            ++i;
-        }
-        const size_t start = i;
-        while (i < text.size() && isWordByte(static_cast<unsigned char>(text[i]))) {
-            ++i;
-        }
-        if (i > start) {
-            words.emplace_back(text.substr(start, i - start));
-        }
-    }
-    return words;
-}
-
 } // namespace
 
 std::vector<std::string> searchWordsOf(std::string_view text) {
@@ -128,7 +106,7 @@ std::string foldedText(std::string_view text) {
 std::string nameWithoutVersion(std::string_view name) {
     const std::string lower = lowerCaseAscii(name);
     std::string kept;
-    for (const std::string& word : wordsOf(lower)) {
+    for (const std::string& word : searchWordsOf(lower)) {
         if (!isVersionWord(word)) {
             kept += (kept.empty() ? "" : " ") + word;
         }

@@ -19,7 +19,7 @@ std::vector<std::string> searchWordsOf(std::string_view text);
 std::string foldedText(std::string_view text);
 
 // A map name (as the catalogue keeps it, colour codes already removed) with its version
-// numbers and punctuation set aside, lower-cased:
+// numbers and everything that is no word (searchWordsOf) set aside, ASCII letters lower-cased:
 // "Capture the Flag v1.3b" and "capture the flag 2.0" give "capture the flag".
 std::string nameWithoutVersion(std::string_view name);
 

@@ -31,6 +31,11 @@ TEST(NameWithoutVersionTest, SetsAsideVersionNumbersPunctuationAndCase) {
         {"Mini TD v3.3B", "mini td"},
         {"Footmen 1v1", "footmen 1v1"},
         {"1.0", ""},
+        // Punctuation and symbols beyond ASCII separate words as blanks do; letters beyond it
+        // stay in their words.
+        {"Map – v2", "map"},
+        {"Héros « épiques » v1.2", "héros épiques"},
+        {"Château…2.0", "château"},
     };
     for (const auto& [name, key] : cases) {
         EXPECT_EQ(nameWithoutVersion(name), key) << name;
