@@ -77,7 +77,6 @@ Catalogue::Catalogue(const std::string& path, DatabaseAccess access, const Datab
     try {
         db_.defineFunction("tolvane_folded", &foldedText);
         db_.execute("PRAGMA synchronous = NORMAL");
-        db_.execute("PRAGMA foreign_keys = ON");
         migrateCatalogue(db_, path, access);
         relevance_ = std::make_unique<RelevanceRanking>(db_);
     } catch (const CatalogueError&) {

@@ -19,7 +19,6 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <sqlite3.h>
 #include <string>
 #include <vector>
 
