@@ -25,9 +25,10 @@ bool editable(int column) {
 
 } // namespace
 
-CatalogueModel::CatalogueModel(const std::string& databasePath, QObject* parent)
-    : QAbstractTableModel(parent), databasePath_(databasePath),
-      catalogue_(std::make_unique<Catalogue>(databasePath)) {}
+CatalogueModel::CatalogueModel(const std::string& databasePath, const DatabaseOptions& options,
+                               QObject* parent)
+    : QAbstractTableModel(parent), databasePath_(databasePath), options_(options),
+      catalogue_(std::make_unique<Catalogue>(databasePath, DatabaseAccess::Write, options)) {}
 
 CatalogueModel::~CatalogueModel() {
     // An edit the user made is kept even when the window goes right after it.
@@ -105,7 +106,8 @@ void CatalogueModel::write(std::function<void(Catalogue&)> write, std::function<
     writer_.post(
         [this, write = std::move(write), done = std::move(done)](std::stop_token) {
             if (!writing_) {
-                writing_ = std::make_unique<Catalogue>(databasePath_);
+                writing_ =
+                    std::make_unique<Catalogue>(databasePath_, DatabaseAccess::Write, options_);
             }
             write(*writing_);
             QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);

@@ -32,8 +32,9 @@ class CatalogueModel : public QAbstractTableModel {
     static constexpr int ThumbnailShown = 48;
 
     // Opens the window's own connection to the catalogue at databasePath (throws
-    // CatalogueError when it cannot be used).
-    explicit CatalogueModel(const std::string& databasePath, QObject* parent = nullptr);
+    // CatalogueError when it cannot be used); it and the writer's wait as options say.
+    explicit CatalogueModel(const std::string& databasePath, const DatabaseOptions& options = {},
+                            QObject* parent = nullptr);
     ~CatalogueModel() override;
 
     Catalogue& catalogue() const { return *catalogue_; }
@@ -87,6 +88,7 @@ class CatalogueModel : public QAbstractTableModel {
                QString (*failure)(const std::string& reason));
 
     const std::string databasePath_;
+    const DatabaseOptions options_;
     std::unique_ptr<Catalogue> catalogue_;
     std::vector<int64_t> ids_;
     mutable std::unordered_map<size_t, Page> pages_; // by page number, read when first shown

@@ -35,13 +35,14 @@
 namespace tolvane {
 
 CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::string& startFolder,
-                                 const std::string& settingsPath, QWidget* parent)
+                                 const std::string& settingsPath,
+                                 const DatabaseOptions& databaseOptions, QWidget* parent)
     : QWidget(parent, Qt::Window), databasePath_(databasePath), startFolder_(startFolder),
-      settingsPath_(settingsPath) {
+      settingsPath_(settingsPath), databaseOptions_(databaseOptions) {
     setWindowTitle(uiText("Catalogue"));
     resize(1100, 650);
 
-    model_ = new CatalogueModel(databasePath, this);
+    model_ = new CatalogueModel(databasePath, databaseOptions, this);
     filter_ = new QLineEdit(this);
     filter_->setPlaceholderText(uiText("Filtrer : nom, auteur, description, fichier..."));
     filter_->setClearButtonEnabled(true);
@@ -218,7 +219,8 @@ void CatalogueWindow::findOnThread(std::stop_token stop) {
         found.generation = asked.first;
         try {
             if (!catalogue) {
-                catalogue = std::make_unique<Catalogue>(databasePath_);
+                catalogue = std::make_unique<Catalogue>(databasePath_, DatabaseAccess::Write,
+                                                        databaseOptions_);
             }
             found.ids = catalogue->findIds(catalogueQueryOf(asked.second));
             found.total = static_cast<int64_t>(catalogue->mapCount());
@@ -414,7 +416,7 @@ void CatalogueWindow::bringUpToDate() {
     auto run = [this](std::stop_token stop) {
         QString message;
         try {
-            Catalogue catalogue(databasePath_);
+            Catalogue catalogue(databasePath_, DatabaseAccess::Write, databaseOptions_);
             IndexOptions options;
             options.stop = std::move(stop);
             options.settingsPath = settingsPath_;

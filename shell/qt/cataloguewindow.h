@@ -41,11 +41,13 @@ class CatalogueWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // Opens the catalogue at databasePath (throws CatalogueError when it cannot be used). The
+    // Opens the catalogue at databasePath (throws CatalogueError when it cannot be used); each
+    // of the window's connections waits for another program's lock as databaseOptions say. The
     // folders dialog offers startFolder while the collection has no folder; an update reads
     // the maps' comments from the settings file at settingsPath (none when empty).
     CatalogueWindow(const std::string& databasePath, const std::string& startFolder,
-                    const std::string& settingsPath, QWidget* parent = nullptr);
+                    const std::string& settingsPath, const DatabaseOptions& databaseOptions = {},
+                    QWidget* parent = nullptr);
     ~CatalogueWindow() override;
 
     CatalogueModel& model() const { return *model_; }
@@ -120,6 +122,7 @@ class CatalogueWindow : public QWidget {
     const std::string databasePath_;
     const std::string startFolder_;
     const std::string settingsPath_;
+    const DatabaseOptions databaseOptions_;
 
     CatalogueModel* model_ = nullptr;
     CatalogueDelegate* delegate_ = nullptr;

@@ -170,7 +170,14 @@ class CatalogueWindowTest : public ::testing::Test {
             catalogue.addRoot(catalogueFolderPath(maps().string()));
             indexCollection(catalogue, {});
         }
-        window_ = std::make_unique<CatalogueWindow>(database(), maps().string(), settings());
+        openWindow({});
+    }
+
+    // Opens the window on the catalogue (again), its connections waiting as options say.
+    void openWindow(const DatabaseOptions& options) {
+        window_.reset();
+        window_ =
+            std::make_unique<CatalogueWindow>(database(), maps().string(), settings(), options);
         window_->show();
         ASSERT_TRUE(settled(*window_));
     }
@@ -329,6 +336,9 @@ TEST_F(CatalogueWindowTest, TheChosenTagStaysChosenWhenNoMapHasItAnyMore) {
 }
 
 TEST_F(CatalogueWindowTest, AnEditWhileAnotherProgramWritesNeverFreezesTheWindow) {
+    // A busy timeout of 2 s: past the time the first edit waits below while the filter is typed
+    // and found, short of the default, which the refusal would otherwise take.
+    openWindow(DatabaseOptions{std::chrono::milliseconds(2000)});
     CatalogueModel& model = window_->model();
     const int duel = static_cast<int>(names().indexOf("Duel au soleil"));
     const QModelIndex rating = indexOf(model, duel, CatalogueColumn::Rating);
