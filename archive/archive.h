@@ -20,7 +20,7 @@ enum ArchiveOpenFlags : uint32_t {
     WriteAccess = 0x8000,
 };
 
-// The optional position record of readFile, in the shape of the Windows OVERLAPPED record.
+// The optional position record of readFile: where a read starts, and how many bytes it gave.
 struct Overlapped {
     uintptr_t internal = 0;
     uintptr_t internalHigh = 0; // receives the count of bytes read
@@ -32,13 +32,10 @@ struct Overlapped {
 // Threads may use the library at the same time: an open file belongs to one thread at a time,
 // and an archive is closed only once no other thread uses it or its files.
 //
-// Library start-up and shutdown: the table keys and the base directory for relative archive
-// paths (the executable's folder); shutdown closes every file and archive still open. Neither
-// needs calling: the library's state is built on the first call of any operation here, and
-// what is still open at exit is released then. initArchiveLibrary builds the state ahead of
-// that first call (and does nothing after it); after shutdownArchiveLibrary the library stays
-// usable.
-void initArchiveLibrary();
+// The library's state (the table keys, and the executable's folder as the base directory for
+// relative archive paths) is built on the first call of any operation here, and what is still
+// open at exit is released then. shutdownArchiveLibrary closes every file and archive still
+// open; the library stays usable after it.
 void shutdownArchiveLibrary();
 
 bool openArchive(const char* path, uint32_t priority, uint32_t flags, Archive** archive);
@@ -125,6 +122,50 @@ class OpenedArchive {
     }
 
     Archive* archive_ = nullptr;
+};
+
+// The one owner of an open member file: closeFile runs when the owner is destroyed or another
+// file is moved into it. Empty when the open failed, with the reason where openFile or
+// openFileInArchive leaves it (the last-error value, lastCutFailure). The owner goes before the
+// archive it belongs to. Move-only.
+class OpenedMember {
+  public:
+    OpenedMember() = default;
+    // Opens name in archive alone, as openFileInArchive does.
+    OpenedMember(Archive& archive, const char* name) {
+        if (!openFileInArchive(&archive, name, &file_)) {
+            file_ = nullptr;
+        }
+    }
+    // Opens name in every open archive, highest priority first, as openFile does.
+    explicit OpenedMember(const char* name) {
+        if (!openFile(name, &file_)) {
+            file_ = nullptr;
+        }
+    }
+    ~OpenedMember() { close(); }
+    OpenedMember(OpenedMember&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
+    OpenedMember& operator=(OpenedMember&& other) noexcept {
+        if (this != &other) {
+            close();
+            file_ = std::exchange(other.file_, nullptr);
+        }
+        return *this;
+    }
+    OpenedMember(const OpenedMember&) = delete;
+    OpenedMember& operator=(const OpenedMember&) = delete;
+
+    explicit operator bool() const { return file_ != nullptr; }
+    ArchiveFile* get() const { return file_; }
+
+  private:
+    void close() {
+        if (file_ != nullptr) {
+            closeFile(std::exchange(file_, nullptr));
+        }
+    }
+
+    ArchiveFile* file_ = nullptr;
 };
 
 } // namespace tolvane

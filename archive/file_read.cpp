@@ -15,8 +15,9 @@ namespace tolvane {
 
 namespace {
 
-// Mask bits of methods that only Storm.dll knows.
-constexpr uint8_t StormOnlyMethods = 0x04 | 0x10 | 0x20;
+// Mask bits of compression methods outside this reader's table; no decompressor for them
+// exists on this platform, so a sector that names one cannot be read.
+constexpr uint8_t MethodsWithoutDecompressor = 0x04 | 0x10 | 0x20;
 constexpr uint8_t PkwareMethod = 0x08;
 
 uint32_t sectorCount(uint32_t fileSize, uint32_t sectorSize) {
@@ -69,10 +70,8 @@ bool decompressMemberSector(uint32_t flags, uint8_t* out, uint32_t expected, con
         if (storedLength == 0) {
             return false;
         }
-        if ((in[0] & StormOnlyMethods) != 0) {
-            const StormDecompress storm = loadStormModule();
-            return storm != nullptr && storm(out, &produced, in, storedLength) &&
-                   produced == expected;
+        if ((in[0] & MethodsWithoutDecompressor) != 0) {
+            return false;
         }
         return decompressSector(out, &produced, in, storedLength) && produced == expected;
     }

@@ -90,10 +90,6 @@ LibraryState& libraryState() {
     return state;
 }
 
-void initArchiveLibrary() {
-    libraryState();
-}
-
 void shutdownArchiveLibrary() {
     LibraryState& state = libraryState();
     closeAll(state.openFiles, closeFile);
@@ -124,10 +120,6 @@ void sortArchivesByPriority() {
     libraryState().openArchives.insertionSort([](const Archive* ahead, const Archive* moving) {
         return ahead->priority < moving->priority;
     });
-}
-
-StormDecompress loadStormModule() {
-    return nullptr;
 }
 
 void setLastCutFailure(CutFailure failure) {

@@ -11,9 +11,9 @@
 
 namespace tolvane {
 
-// A list of handles whose storage the library owns, not the records. As the reader was
-// designed, every insertion and removal replaces the array by a fresh one of the new size;
-// a removal whose new array cannot be had compacts the old one in place instead.
+// A list of handles whose storage the library owns, not the records. Every insertion and
+// removal replaces the array by a fresh one of the new size; a removal whose new array cannot
+// be had compacts the old one in place instead.
 template <typename T> class HandleList {
   public:
     size_t size() const { return count_; }
@@ -136,13 +136,5 @@ std::string completePath(const char* path);
 // Orders openArchives by descending priority, equal priorities keeping their order. The
 // caller holds the library's lock.
 void sortArchivesByPriority();
-
-// Storm.dll's sector decompression routine: (out, in/out out length, in, in length).
-using StormDecompress = bool (*)(uint8_t* out, uint32_t* outLength, const uint8_t* in,
-                                 uint32_t inLength);
-
-// Storm.dll, the game maker's library that knows the compression methods outside our table,
-// does not exist on this platform: nothing is loaded, and no entry point (nullptr) comes back.
-StormDecompress loadStormModule();
 
 } // namespace tolvane

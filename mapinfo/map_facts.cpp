@@ -1,9 +1,6 @@
 #include "mapinfo/map_facts.h"
 
 #include "archive/archive.h"
-#include "mapinfo/member_names.h"
-#include "mapinfo/member_reader.h"
-#include "platform/file_reader.h"
 #include "platform/little_endian.h"
 
 #include <algorithm>
@@ -37,19 +34,6 @@ std::optional<uint32_t> maxPlayersInHeader(const std::array<uint8_t, MapHeaderSi
 
 } // namespace
 
-std::optional<uint32_t> readMaxPlayers(const char* mapPath) {
-    FileReader file;
-    if (mapPath == nullptr || !file.open(mapPath, false)) {
-        return std::nullopt;
-    }
-    std::array<uint8_t, MapHeaderSize> header{};
-    uint32_t count = 0;
-    if (!file.readAt(0, header.data(), MapHeaderSize, &count)) {
-        return std::nullopt;
-    }
-    return maxPlayersInHeader(header, count);
-}
-
 std::optional<uint32_t> readMaxPlayers(Archive& archive) {
     std::array<uint8_t, MapHeaderSize> header{};
     uint32_t count = 0;
@@ -57,26 +41,6 @@ std::optional<uint32_t> readMaxPlayers(Archive& archive) {
         return std::nullopt;
     }
     return maxPlayersInHeader(header, count);
-}
-
-MapFacts readMapFacts(const char* mapPath) {
-    MapFacts facts;
-    const OpenedArchive archive(mapPath);
-    if (!archive) {
-        // No archive to read through: the header alone may still say it.
-        facts.maxPlayers = readMaxPlayers(mapPath);
-        return facts;
-    }
-    facts.maxPlayers = readMaxPlayers(*archive);
-    if (const std::optional<MemberBlock> w3i = readMember(*archive, InfoMember, 0)) {
-        facts.info = walkInfoTexts(w3i->bytes).facts;
-    }
-    ArchiveFile* preview = nullptr;
-    if (openFileInArchive(archive.get(), CustomPreviewMember, &preview)) {
-        facts.customPreview = true;
-        closeFile(preview);
-    }
-    return facts;
 }
 
 } // namespace tolvane

@@ -24,18 +24,10 @@ struct MapFacts {
 // as a zero-terminated string, a 32-bit flags word, then the 32-bit maximum number of players
 // (little-endian). The archive follows the header.
 //
-// Reads at most the first 512 bytes of the file at mapPath (relative to the current
-// directory). None when the file cannot be read, does not start with "HM3W", or the name's
-// terminator and the two words after it are not within those bytes.
-std::optional<uint32_t> readMaxPlayers(const char* mapPath);
-// The same, read through the file the open archive holds, so that it comes from the same file
-// as the archive's members.
+// Reads at most the first 512 bytes of the file the open archive holds, through the archive's
+// own descriptor, so that they come from the same file as the archive's members. None when they
+// cannot be read, do not start with "HM3W", or the name's terminator and the two words after it
+// are not within them.
 std::optional<uint32_t> readMaxPlayers(Archive& archive);
-
-// The facts of the map file at mapPath, read on their own: the archive is opened for
-// "war3map.w3i", to look for "war3mapPreview.tga" (which is not decoded) and for the header's
-// maximum of players, then closed. Every fact is none when the file is no archive, except the
-// header's, then read from the file alone.
-MapFacts readMapFacts(const char* mapPath);
 
 } // namespace tolvane

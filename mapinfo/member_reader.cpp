@@ -9,8 +9,8 @@ std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t
                                       MemberState* state) {
     MemberState ignored = MemberState::Absent;
     MemberState& fared = state != nullptr ? *state : ignored;
-    ArchiveFile* file = nullptr;
-    if (!openFileInArchive(&archive, name, &file)) {
+    const OpenedMember file(archive, name);
+    if (!file) {
         const CutFailure cut = lastCutFailure();
         fared = cut == CutFailure::HashTable         ? MemberState::Unreached
                 : cut == CutFailure::Member          ? MemberState::Cut
@@ -18,10 +18,9 @@ std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t
                                                      : MemberState::Absent;
         return std::nullopt;
     }
-    const uint32_t size = getFileSize(file, nullptr);
+    const uint32_t size = getFileSize(file.get(), nullptr);
     if (size > MaxMemberSize) {
-        fared = blockEntryPastEnd(file) ? MemberState::Cut : MemberState::Damaged;
-        closeFile(file);
+        fared = blockEntryPastEnd(file.get()) ? MemberState::Cut : MemberState::Damaged;
         return std::nullopt;
     }
     MemberBlock block;
@@ -29,9 +28,8 @@ std::optional<MemberBlock> readMember(Archive& archive, const char* name, size_t
     block.bytes.resize(size_t{size} + spareZeros);
     // An empty member is read whole without a read: there may be no buffer to read into.
     block.readSucceeded =
-        size == 0 || readFile(file, block.bytes.data(), 0xFFFFFFFF, &block.count, nullptr);
+        size == 0 || readFile(file.get(), block.bytes.data(), 0xFFFFFFFF, &block.count, nullptr);
     const bool cut = !block.readSucceeded && lastCutFailure() == CutFailure::Member;
-    closeFile(file);
     fared = block.whole() ? MemberState::Whole : cut ? MemberState::Cut : MemberState::Damaged;
     return block;
 }

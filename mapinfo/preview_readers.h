@@ -8,29 +8,23 @@
 
 namespace tolvane {
 
-// The two pictures of a map, each read by a plain function over the map file at a path
-// (relative to the current directory). Each opens the archive, reads the members it needs from
-// that archive alone, and closes it before it returns; no state is kept between calls.
+// "war3mapPreview.tga" of an open archive, the custom preview that the game shows in place of
+// the minimap, and how it fared.
+struct CustomPreview {
+    std::optional<PreviewImage> picture; // decoded by decodeTga; none when absent, not read whole,
+                                         // or not decodable
+    MemberState member = MemberState::Absent;  // how the member fared; one read whole that does
+                                               // not decode is Damaged
+    PictureState shown = PictureState::Absent; // how the picture fared (pictureState)
+    // What is wrong with a member that is there but gives no picture: Empty (0 bytes),
+    // Undecodable (no TGA picture), Unreadable (not read whole) or Cut (its entry or data lie
+    // past the end of the file); none when it is absent (or Unreached) or decoded.
+    std::optional<MemberFault> fault;
+};
 
-// The custom preview that the game shows in place of the minimap: "war3mapPreview.tga",
-// decoded by decodeTga (usually 256 x 256). None when the file is no archive, holds no such
-// member, or the member cannot be read whole or decoded.
-std::optional<PreviewImage> readCustomPreview(const char* mapPath);
-
-// The 256 x 256 minimap of "war3mapMap.blp" with the start markers of "war3map.mmp" drawn
-// over it, as the main window shows it, every pixel opaque. None when the file is no archive
-// or its "war3mapMap.blp" is absent or does not decode.
-std::optional<PreviewImage> readMinimapPreview(const char* mapPath);
-
-// "war3mapPreview.tga" of an archive already open, decoded; none when absent, not whole, or not
-// decodable. *state, when given, receives how the member fared; a member read whole that does
-// not decode is Damaged. *picture, when given, receives how the picture fared (pictureState).
-// *fault, when given, receives what is wrong with a member that is there but gives no picture:
-// Empty (0 bytes), Undecodable (no TGA picture), Unreadable (not read whole) or Cut (its entry or
-// data lie past the end of the file); none when it is absent (or Unreached) or decoded.
-std::optional<PreviewImage> readCustomPreviewMember(Archive& archive, MemberState* state = nullptr,
-                                                    PictureState* picture = nullptr,
-                                                    std::optional<MemberFault>* fault = nullptr);
+// Reads and decodes "war3mapPreview.tga" from archive alone (the other open archives are not
+// looked into).
+CustomPreview readCustomPreviewMember(Archive& archive);
 
 // How a picture member fared: its MemberState, the member's size in bytes (0 when it could not
 // be opened) and whether its picture decoded. Absent when there is no such member (Absent or

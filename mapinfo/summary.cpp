@@ -127,9 +127,11 @@ MemberState readPreview(Archive& archive, MapSummary& summary, MinimapImage& ima
 
 // Reads the custom preview into the summary; answers how the member fared.
 MemberState readCustomPreviewInto(Archive& archive, MapSummary& summary) {
-    MemberState state = MemberState::Absent;
-    std::optional<MemberFault> fault;
-    summary.customPreview = readCustomPreviewMember(archive, &state, &summary.custom, &fault);
+    CustomPreview read = readCustomPreviewMember(archive);
+    const MemberState state = read.member;
+    const std::optional<MemberFault> fault = read.fault;
+    summary.customPreview = std::move(read.picture);
+    summary.custom = read.shown;
     summary.facts.customPreview = state != MemberState::Absent && state != MemberState::Unreached;
     if (fault) {
         const char* detail = *fault == MemberFault::Empty         ? EmptyDetail

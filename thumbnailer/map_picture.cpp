@@ -107,12 +107,12 @@ void ignoreUnusedAlpha(PreviewImage& picture) {
 
 // The custom preview when the map has one that decodes, else the minimap.
 std::optional<PreviewImage> readPicture(Archive& archive, std::string* reason) {
-    std::optional<MemberFault> customFault;
-    if (std::optional<PreviewImage> custom =
-            readCustomPreviewMember(archive, nullptr, nullptr, &customFault)) {
-        ignoreUnusedAlpha(*custom);
-        return custom;
+    CustomPreview custom = readCustomPreviewMember(archive);
+    if (custom.picture) {
+        ignoreUnusedAlpha(*custom.picture);
+        return std::move(custom.picture);
     }
+    const std::optional<MemberFault> customFault = custom.fault;
     std::optional<PreviewImage> minimap = readMinimapPicture(archive, reason);
     if (minimap) {
         return minimap;

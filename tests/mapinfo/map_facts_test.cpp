@@ -1,6 +1,5 @@
 #include "mapinfo/map_facts.h"
 #include "tests/mapinfo/map_fixture.h"
-#include "tests/support/file_contents.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
 
@@ -11,18 +10,16 @@ namespace {
 
 TEST(MapHeader, MaxPlayersFollowTheNameAndFlags) {
     test::TempDir folder;
-    const auto write = [&folder](const std::string& name, const std::vector<uint8_t>& bytes) {
-        return test::writeArchiveFile(folder.path(), name, bytes).string();
-    };
     std::vector<uint8_t> noTerminator = test::buildMapHeader("x", 0, 4);
     std::fill(noTerminator.begin() + 8, noTerminator.end(), uint8_t{'n'});
     std::vector<uint8_t> wrongMagic = test::buildMapHeader("Duel", 0x9C14, 2);
     wrongMagic[3] = 'X';
-    std::vector<uint8_t> cutInTheCount = test::buildMapHeader("Duel", 0x9C14, 2);
-    cutInTheCount.resize(8 + 5 + 4 + 2);
+    // The name's terminator at 504 leaves the count's last byte past the 512 bytes.
+    std::vector<uint8_t> countPastTheHeader = test::buildMapHeader(std::string(495, 'a'), 0, 3);
+    countPastTheHeader[503] = 'a';
     struct Case {
         const char* name;
-        std::vector<uint8_t> file;
+        std::vector<uint8_t> header; // in front of the archive
         std::optional<uint32_t> expected;
     };
     for (const Case& c : {
@@ -32,18 +29,20 @@ TEST(MapHeader, MaxPlayersFollowTheNameAndFlags) {
              Case{"name filling the header", test::buildMapHeader(std::string(495, 'a'), 0, 3), 3u},
              Case{"no terminator in 512 bytes", noTerminator, std::nullopt},
              Case{"no header", wrongMagic, std::nullopt},
-             Case{"file ends in the count", cutInTheCount, std::nullopt},
-             Case{"empty file", {}, std::nullopt},
+             Case{"count past the header's end", countPastTheHeader, std::nullopt},
+             Case{"archive at the file's start", {}, std::nullopt},
          }) {
-        EXPECT_EQ(readMaxPlayers(write(c.name, c.file).c_str()), c.expected) << c.name;
+        test::MapContents map = test::sampleMap("Header");
+        map.mapHeader = c.header;
+        const OpenedArchive archive(
+            test::writeMap(folder.path(), std::string(c.name) + ".w3x", map).c_str());
+        ASSERT_TRUE(archive) << c.name;
+        EXPECT_EQ(readMaxPlayers(*archive), c.expected) << c.name;
     }
-    EXPECT_FALSE(readMaxPlayers((folder.path() / "absent.w3x").c_str()));
-    EXPECT_FALSE(readMaxPlayers(folder.path().c_str())) << "a folder";
 }
 
 // The header comes through the archive's own descriptor: a map replaced under its path after
-// the open still gives the opened file's count, as its members do, and a non-archive file the
-// header alone.
+// the open still gives the opened file's count, as its members do.
 TEST(MapHeader, MaxPlayersComeFromTheFileTheArchiveWasOpenedFrom) {
     test::TempDir folder;
     test::MapContents map = test::sampleMap("Opened");
@@ -56,31 +55,9 @@ TEST(MapHeader, MaxPlayersComeFromTheFileTheArchiveWasOpenedFrom) {
     ASSERT_TRUE(archive);
     std::filesystem::rename(replacement, path);
     EXPECT_EQ(readMaxPlayers(*archive), 6u);
-    EXPECT_EQ(readMaxPlayers(path.c_str()), 9u);
-
-    const std::string headerOnly =
-        test::writeArchiveFile(folder.path(), "h.w3x", test::buildMapHeader("H", 0, 4)).string();
-    EXPECT_EQ(readMapFacts(headerOnly.c_str()).maxPlayers, 4u);
-}
-
-TEST(MapFacts, ReadOnTheirOwn) {
-    test::TempDir folder;
-    test::MapContents map = test::sampleMap("Facts");
-    map.info = test::buildW3i(31, {"a", "b", "c", "d", "e", "f", "g"}, "", {'X', 96, 64});
-    map.mapHeader = test::buildMapHeader("Facts", 0, 6);
-    map.customPreview = std::vector<uint8_t>{1, 2, 3}; // present, even if no picture
-    const MapFacts facts = readMapFacts(test::writeMap(folder.path(), "f.w3x", map).c_str());
-    EXPECT_EQ(facts.info.formatVersion, 31u);
-    EXPECT_EQ(facts.info.tileset, 'X');
-    EXPECT_EQ(facts.info.playableWidth, 96u);
-    EXPECT_EQ(facts.info.playableHeight, 64u);
-    EXPECT_EQ(facts.maxPlayers, 6u);
-    EXPECT_TRUE(facts.customPreview);
-
-    const MapFacts none = readMapFacts((folder.path() / "absent.w3x").c_str());
-    EXPECT_FALSE(none.info.formatVersion);
-    EXPECT_FALSE(none.maxPlayers);
-    EXPECT_FALSE(none.customPreview);
+    const OpenedArchive replaced(path.c_str());
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(readMaxPlayers(*replaced), 9u);
 }
 
 } // namespace
