@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace tolvane::cli {
@@ -32,7 +33,7 @@ constexpr uint32_t ReadPiece = 1 << 16;
 constexpr size_t MaxListfileSize = 64u << 20;
 
 // An archive opened for one command, closed with every file of it when the command ends: its
-// files here, then the archive by its owner.
+// files first, then the archive, each by its owner.
 class CommandArchive {
   public:
     // Opens path; on failure reports why and leaves isOpen() false.
@@ -54,11 +55,6 @@ class CommandArchive {
                                                           path, lastOpenRefusal()));
         }
     }
-    ~CommandArchive() {
-        for (ArchiveFile* file : files_) {
-            closeFile(file);
-        }
-    }
     CommandArchive(const CommandArchive&) = delete;
     CommandArchive& operator=(const CommandArchive&) = delete;
 
@@ -68,10 +64,9 @@ class CommandArchive {
     // unusable entry or a file cut short before it (*cut, when given, then says how),
     // ExitMemberNotFound for none.
     ArchiveFile* member(const std::string& name, int* missingCode, CutFailure* cut = nullptr) {
-        ArchiveFile* file = nullptr;
-        if (openFile(name.c_str(), &file)) {
-            files_.push_back(file);
-            return file;
+        if (OpenedMember file(name.c_str()); file) {
+            files_.push_back(std::move(file));
+            return files_.back().get();
         }
         const CutFailure failure = lastCutFailure();
         if (cut != nullptr) {
@@ -85,7 +80,7 @@ class CommandArchive {
 
   private:
     OpenedArchive archive_;
-    std::vector<ArchiveFile*> files_; // closed before archive_ goes
+    std::vector<OpenedMember> files_; // closed before archive_ goes
 };
 
 // Reads file whole in pieces, so that memory grows with the bytes that really come, never with

@@ -208,5 +208,36 @@ TEST_F(FileLookup, ReportsMissingArguments) {
     EXPECT_TRUE(libraryState().openFiles.empty());
 }
 
+// The owner closes its file once: when it goes, or when another file is moved into it; a move
+// leaves the source empty, and a failed open leaves the owner empty with the reason set.
+TEST_F(FileLookup, AMemberOwnerClosesItsFileOnce) {
+    const auto path = write(
+        ArchiveBuilder().add("a.txt", sampleText(40, 1)).add("b.txt", sampleText(60, 2)).bytes());
+    const OpenedArchive archive(path.c_str());
+    ASSERT_TRUE(archive);
+    const HandleList<ArchiveFile>& open = libraryState().openFiles;
+    const size_t before = open.size();
+    {
+        OpenedMember a(*archive, "a.txt");
+        ASSERT_TRUE(a);
+        OpenedMember moved(std::move(a));
+        EXPECT_FALSE(a);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(open.size(), before + 1);
+        moved = OpenedMember(*archive, "b.txt");
+        EXPECT_EQ(open.size(), before + 1);
+        EXPECT_EQ(getFileSize(moved.get(), nullptr), 60u);
+
+        const OpenedMember anywhere("a.txt");
+        ASSERT_TRUE(anywhere);
+        EXPECT_EQ(open.size(), before + 2);
+        const OpenedMember missing(*archive, "absent.txt");
+        EXPECT_FALSE(missing);
+        EXPECT_EQ(getLastError(), ErrorFileNotFound);
+        EXPECT_EQ(open.size(), before + 2);
+    }
+    EXPECT_EQ(open.size(), before);
+}
+
 } // namespace
 } // namespace tolvane::test
