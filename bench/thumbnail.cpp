@@ -33,11 +33,14 @@ void thumbnail(benchmark::State& state, const fs::path& map, uint32_t size) {
     const test::TempDir folder;
     const std::string output = (folder.path() / "thumbnail.png").string();
     for (auto _ : state) {
-        std::string reason;
-        const std::optional<std::string> png = mapThumbnailPng(map.string(), size, &reason);
-        if (!png || writeOutputFile(output, *png, map.string(), ExistingOutput::WriteInPlace,
-                                    /*flushToDisk=*/false) != OutputWrite::Written) {
-            state.SkipWithError(("no thumbnail: " + reason).c_str());
+        const tl::expected<std::string, std::string> png = mapThumbnailPng(map.string(), size);
+        if (!png) {
+            state.SkipWithError(("no thumbnail: " + png.error()).c_str());
+            return;
+        }
+        if (writeOutputFile(output, *png, map.string(), ExistingOutput::WriteInPlace,
+                            /*flushToDisk=*/false) != OutputWrite::Written) {
+            state.SkipWithError("no thumbnail: the output file cannot be written");
             return;
         }
     }

@@ -231,11 +231,11 @@ bool readMap(const std::string& path, MinimapImage& image, MapSummary& summary, 
 // Writes the PNG file of picture to out, made from map; reports why when it cannot.
 void writePicture(const PreviewImage& picture, const std::string& map, const std::string& out,
                   Report& report) {
-    std::string error;
-    const std::optional<std::string> png = encodePng(picture, {PngAlpha::Drop, false}, &error);
+    const tl::expected<std::string, std::string> png = encodePng(picture, {PngAlpha::Drop, false});
     if (!png) {
-        report.fail(ExitCannotWrite,
-                    translateFormat("impossible de coder l'image de « %1$s » : %2$s", map, error));
+        report.fail(
+            ExitCannotWrite,
+            translateFormat("impossible de coder l'image de « %1$s » : %2$s", map, png.error()));
         return;
     }
     switch (writeOutputFile(out, *png, map, ExistingOutput::Replace)) {

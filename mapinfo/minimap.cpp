@@ -78,8 +78,8 @@ std::optional<PreviewLayout> fallbackLayout(const uint8_t* blp, size_t count) {
 
 } // namespace
 
-bool decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image,
-                   std::string* problem) {
+tl::expected<void, std::string> decodePreview(std::span<uint8_t> block, size_t count,
+                                              MinimapImage& image) {
     count = std::min(count, block.size());
     std::optional<PreviewLayout> layout;
     if (count >= SharedHeaderPos) {
@@ -89,10 +89,7 @@ bool decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image,
         }
     }
     if (!layout) {
-        if (problem != nullptr) {
-            *problem = NoJpegStreamProblem;
-        }
-        return false;
+        return tl::unexpected(std::string(NoJpegStreamProblem));
     }
     // The header moves in front of the mipmap; memmove keeps an overlapping move correct.
     const size_t streamStart = layout->mipmapStart - layout->headerLength;
@@ -103,10 +100,10 @@ bool decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image,
     if (decoded == 0 && message.empty()) {
         message = PictureTooLargeProblem;
     }
-    if (problem != nullptr) {
-        *problem = message;
+    if (!message.empty()) {
+        return tl::unexpected(std::move(message));
     }
-    return message.empty();
+    return {};
 }
 
 std::vector<StartLocation> readStartLocations(std::span<const uint8_t> member) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tl/expected.hpp>
 #include <vector>
 
 namespace tolvane {
@@ -45,11 +46,11 @@ inline constexpr std::string_view NoJpegStreamProblem = "no JPEG stream fits in 
 inline constexpr std::string_view PictureTooLargeProblem =
     "the picture does not fit in 256 x 256 pixels";
 
-// True when the picture decoded without a decoder message. Otherwise false, with the reason in
-// *problem when given: no layout fits, the picture is larger than the image, or libjpeg's first
-// message (rows decoded before a fatal error stay in the image).
-bool decodePreview(std::span<uint8_t> block, size_t count, MinimapImage& image,
-                   std::string* problem = nullptr);
+// A value when the picture decoded without a decoder message. Otherwise the reason: no layout
+// fits, the picture is larger than the image, or libjpeg's first message (rows decoded before a
+// fatal error stay in the image).
+tl::expected<void, std::string> decodePreview(std::span<uint8_t> block, size_t count,
+                                              MinimapImage& image);
 
 // One start location of "war3map.mmp" (an icon record of type 2), in preview pixels.
 struct StartLocation {

@@ -15,13 +15,6 @@ bool isOpaque(const PreviewImage& image) {
     return true;
 }
 
-std::optional<std::string> refuse(std::string* error, std::string reason) {
-    if (error != nullptr) {
-        *error = std::move(reason);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::vector<uint8_t> rgbOf(const PreviewImage& image) {
@@ -35,13 +28,12 @@ std::vector<uint8_t> rgbOf(const PreviewImage& image) {
     return rgb;
 }
 
-std::optional<std::string> encodePng(const PreviewImage& image, PngOptions options,
-                                     std::string* error) {
+tl::expected<std::string, std::string> encodePng(const PreviewImage& image, PngOptions options) {
     if (image.width == 0 || image.height == 0) {
-        return refuse(error, "the picture is empty");
+        return tl::unexpected<std::string>("the picture is empty");
     }
     if (image.pixels.size() != size_t{image.width} * image.height * PreviewImage::BytesPerPixel) {
-        return refuse(error, "the picture's pixels do not fill its size");
+        return tl::unexpected<std::string>("the picture's pixels do not fill its size");
     }
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
@@ -55,11 +47,11 @@ std::optional<std::string> encodePng(const PreviewImage& image, PngOptions optio
 
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels, 0, nullptr)) {
-        return refuse(error, png.message);
+        return tl::unexpected<std::string>(png.message);
     }
     std::string encoded(size, '\0');
     if (!png_image_write_to_memory(&png, encoded.data(), &size, 0, pixels, 0, nullptr)) {
-        return refuse(error, png.message);
+        return tl::unexpected<std::string>(png.message);
     }
     encoded.resize(size);
     return encoded;

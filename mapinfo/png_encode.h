@@ -3,8 +3,8 @@
 #include "mapinfo/preview_image.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <tl/expected.hpp>
 #include <vector>
 
 namespace tolvane {
@@ -20,11 +20,9 @@ struct PngOptions {
     bool fast = false; // speed over size, for a file that is only a cache
 };
 
-// The bytes of the PNG file of image. No value, with libpng's reason (or the picture's fault)
-// in *error when given, for an empty picture, one whose pixels do not fill width x height, or
-// one libpng refuses.
-std::optional<std::string> encodePng(const PreviewImage& image, PngOptions options,
-                                     std::string* error = nullptr);
+// The bytes of the PNG file of image; or libpng's reason (or the picture's fault), in English,
+// for an empty picture, one whose pixels do not fill width x height, or one libpng refuses.
+tl::expected<std::string, std::string> encodePng(const PreviewImage& image, PngOptions options);
 
 // The picture's pixels without their alpha: red, green, blue, rows top-down.
 std::vector<uint8_t> rgbOf(const PreviewImage& image);

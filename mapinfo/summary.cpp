@@ -111,14 +111,15 @@ MemberState readPreview(Archive& archive, MapSummary& summary, MinimapImage& ima
     MemberState state = MemberState::Absent;
     std::optional<MemberBlock> preview =
         readNoted(archive, summary, MinimapMember, 0, MemberNeed::Picture, &state);
-    std::string problem;
     bool decoded = false;
     // A picture cut short is drawn as far as it goes; it is noted as unreadable already, and an
     // empty one as empty.
     if (preview && preview->readSucceeded && preview->count != 0) {
-        decoded = decodePreview(preview->bytes, preview->count, image, &problem);
+        const tl::expected<void, std::string> decoding =
+            decodePreview(preview->bytes, preview->count, image);
+        decoded = decoding.has_value();
         if (!decoded && preview->whole()) {
-            summary.problems.push_back({MinimapMember, MemberFault::Undecodable, problem});
+            summary.problems.push_back({MinimapMember, MemberFault::Undecodable, decoding.error()});
         }
     }
     summary.minimap = pictureState(state, preview ? preview->bytes.size() : 0, decoded);

@@ -72,11 +72,10 @@ int makeThumbnail(uint32_t size, const std::string& input, const std::string& ou
     if (error) {
         return fail(translateFormat("« %1$s » est introuvable : %2$s", input, error.message()));
     }
-    std::string reason;
-    const std::optional<std::string> png =
-        tolvane::mapThumbnailPng(absolute.string(), size, &reason);
+    const tl::expected<std::string, std::string> png =
+        tolvane::mapThumbnailPng(absolute.string(), size);
     if (!png) {
-        return fail(translateFormat("pas de vignette de « %1$s » : %2$s", input, reason));
+        return fail(translateFormat("pas de vignette de « %1$s » : %2$s", input, png.error()));
     }
     return writeThumbnail(output, *png, absolute.string());
 }

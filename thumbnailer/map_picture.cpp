@@ -34,59 +34,58 @@ bool isBlack(const MinimapImage& image) {
     return true;
 }
 
+using Picture = tl::expected<PreviewImage, std::string>;
+
 // Says why there is no picture.
-std::optional<PreviewImage> none(std::string* reason, std::string why) {
-    *reason = std::move(why);
-    return std::nullopt;
+tl::unexpected<std::string> none(std::string why) {
+    return tl::unexpected(std::move(why));
 }
 
 // The minimap with its start markers, as the window shows it. None when either member is
 // there but damaged (not read whole, cut, or a minimap that does not decode cleanly), and when
 // nothing is drawn at all (no minimap and no marker, or none found in a file cut short).
-std::optional<PreviewImage> readMinimapPicture(Archive& archive, std::string* reason) {
+Picture readMinimapPicture(Archive& archive) {
     MemberState blpState = MemberState::Absent;
     MemberState mmpState = MemberState::Absent;
     std::optional<MemberBlock> blp = readMember(archive, MinimapMember, 0, &blpState);
     const std::optional<MemberBlock> mmp = readMember(archive, StartIconsMember, 1, &mmpState);
     if (blpState == MemberState::Damaged) {
-        return none(reason,
-                    translate("sa minicarte (war3mapMap.blp) ne peut pas être lue en entier"));
+        return none(translate("sa minicarte (war3mapMap.blp) ne peut pas être lue en entier"));
     }
     if (mmpState == MemberState::Damaged) {
         return none(
-            reason,
             translate("ses positions de départ (war3map.mmp) ne peuvent pas être lues en entier"));
     }
     if (blpState == MemberState::Cut) {
-        return none(reason, translate("le fichier est coupé : il s'arrête avant les données de sa "
-                                      "minicarte (war3mapMap.blp)"));
+        return none(translate("le fichier est coupé : il s'arrête avant les données de sa "
+                              "minicarte (war3mapMap.blp)"));
     }
     if (mmpState == MemberState::Cut) {
-        return none(reason, translate("le fichier est coupé : il s'arrête avant les données de ses "
-                                      "positions de départ (war3map.mmp)"));
+        return none(translate("le fichier est coupé : il s'arrête avant les données de ses "
+                              "positions de départ (war3map.mmp)"));
     }
     if (blp && blp->count == 0) {
-        return none(reason, translate("sa minicarte (war3mapMap.blp) est vide (0 octet)"));
+        return none(translate("sa minicarte (war3mapMap.blp) est vide (0 octet)"));
     }
     auto image = std::make_unique<MinimapImage>();
-    if (blp && !decodePreview(blp->bytes, blp->count, *image)) {
-        return none(reason, translate("sa minicarte (war3mapMap.blp) ne se décode pas"));
+    if (blp && !decodePreview(blp->bytes, blp->count, *image).has_value()) {
+        return none(translate("sa minicarte (war3mapMap.blp) ne se décode pas"));
     }
     if (mmp) {
         drawStartMarkers(mmp->bytes, *image);
     }
     if (isBlack(*image)) {
         if (blp) {
-            return none(reason, translate("sa minicarte est entièrement noire et elle n'a aucune "
-                                          "position de départ"));
+            return none(translate("sa minicarte est entièrement noire et elle n'a aucune "
+                                  "position de départ"));
         }
         if (blpState == MemberState::Unreached || mmpState == MemberState::Unreached) {
-            return none(reason, translate("le fichier est coupé : ni minicarte ni position de "
-                                          "départ ne se trouvent dans la partie de sa table de "
-                                          "hachage qu'il contient"));
+            return none(translate("le fichier est coupé : ni minicarte ni position de "
+                                  "départ ne se trouvent dans la partie de sa table de "
+                                  "hachage qu'il contient"));
         }
-        return none(reason, translate("elle n'a ni minicarte ni position de départ : ce n'est pas "
-                                      "une carte"));
+        return none(translate("elle n'a ni minicarte ni position de départ : ce n'est pas "
+                              "une carte"));
     }
     return toPreviewImage(*image);
 }
@@ -105,56 +104,55 @@ void ignoreUnusedAlpha(PreviewImage& picture) {
     }
 }
 
-// The custom preview when the map has one that decodes, else the minimap.
-std::optional<PreviewImage> readPicture(Archive& archive, std::string* reason) {
-    CustomPreview custom = readCustomPreviewMember(archive);
-    if (custom.picture) {
-        ignoreUnusedAlpha(*custom.picture);
-        return std::move(custom.picture);
-    }
-    const std::optional<MemberFault> customFault = custom.fault;
-    std::optional<PreviewImage> minimap = readMinimapPicture(archive, reason);
-    if (minimap) {
-        return minimap;
-    }
+// Why the minimap gave no picture, after what is wrong with the custom preview when it is there.
+std::string withCustomFault(const std::optional<MemberFault>& customFault, std::string reason) {
     if (!customFault) {
-        return minimap;
+        return reason;
     }
     switch (*customFault) {
     case MemberFault::Missing:
         break;
     case MemberFault::Unreadable:
-        *reason = translateFormat("son aperçu personnalisé (war3mapPreview.tga) ne peut pas être "
-                                  "lu en entier, et %1$s",
-                                  *reason);
-        break;
+        return translateFormat("son aperçu personnalisé (war3mapPreview.tga) ne peut pas être "
+                               "lu en entier, et %1$s",
+                               reason);
     case MemberFault::Empty:
-        *reason = translateFormat("son aperçu personnalisé (war3mapPreview.tga) est vide (0 "
-                                  "octet), et %1$s",
-                                  *reason);
-        break;
+        return translateFormat("son aperçu personnalisé (war3mapPreview.tga) est vide (0 "
+                               "octet), et %1$s",
+                               reason);
     case MemberFault::Cut:
-        *reason = translateFormat("les données de son aperçu personnalisé (war3mapPreview.tga) "
-                                  "dépassent la fin du fichier, et %1$s",
-                                  *reason);
-        break;
+        return translateFormat("les données de son aperçu personnalisé (war3mapPreview.tga) "
+                               "dépassent la fin du fichier, et %1$s",
+                               reason);
     case MemberFault::Undecodable:
-        *reason = translateFormat("son aperçu personnalisé (war3mapPreview.tga) n'est pas une "
-                                  "image TGA qui se décode, et %1$s",
-                                  *reason);
-        break;
+        return translateFormat("son aperçu personnalisé (war3mapPreview.tga) n'est pas une "
+                               "image TGA qui se décode, et %1$s",
+                               reason);
+    }
+    return reason;
+}
+
+// The custom preview when the map has one that decodes, else the minimap.
+Picture readPicture(Archive& archive) {
+    CustomPreview custom = readCustomPreviewMember(archive);
+    if (custom.picture) {
+        ignoreUnusedAlpha(*custom.picture);
+        return std::move(*custom.picture);
+    }
+    Picture minimap = readMinimapPicture(archive);
+    if (!minimap) {
+        return none(withCustomFault(custom.fault, std::move(minimap.error())));
     }
     return minimap;
 }
 
 } // namespace
 
-std::optional<PreviewImage> readMapPicture(const std::string& path, std::string* reason) {
+Picture readMapPicture(const std::string& path) {
     // Nothing but a regular file is opened, and the open never waits on a special file.
     const Descriptor file(openRegularFile(path.c_str(), O_RDONLY));
     if (!file.valid()) {
-        return none(reason,
-                    errno == EISDIR ? translate("c'est un dossier")
+        return none(errno == EISDIR ? translate("c'est un dossier")
                     : errno == EINVAL
                         ? translate("ce n'est pas un fichier ordinaire (un FIFO, une "
                                     "socket ou un périphérique)")
@@ -162,23 +160,17 @@ std::optional<PreviewImage> readMapPicture(const std::string& path, std::string*
     }
     const OpenedArchive archive(reopenName(file, path).c_str());
     if (!archive) {
-        return none(reason,
-                    translateFormat("ce n'est pas une archive MPQ : %1$s", lastOpenRefusal()));
+        return none(translateFormat("ce n'est pas une archive MPQ : %1$s", lastOpenRefusal()));
     }
-    return readPicture(*archive, reason);
+    return readPicture(*archive);
 }
 
-std::optional<PreviewImage> mapThumbnailPicture(const std::string& path, uint32_t size,
-                                                std::string* reason) {
+Picture mapThumbnailPicture(const std::string& path, uint32_t size) {
     if (size == 0) {
-        *reason = translate("une vignette de taille 0 ne montre rien");
-        return std::nullopt;
+        return none(translate("une vignette de taille 0 ne montre rien"));
     }
-    std::optional<PreviewImage> picture = readMapPicture(path, reason);
-    if (!picture) {
-        return std::nullopt;
-    }
-    return scaleToFit(*picture, size);
+    return readMapPicture(path).map(
+        [size](const PreviewImage& picture) { return scaleToFit(picture, size); });
 }
 
 } // namespace tolvane

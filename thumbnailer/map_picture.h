@@ -3,8 +3,8 @@
 #include "mapinfo/preview_image.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <tl/expected.hpp>
 
 namespace tolvane {
 
@@ -18,17 +18,16 @@ namespace tolvane {
 // Reads that file and nothing else. Its type is looked at before it is opened, and it is
 // opened without waiting, so a FIFO, a device or a folder answers at once; the archive is then
 // read through that same open file where the system allows (/proc/self/fd), so the file
-// checked is the file read. No value, with the reason in *reason, for anything but a regular
+// checked is the file read. The reason, in the language in use, for anything but a regular
 // file, for a file that does not open as an archive, for a damaged minimap or start locations
 // (there but not readable whole, or not decoding cleanly) where no custom preview stands in,
 // and for an archive from which no picture comes: no usable custom preview, no minimap and no
 // start marker (an archive that is no map).
-std::optional<PreviewImage> readMapPicture(const std::string& path, std::string* reason);
+tl::expected<PreviewImage, std::string> readMapPicture(const std::string& path);
 
 // The map's thumbnail picture, the same for every file manager: its picture (readMapPicture)
-// scaled to fit size x size by area averaging, never enlarged. No value, with the reason in
-// *reason, when the file yields no picture or size is 0.
-std::optional<PreviewImage> mapThumbnailPicture(const std::string& path, uint32_t size,
-                                                std::string* reason);
+// scaled to fit size x size by area averaging, never enlarged. The reason when the file yields
+// no picture or size is 0.
+tl::expected<PreviewImage, std::string> mapThumbnailPicture(const std::string& path, uint32_t size);
 
 } // namespace tolvane

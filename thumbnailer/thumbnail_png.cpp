@@ -6,21 +6,16 @@
 
 namespace tolvane {
 
-std::optional<std::string> mapThumbnailPng(const std::string& path, uint32_t size,
-                                           std::string* reason) {
-    const std::optional<PreviewImage> picture = mapThumbnailPicture(path, size, reason);
-    if (!picture) {
-        return std::nullopt;
-    }
+tl::expected<std::string, std::string> mapThumbnailPng(const std::string& path, uint32_t size) {
     // The file manager reads the thumbnail back and stores it in its own cache: speed counts
     // more than size here.
-    std::string encodingError;
-    std::optional<std::string> png =
-        encodePng(*picture, {PngAlpha::KeepWhereUsed, true}, &encodingError);
-    if (!png) {
-        *reason = translateFormat("son image ne peut pas être codée en PNG : %1$s", encodingError);
-    }
-    return png;
+    return mapThumbnailPicture(path, size).and_then([](const PreviewImage& picture) {
+        return encodePng(picture, {PngAlpha::KeepWhereUsed, true})
+            .map_error([](const std::string& encodingError) {
+                return translateFormat("son image ne peut pas être codée en PNG : %1$s",
+                                       encodingError);
+            });
+    });
 }
 
 } // namespace tolvane

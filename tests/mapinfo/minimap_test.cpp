@@ -88,8 +88,8 @@ TEST_F(Preview, SharedHeaderOfTheStatedLengthGivesThePicture) {
             setLE32(blp, layout.corruptField, 0xFFFFFFF0);
         }
         auto image = blackImage();
-        std::string problem;
-        EXPECT_TRUE(decodePreview(blp, blp.size(), *image, &problem)) << layout.name << problem;
+        const tl::expected<void, std::string> decoding = decodePreview(blp, blp.size(), *image);
+        EXPECT_TRUE(decoding) << layout.name << (decoding ? "" : decoding.error());
         EXPECT_EQ(image->pixels, direct->pixels) << layout.name;
     }
 }
@@ -112,9 +112,9 @@ TEST_F(Preview, BadLayoutsLeaveTheImageBlack) {
             setLE32(blp, 28, static_cast<uint32_t>(layout.firstMipmap));
         }
         auto image = blackImage();
-        std::string problem;
-        EXPECT_FALSE(decodePreview(blp, blp.size(), *image, &problem)) << layout.name;
-        EXPECT_FALSE(problem.empty()) << layout.name;
+        const tl::expected<void, std::string> decoding = decodePreview(blp, blp.size(), *image);
+        ASSERT_FALSE(decoding) << layout.name;
+        EXPECT_FALSE(decoding.error().empty()) << layout.name;
         EXPECT_TRUE(allBlack(*image)) << layout.name;
     }
 }
@@ -172,9 +172,9 @@ TEST_F(Preview, DamagedStreamsEndWithinTheirBlocks) {
         }
         auto image = blackImage();
         image->pixels.fill(Untouched);
-        std::string problem;
-        const bool decoded = decodePreview(blp, blp.size(), *image, &problem);
-        EXPECT_EQ(decoded, problem.empty()) << "round " << round << ": " << problem;
+        const tl::expected<void, std::string> decoding = decodePreview(blp, blp.size(), *image);
+        const bool decoded = decoding.has_value();
+        EXPECT_TRUE(decoded || !decoding.error().empty()) << "round " << round;
         failures += decoded ? 0 : 1;
         const auto untouchedRow = [&](size_t row) {
             const auto start = image->pixels.begin() + static_cast<std::ptrdiff_t>(row * RowBytes);

@@ -22,9 +22,9 @@ class MapThumbCreator : public ThumbCreator {
         if (size <= 0) {
             return false;
         }
-        std::string reason;
-        const std::optional<tolvane::PreviewImage> picture = tolvane::mapThumbnailPicture(
-            QFile::encodeName(path).toStdString(), static_cast<uint32_t>(size), &reason);
+        const tl::expected<tolvane::PreviewImage, std::string> picture =
+            tolvane::mapThumbnailPicture(QFile::encodeName(path).toStdString(),
+                                         static_cast<uint32_t>(size));
         if (!picture) {
             return false;
         }
