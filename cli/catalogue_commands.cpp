@@ -12,7 +12,6 @@
 #include "cmdline/help_texts.h"
 #include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
-#include "platform/decimal.h"
 #include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
@@ -118,32 +117,6 @@ class ProgressBar {
     std::ostream& err_;
     bool drawn_ = false;
 };
-
-// "N" or "N-M" (N at most M), each a plain decimal number, into the query's player range;
-// false when it is neither.
-bool parsePlayers(std::string_view text, CatalogueQuery& query) {
-    constexpr uint32_t Most = std::numeric_limits<uint32_t>::max();
-    // N+: at least N, as the catalogue window's filter takes it.
-    if (text.ends_with('+')) {
-        const std::optional<uint64_t> low = parseWholeNumber(text.substr(0, text.size() - 1));
-        if (!low || *low > Most) {
-            return false;
-        }
-        query.minPlayers = static_cast<uint32_t>(*low);
-        query.maxPlayers = std::nullopt;
-        return true;
-    }
-    const size_t dash = text.find('-');
-    const std::optional<uint64_t> low = parseWholeNumber(text.substr(0, dash));
-    const std::optional<uint64_t> high =
-        dash == std::string_view::npos ? low : parseWholeNumber(text.substr(dash + 1));
-    if (!low || !high || *low > *high || *high > Most) {
-        return false;
-    }
-    query.minPlayers = static_cast<uint32_t>(*low);
-    query.maxPlayers = static_cast<uint32_t>(*high);
-    return true;
-}
 
 // A fact of row as info --json gives it: null when it could not be read (every fact of a file
 // that did not open as an archive).
@@ -412,12 +385,15 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
         report.fail(ExitUsage, *problem);
         return report.exitCode();
     }
-    if (!options.players.empty() && !parsePlayers(options.players, query)) {
+    const std::optional<PlayersRange> players = parsePlayersFilter(options.players);
+    if (!players) {
         report.fail(ExitUsage, translateFormat("--players prend N, N-M ou N+ (des entiers, N au "
                                                "plus M), pas « %1$s »",
                                                options.players));
         return report.exitCode();
     }
+    query.minPlayers = players->min;
+    query.maxPlayers = players->max;
     if (options.minRating && (*options.minRating < 1 || *options.minRating > 5)) {
         report.fail(ExitUsage,
                     translateFormat("--min-rating prend 1 à 5, pas %1$s", *options.minRating));

@@ -2,11 +2,12 @@
 
 #include "mapinfo/map_facts.h"
 #include "mapinfo/map_text.h"
+#include "platform/decimal.h"
 #include "platform/i18n.h"
 #include "presentation/fact_names.h"
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
 
 namespace tolvane {
 namespace {
@@ -26,9 +27,6 @@ constexpr std::array<CatalogueColumnInfo, CatalogueColumnCount> Columns = {{
     {translatableText("Dossier"), CatalogueSort::Folder, false},
 }};
 
-// The most players a map can have.
-constexpr uint32_t MostPlayers = 24;
-
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -37,16 +35,13 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// A number of players, digits only, 1 to MostPlayers.
+// A number of players: plain decimal digits (parseWholeNumber) within 32 bits, blanks around.
 std::optional<uint32_t> playersNumber(std::string_view text) {
-    text = trimmed(text);
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 ||
-        value > MostPlayers) {
+    const std::optional<uint64_t> value = parseWholeNumber(trimmed(text));
+    if (!value || *value > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
-    return value;
+    return static_cast<uint32_t>(*value);
 }
 
 } // namespace

@@ -48,9 +48,11 @@ struct PlayersRange {
     std::optional<uint32_t> max;
 };
 
-// The players filter as the user types it: "" (every map), "4", "2-4" or "8+", blanks
-// allowed around the numbers. Nothing for anything else, a number above 24 or a range whose
-// end is below its start.
+// The players filter as the catalogue window's box and find --players take it: "" (every map),
+// "N" (exactly N), "N-M" (N to M) or "N+" (at least N), blanks allowed around the whole and
+// around each number. A number is plain decimal digits without a leading zero ("0" itself
+// aside) from 0 to 4294967295. Nothing for anything else, or a range whose end is below its
+// start.
 std::optional<PlayersRange> parsePlayersFilter(std::string_view text);
 
 // What the user set in the catalogue window.

@@ -384,7 +384,6 @@ TEST_F(CatalogueCommandsTest, NumbersAreReadStrictlyAndNeverWrapRound) {
         {{"find", "--players=-1"}, "--players"},
         {{"find", "--players=4-2"}, "--players"},
         {{"find", "--players=2-"}, "--players"},
-        {{"find", "--players= 2"}, "--players"},
         {{"find", "--players=0x4"}, "--players"},
         {{"find", "--players=+4"}, "--players"},
         {{"find", "--players=04"}, "--players"},
@@ -427,6 +426,10 @@ TEST_F(CatalogueCommandsTest, NumbersAreReadStrictlyAndNeverWrapRound) {
     EXPECT_EQ(commandLine({"find", "--players", "0+", "--db", db}).out, all.out);
     EXPECT_EQ(commandLine({"find", "--players", "3+", "--db", db}).out,
               commandLine({"find", "--players", "3-4294967295", "--db", db}).out);
+    // Blanks around the numbers are taken, as the catalogue window takes them.
+    const ProgramRun blanks = commandLine({"find", "--players", " 0 - 4294967295 ", "--db", db});
+    EXPECT_EQ(blanks.exitCode, 0) << blanks.err;
+    EXPECT_EQ(blanks.out, all.out);
 }
 
 // The maps committed so far; 0 while the catalogue or its schema is not there yet.

@@ -98,6 +98,9 @@ TEST(CatalogueViewTest, PlayersAreANumberARangeOrAMinimum) {
         {"8+", 8, std::nullopt},
         {"24", 24, 24},
         {"3-3", 3, 3},
+        {"0", 0, 0},
+        {"25 +", 25, std::nullopt},
+        {"0-4294967295", 0, 4294967295u},
     };
     for (const Case& c : accepted) {
         const std::optional<PlayersRange> range = parsePlayersFilter(c.text);
@@ -105,8 +108,8 @@ TEST(CatalogueViewTest, PlayersAreANumberARangeOrAMinimum) {
         EXPECT_EQ(range->min, c.min) << c.text;
         EXPECT_EQ(range->max, c.max) << c.text;
     }
-    for (const std::string text : {"0", "25", "4-2", "-1", "1--2", "+8", "8++", "2-", "-4", "x",
-                                   "4294967300", "2 4", "3.5"}) {
+    for (const std::string text : {"4-2", "-1", "1--2", "+8", "8++", "2-", "-4", "x", "4294967300",
+                                   "2 4", "3.5", "04", "2-010"}) {
         EXPECT_FALSE(parsePlayersFilter(text)) << text;
     }
 }
