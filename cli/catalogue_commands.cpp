@@ -22,13 +22,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -117,6 +117,16 @@ class ProgressBar {
     std::ostream& err_;
     bool drawn_ = false;
 };
+
+// The orders find --sort takes: the option's check, its help and the lookup all read this.
+constexpr std::array<NamedValue<CatalogueSort>, 6> SortNames = {{
+    {"relevance", CatalogueSort::Relevance},
+    {"name", CatalogueSort::Name},
+    {"players", CatalogueSort::Players},
+    {"size", CatalogueSort::Size},
+    {"date", CatalogueSort::Date},
+    {"rating", CatalogueSort::Rating},
+}};
 
 // A fact of row as info --json gives it: null when it could not be read (every fact of a file
 // that did not open as an archive).
@@ -272,7 +282,7 @@ void changeMap(const CatalogueOptions& options, const MapRecord& record, Report&
 
 } // namespace
 
-int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
+int run(const IndexCommandOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
     if (!options.root.empty()) {
         std::error_code error;
@@ -304,7 +314,7 @@ int run(const IndexOptions& options, std::ostream& out, std::ostream& err) {
             folders = catalogue.roots();
         }
         ProgressBar bar(err);
-        tolvane::IndexOptions indexing;
+        IndexOptions indexing;
         indexing.settingsPath = options.settingsFile;
         if (options.progressBar) {
             indexing.progress = [&bar](const IndexProgress& progress) { bar.update(progress); };
@@ -371,10 +381,6 @@ int run(const RootsOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
-    static const std::map<std::string, CatalogueSort> sorts = {
-        {"relevance", CatalogueSort::Relevance}, {"name", CatalogueSort::Name},
-        {"players", CatalogueSort::Players},     {"size", CatalogueSort::Size},
-        {"date", CatalogueSort::Date},           {"rating", CatalogueSort::Rating}};
     Report report(err);
     CatalogueQuery query;
     // The words as one text, a blank between two: the bound on a find's bytes counts no more.
@@ -399,11 +405,10 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
                     translateFormat("--min-rating prend 1 à 5, pas %1$s", *options.minRating));
         return report.exitCode();
     }
-    const auto sort = sorts.find(options.sort);
-    if (sort == sorts.end()) {
-        report.fail(ExitUsage, translateFormat("--sort prend relevance, name, players, size, "
-                                               "date ou rating, pas « %1$s »",
-                                               options.sort));
+    const std::optional<CatalogueSort> sort = valueNamed<CatalogueSort>(SortNames, options.sort);
+    if (!sort) {
+        report.fail(ExitUsage,
+                    "--sort: " + notOneOfText(options.sort, namesOf<CatalogueSort>(SortNames)));
         return report.exitCode();
     }
     if (!options.tileset.empty()) {
@@ -420,7 +425,7 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
     query.tag = options.tag;
     query.minRating = options.minRating;
     query.customPreviewOnly = options.customPreview;
-    query.sort = sort->second;
+    query.sort = *sort;
     // The newest and the best rated come first.
     query.descending = query.sort == CatalogueSort::Date || query.sort == CatalogueSort::Rating;
     withCatalogue(options, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
@@ -509,7 +514,7 @@ void addDbOption(CLI::App* command, CatalogueOptions& options) {
 } // namespace
 
 void addCatalogueCommands(CommandLine& line) {
-    auto index = std::make_shared<IndexOptions>();
+    auto index = std::make_shared<IndexCommandOptions>();
     index->launchFolder = line.launchFolder;
     index->progressBar = line.errIsTerminal;
     CLI::App* indexCommand = addCommand(
@@ -576,7 +581,7 @@ void addCatalogueCommands(CommandLine& line) {
                     "--sort", find->sort,
                     translate("Ordre (par défaut : relevance, les cartes ainsi nommées d'abord ; "
                               "name sans mots)")),
-                {"relevance", "name", "players", "size", "date", "rating"});
+                namesOf<CatalogueSort>(SortNames));
     findCommand->add_flag("--json", find->json, translate("Écrire du JSON"));
     addDbOption(findCommand, *find);
 

@@ -36,7 +36,7 @@ int run(const CatOptions& options, std::ostream& out, std::ostream& err);
 // --- The map commands, which read maps with the calls the main window makes ---
 
 // info: each map's texts, facts, comment (from settingsFile) and start locations, as the
-// window's French lines or as JSON.
+// window's lines (in the language in use) or as JSON.
 struct InfoOptions {
     std::vector<std::string> maps;
     bool json = false;
@@ -57,7 +57,7 @@ int run(const PreviewOptions& options, std::ostream& out, std::ostream& err);
 struct SearchOptions {
     std::string directory;
     std::string text;
-    std::string field = "title"; // title, author, description, players or comment
+    std::string field = "title"; // a name of search's field table (cli/map_commands.cpp)
     std::string settingsFile;
 };
 int run(const SearchOptions& options, std::ostream& out, std::ostream& err);
@@ -75,24 +75,24 @@ struct CatalogueOptions {
 // folders; with root "", with every folder of the collection (the window's usual start folder, from
 // settingsFile and launchFolder, joins it first when it has none), with the comments of
 // settingsFile.
-struct IndexOptions : CatalogueOptions {
+struct IndexCommandOptions : CatalogueOptions {
     std::string root;
     std::string settingsFile;
     std::string launchFolder;
     bool progressBar = false; // redraw a progress bar on err
 };
-int run(const IndexOptions& options, std::ostream& out, std::ostream& err);
+int run(const IndexCommandOptions& options, std::ostream& out, std::ostream& err);
 
 // find: the catalogued maps that hold every word and pass the filters.
 struct FindOptions : CatalogueOptions {
     std::vector<std::string> words;
-    std::string players; // "N" or "N-M"
+    std::string players; // as the catalogue window's players filter takes it (parsePlayersFilter)
     std::string tileset;
     std::optional<uint32_t> formatVersion;
     std::string tag;
     std::optional<int> minRating;
     bool customPreview = false;
-    std::string sort = "relevance"; // relevance, name, players, size, date or rating
+    std::string sort = "relevance"; // a name of find's order table (cli/catalogue_commands.cpp)
     bool json = false;
 };
 int run(const FindOptions& options, std::ostream& out, std::ostream& err);

@@ -27,12 +27,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -322,19 +322,21 @@ int run(const PreviewOptions& options, std::ostream&, std::ostream& err) {
     return report.exitCode();
 }
 
+// The texts search --field looks in: the option's check, its help and the lookup all read this.
+constexpr std::array<NamedValue<SearchField>, 5> FieldNames = {{
+    {"title", SearchField::Title},
+    {"author", SearchField::Author},
+    {"description", SearchField::Description},
+    {"players", SearchField::Players},
+    {"comment", SearchField::Comment},
+}};
+
 int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
-    static const std::map<std::string, SearchField> fields = {
-        {"title", SearchField::Title},
-        {"author", SearchField::Author},
-        {"description", SearchField::Description},
-        {"players", SearchField::Players},
-        {"comment", SearchField::Comment}};
     Report report(err);
-    const auto field = fields.find(options.field);
-    if (field == fields.end()) {
-        report.fail(ExitUsage, translateFormat("--field prend title, author, description, "
-                                               "players ou comment, pas « %1$s »",
-                                               options.field));
+    const std::optional<SearchField> field = valueNamed<SearchField>(FieldNames, options.field);
+    if (!field) {
+        report.fail(ExitUsage,
+                    "--field: " + notOneOfText(options.field, namesOf<SearchField>(FieldNames)));
         return report.exitCode();
     }
     const std::optional<FolderLocation> location = locateFolder(options.directory);
@@ -351,11 +353,11 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     for (const FolderEntry& entry : folderListing(folder, true)) {
         // A FIFO or device is never opened as a map: nothing may wait on it.
         std::error_code error;
-        if (field->second != SearchField::Comment && !entry.directoryFlag &&
+        if (*field != SearchField::Comment && !entry.directoryFlag &&
             !fs::is_regular_file(pathInFolder(folder, entry.name), error)) {
             continue;
         }
-        if (entryMatches(entry, upperText, field->second, folder, options.settingsFile)) {
+        if (entryMatches(entry, upperText, *field, folder, options.settingsFile)) {
             out << visibleText(pathInFolder(folder, entry.name)) << '\n';
             found = true;
         }
@@ -403,7 +405,7 @@ void addMapCommands(CommandLine& line) {
     searchCommand->add_option("TEXT", search->text, translate("Texte à trouver"))->required();
     acceptOneOf(*searchCommand->add_option("--field", search->field,
                                            translate("Où chercher (par défaut : title)")),
-                {"title", "author", "description", "players", "comment"});
+                namesOf<SearchField>(FieldNames));
     addSettingsOption(line, searchCommand, search->settingsFile);
 }
 

@@ -116,23 +116,31 @@ std::string usageErrorText(const CLI::Error& error) {
     return std::string(error.what());
 }
 
-} // namespace
-
-void acceptOneOf(CLI::Option& option, const std::vector<std::string>& values) {
+// The values as the help and the refusal list them: "{a,b,c}".
+std::string listedValues(const std::vector<std::string>& values) {
     std::string listed;
     for (const std::string& value : values) {
         listed.append(listed.empty() ? "{" : ",").append(value);
     }
-    listed.append("}");
+    return listed.append("}");
+}
+
+} // namespace
+
+void acceptOneOf(CLI::Option& option, const std::vector<std::string>& values) {
     option.type_name(translate("TEXTE"));
     option.check(CLI::Validator(
-        [values, listed](const std::string& text) {
+        [values](const std::string& text) {
             if (std::find(values.begin(), values.end(), text) != values.end()) {
                 return std::string();
             }
-            return translateFormat("« %1$s » n'est pas l'une des valeurs %2$s", text, listed);
+            return notOneOfText(text, values);
         },
-        listed));
+        listedValues(values)));
+}
+
+std::string notOneOfText(std::string_view text, const std::vector<std::string>& values) {
+    return translateFormat("« %1$s » n'est pas l'une des valeurs %2$s", text, listedValues(values));
 }
 
 void acceptWholeNumbers(CLI::Option& option, uint64_t low, uint64_t high) {

@@ -6,7 +6,7 @@
 
 namespace tolvane {
 
-// Which text the search looks in; the value is the radio button's id minus 1018.
+// Which text the search looks in.
 enum class SearchField : int { Title = 0, Author, Description, Players, Comment };
 
 // The longest search text and the longest map text or comment searched (their buffers hold

@@ -12,7 +12,7 @@
 namespace tolvane {
 
 // The catalogue window's table, below the widgets: its columns, what each cell shows, the find
-// that the filter box, the filters and the sorted column make, and the window's French texts.
+// that the filter box, the filters and the sorted column make, and the window's texts.
 
 enum class CatalogueColumn : int {
     Name,
@@ -32,8 +32,8 @@ enum class CatalogueColumn : int {
 
 inline constexpr size_t CatalogueColumnCount = static_cast<size_t>(CatalogueColumn::Count);
 
-// What the window knows of a column: its French header, the order a click on it sorts by, and
-// whether the user edits its cells.
+// What the window knows of a column: its header (the French source text, translated where
+// shown), the order a click on it sorts by, and whether the user edits its cells.
 struct CatalogueColumnInfo {
     std::string_view title;
     CatalogueSort sort;
@@ -73,7 +73,7 @@ struct CatalogueFilters {
 CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters);
 
 // What a cell shows: the texts as stored, players as a number, the playable size and the
-// tileset's French name and the format as the main window gives them, how many files share the
+// tileset's name and the format as the main window gives them, how many files share the
 // content (empty when only this one), how many problems the map has, the rating as stars, the
 // tags one per line (a tag may hold commas, never a line break), the folder as UTF-8. Unknown
 // facts show empty.
@@ -87,13 +87,13 @@ std::vector<std::string> parseTags(std::string_view text);
 // "3 cartes sur 12".
 std::string catalogueCountText(int64_t matches, int64_t total);
 
-// What an index run did, in French, each count with its plural: "1 carte lue, 0 inchangée,
-// 2 retirées, 1 avec problèmes".
+// What an index run did, in the language in use, each count with its plural: "1 carte lue, 0
+// inchangée, 2 retirées, 1 avec problèmes".
 std::string indexReportText(const IndexReport& report);
 
-// Why the catalogue refused, in French, for a message: "le catalogue est occupé par une autre
-// opération", "le catalogue est en lecture seule", "le disque du catalogue est plein", or the
-// database's own words.
+// Why the catalogue refused, in the language in use, for a message: "le catalogue est occupé par
+// une autre opération", "le catalogue est en lecture seule", "le disque du catalogue est plein", or
+// the database's own words.
 std::string catalogueFailureText(const CatalogueError& error);
 
 } // namespace tolvane

@@ -345,6 +345,16 @@ TEST_F(CatalogueCommandsTest, EachFailureHasItsExitCodeAndMessage) {
                 << ::testing::PrintToString(c.arguments);
         }
     }
+    // Called in-process, past the command line's check, find refuses an unknown order the way
+    // the check does, before it opens the catalogue.
+    cli::FindOptions unknownSort;
+    unknownSort.db = db;
+    unknownSort.sort = "newest";
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(cli::run(unknownSort, out, err), 2);
+    EXPECT_THAT(err.str(), HasSubstr("--sort: « newest » n'est pas l'une des valeurs "
+                                     "{relevance,name,players,size,date,rating}"));
     EXPECT_EQ(readFile(junk), std::string(4096, 'x'));
     // Reading commands create nothing.
     EXPECT_FALSE(fs::exists(work.path() / "typo"));

@@ -477,6 +477,12 @@ TEST_F(MapCommandsTest, SearchListsMatchesInListOrderAndSaysWhenNoneMatch) {
     EXPECT_THAT(none.err, HasSubstr("Carte non trouvée !"));
 
     EXPECT_EQ(runCli(folder.path(), {"search", "maps", "a", "--field", "size"}).exitCode, 2);
+    // Called in-process, past the command line's check, the command refuses an unknown field
+    // the same way.
+    const CliRun unknownField = run(search("a", "size"));
+    EXPECT_EQ(unknownField.exitCode, 2);
+    EXPECT_THAT(unknownField.err, HasSubstr("--field: « size » n'est pas l'une des valeurs "
+                                            "{title,author,description,players,comment}"));
     EXPECT_EQ(runCli(folder.path(), {"search", "nowhere", "a"}).exitCode, 7);
 }
 

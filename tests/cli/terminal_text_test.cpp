@@ -131,7 +131,7 @@ TEST_F(TerminalTextTest, EachCommandShowsHostileTextVisiblyOnItsOwnLine) {
          &ProgramRun::err, HostileShown, 1},
         {"index",
          [&] {
-             return run(cli::IndexOptions{{db("index.db")}, gone(), "", ""});
+             return run(cli::IndexCommandOptions{{db("index.db")}, gone(), "", ""});
          },
          &ProgramRun::err, HostileShown, 1},
         {"search, a folder",
@@ -160,7 +160,7 @@ TEST_F(TerminalTextTest, EachCommandShowsHostileTextVisiblyOnItsOwnLine) {
         {"index then find",
          [&] {
              const ProgramRun index =
-                 run(cli::IndexOptions{{db("all.db")}, mapFolder().string(), "", ""});
+                 run(cli::IndexCommandOptions{{db("all.db")}, mapFolder().string(), "", ""});
              EXPECT_EQ(index.exitCode, 0) << index.err;
              cli::FindOptions find;
              find.db = db("all.db");
