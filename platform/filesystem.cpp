@@ -115,39 +115,36 @@ void flushFolder(const std::string& folder) {
     }
 }
 
-// A new, empty file in target's folder, opened for writing; its name goes to temporaryName.
-// The name is short, so it fits wherever the target's name fits.
-int createTemporaryBeside(const std::string& target, std::string& temporaryName) {
-    temporaryName = folderOf(target) + "/.tolvane-XXXXXX";
+// A new, empty file in folder, opened for writing; its name goes to temporaryName. The name is
+// short, so it fits wherever a name of the folder fits.
+int createTemporaryIn(const std::string& folder, std::string& temporaryName) {
+    temporaryName = pathInFolder(folder, ".tolvane-XXXXXX");
     return ::mkostemp(temporaryName.data(), O_CLOEXEC);
 }
 
-// Renames without ever replacing an existing entry at `to`.
-bool renameNoReplace(const char* from, const char* to) {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
-        return true;
+// The same in target's folder.
+int createTemporaryBeside(const std::string& target, std::string& temporaryName) {
+    return createTemporaryIn(folderOf(target), temporaryName);
+}
+
+// Copies the open file source into a new file of folder with mode and, when times is not null,
+// those access and modification times, flushed to the disk. Its name, or "" (errno set) with
+// nothing left behind.
+std::string copyIntoTemporary(int source, const std::string& folder, mode_t mode,
+                              const struct timespec* times) {
+    std::string temporaryName;
+    Descriptor copy(createTemporaryIn(folder, temporaryName));
+    if (!copy.valid()) {
+        return {};
     }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
+    const bool copied = copyContents(source, copy.get()) && ::fchmod(copy.get(), mode) == 0 &&
+                        (times == nullptr || ::futimens(copy.get(), times) == 0) &&
+                        ::fsync(copy.get()) == 0;
+    if (!copy.close() || !copied) {
+        keepingErrno([&temporaryName] { ::unlink(temporaryName.c_str()); });
+        return {};
     }
-    // The file system has no such rename: a file is linked under its new name (which fails
-    // when that name exists) and then unlinked under the old one.
-    struct stat status {};
-    if (::lstat(from, &status) != 0) {
-        return false;
-    }
-    if (S_ISDIR(status.st_mode)) {
-        errno = EXDEV;
-        return false;
-    }
-    if (::link(from, to) != 0) {
-        return false;
-    }
-    if (::unlink(from) != 0) {
-        keepingErrno([to] { ::unlink(to); });
-        return false;
-    }
-    return true;
+    return temporaryName;
 }
 
 // The move of a regular file to another file system (see moveEntry).
@@ -157,17 +154,13 @@ bool copyAcrossFileSystems(const std::string& from, const std::string& to) {
     if (!source.valid() || ::fstat(source.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
-    std::string temporaryName;
-    Descriptor copy(createTemporaryBeside(to, temporaryName));
-    if (!copy.valid()) {
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    const std::string temporaryName =
+        copyIntoTemporary(source.get(), folderOf(to), status.st_mode & 07777, times);
+    if (temporaryName.empty()) {
         return false;
     }
-    const struct timespec times[2] = {status.st_atim, status.st_mtim};
-    const bool copied = copyContents(source.get(), copy.get()) &&
-                        ::fchmod(copy.get(), status.st_mode & 07777) == 0 &&
-                        ::futimens(copy.get(), times) == 0 && ::fsync(copy.get()) == 0;
-    if (!copy.close() || !copied ||
-        ::renameat2(AT_FDCWD, temporaryName.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (::renameat2(AT_FDCWD, temporaryName.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
         keepingErrno([&temporaryName] { ::unlink(temporaryName.c_str()); });
         return false;
     }
@@ -208,6 +201,60 @@ std::string followLinks(std::string path) {
 
 bool enumerateCurrentDirectory(std::vector<FolderEntry>& entries) {
     return enumerateDirectory(".", entries);
+}
+
+bool readAll(int descriptor, char* buffer, size_t size, size_t& got) {
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(descriptor, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string copyFileBeside(const std::string& source, const std::string& targetFolder,
+                           mode_t mode) {
+    const Descriptor file(openRegularFile(source.c_str(), O_RDONLY));
+    return file.valid() ? copyIntoTemporary(file.get(), targetFolder, mode, nullptr)
+                        : std::string();
+}
+
+bool renameWithoutReplacing(const std::string& fromPath, const std::string& toPath) {
+    const char* from = fromPath.c_str();
+    const char* to = toPath.c_str();
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // The file system has no such rename: a file is linked under its new name (which fails
+    // when that name exists) and then unlinked under the old one.
+    struct stat status {};
+    if (::lstat(from, &status) != 0) {
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        errno = EXDEV;
+        return false;
+    }
+    if (::link(from, to) != 0) {
+        return false;
+    }
+    if (::unlink(from) != 0) {
+        keepingErrno([to] { ::unlink(to); });
+        return false;
+    }
+    return true;
 }
 
 bool enumerateDirectory(const std::string& path, std::vector<FolderEntry>& entries) {
@@ -373,7 +420,7 @@ bool createDirectory(const std::string& name) {
 }
 
 bool moveEntry(const std::string& from, const std::string& to) {
-    if (renameNoReplace(from.c_str(), to.c_str())) {
+    if (renameWithoutReplacing(from, to)) {
         return true;
     }
     return errno == EXDEV && copyAcrossFileSystems(from, to);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -130,6 +131,21 @@ EntryStatus examineEntry(const std::string& path);
 
 // Creates a folder; false when it exists already or cannot be made.
 bool createDirectory(const std::string& name);
+
+// Reads from descriptor into buffer until size bytes are in or the file ends; got says how many
+// came. False when a read fails (got then counts what came before).
+bool readAll(int descriptor, char* buffer, size_t size, size_t& got);
+
+// Copies the regular file at source (links followed; anything else is refused as
+// openRegularFile refuses it) into a new hidden file of the folder targetFolder, with the
+// permissions mode, flushed to the disk and closed, ready to be renamed into place. Returns the
+// new file's path, or "" (errno set) with nothing left behind.
+std::string copyFileBeside(const std::string& source, const std::string& targetFolder, mode_t mode);
+
+// Renames from to `to`, never replacing an existing entry at `to` (EEXIST). On a file system
+// that cannot rename so, a file is linked under its new name and unlinked under the old one
+// (when the unlink fails the new link is taken back), and a folder is refused with EXDEV.
+bool renameWithoutReplacing(const std::string& from, const std::string& to);
 
 // Moves or renames an entry. Never replaces an existing entry at `to`. A file moved to another
 // file system is copied to a temporary name beside the destination, flushed to the disk, given

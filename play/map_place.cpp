@@ -4,10 +4,7 @@
 #include "platform/path_steps.h"
 #include "play/game.h"
 
-#include <array>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +16,8 @@ constexpr std::string_view MapsFolder = "Maps";
 constexpr std::string_view DownloadFolder = "Maps/Download";
 // How many names "Name (2).w3x"... a copy tries before it gives up.
 constexpr int MostCopyNames = 1000;
-constexpr size_t CopyBlock = 1 << 20;
+// How much of each file a comparison of contents reads at a time.
+constexpr size_t CompareBlock = 1 << 20;
 
 // A path under base (base + "/" + rest) as the game names it: rest with "\" separators.
 std::string gamePath(const std::string& base, const std::string& path) {
@@ -42,39 +40,6 @@ std::string copyName(const std::string& name, int n) {
     return name.substr(0, stemEnd) + " (" + std::to_string(n) + ")" + name.substr(stemEnd);
 }
 
-bool readFully(int descriptor, char* buffer, size_t size, size_t& got) {
-    got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(descriptor, buffer + got, size - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool writeFully(int descriptor, const char* buffer, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(descriptor, buffer, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return false;
-        }
-        buffer += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // True when the regular files at a and b hold the same bytes.
 bool sameContent(const std::string& a, const std::string& b) {
     Descriptor first(openRegularFile(a.c_str(), O_RDONLY));
@@ -85,18 +50,18 @@ bool sameContent(const std::string& a, const std::string& b) {
         ::fstat(second.get(), &secondStatus) != 0 || firstStatus.st_size != secondStatus.st_size) {
         return false;
     }
-    std::string firstBlock(CopyBlock, '\0');
-    std::string secondBlock(CopyBlock, '\0');
+    std::string firstBlock(CompareBlock, '\0');
+    std::string secondBlock(CompareBlock, '\0');
     for (;;) {
         size_t firstGot = 0;
         size_t secondGot = 0;
-        if (!readFully(first.get(), firstBlock.data(), CopyBlock, firstGot) ||
-            !readFully(second.get(), secondBlock.data(), CopyBlock, secondGot) ||
+        if (!readAll(first.get(), firstBlock.data(), CompareBlock, firstGot) ||
+            !readAll(second.get(), secondBlock.data(), CompareBlock, secondGot) ||
             firstGot != secondGot ||
             firstBlock.compare(0, firstGot, secondBlock, 0, secondGot) != 0) {
             return false;
         }
-        if (firstGot < CopyBlock) {
+        if (firstGot < CompareBlock) {
             return true;
         }
     }
@@ -125,56 +90,6 @@ bool createFolders(const std::string& base, const std::string& folder) {
         }
         start = end + 1;
     }
-    return true;
-}
-
-// Writes the bytes of the map into a new hidden file of folder; its path, or empty (errno set).
-std::string writeTemporaryCopy(const std::string& folder, const std::string& mapPath) {
-    Descriptor source(openRegularFile(mapPath.c_str(), O_RDONLY));
-    if (!source.valid()) {
-        return {};
-    }
-    std::string temporary = pathInFolder(folder, ".tolvane-copy-XXXXXX");
-    Descriptor copy(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!copy.valid()) {
-        return {};
-    }
-    std::string block(CopyBlock, '\0');
-    bool written = true;
-    for (;;) {
-        size_t got = 0;
-        if (!readFully(source.get(), block.data(), CopyBlock, got) ||
-            !writeFully(copy.get(), block.data(), got)) {
-            written = false;
-            break;
-        }
-        if (got < CopyBlock) {
-            break;
-        }
-    }
-    written = written && ::fchmod(copy.get(), 0644) == 0 && ::fsync(copy.get()) == 0;
-    if (!copy.close() || !written) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        return {};
-    }
-    return temporary;
-}
-
-// Gives the temporary file the name to, unless an entry has that name already (EEXIST).
-bool renameWithoutReplacing(const std::string& temporary, const std::string& to) {
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return false;
-    }
-    // A file system that cannot rename without replacing: a second link never replaces either.
-    if (::link(temporary.c_str(), to.c_str()) != 0) {
-        return false;
-    }
-    ::unlink(temporary.c_str());
     return true;
 }
 
@@ -245,7 +160,7 @@ PlaceFailure copyMapIntoPlace(const std::string& gameFolder, const std::string& 
     if (!staysInMaps(folder, realPath(findIgnoringCase(gameFolder, MapsFolder)))) {
         return PlaceFailure::LeavesMaps;
     }
-    const std::string temporary = writeTemporaryCopy(folder, mapPath);
+    const std::string temporary = copyFileBeside(mapPath, folder, 0644);
     if (temporary.empty()) {
         return PlaceFailure::CopyFailed;
     }

@@ -3,6 +3,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -151,6 +152,37 @@ TEST_F(FileSystem, MoveToAnotherFileSystemCopiesFlushesThenRemoves) {
     EXPECT_FALSE(moveEntry((otherFolder / "folder").string(), "folder"));
     EXPECT_TRUE(fs::is_directory(otherFolder / "folder"));
     EXPECT_EQ(temporaryFilesIn(base), 0u);
+}
+
+TEST_F(FileSystem, CopyBesideGivesAWholeCopyReadyToRenameOrLeavesNothing) {
+    fs::create_directory("maps");
+    const std::string content(300000, 'm');
+    writeFile("map.w3x", content);
+    const std::string copy = copyFileBeside("map.w3x", "maps", 0640);
+    ASSERT_TRUE(copy.starts_with("maps/.tolvane-")) << copy;
+    EXPECT_EQ(readFile(copy), content);
+    EXPECT_EQ(fs::status(copy).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    writeFile("maps/taken.w3x", "other");
+    EXPECT_FALSE(renameWithoutReplacing(copy, "maps/taken.w3x"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(readFile("maps/taken.w3x"), "other");
+    ASSERT_TRUE(renameWithoutReplacing(copy, "maps/map.w3x"));
+    EXPECT_EQ(readFile("maps/map.w3x"), content);
+    EXPECT_EQ(temporaryFilesIn("maps"), 0u);
+
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    const std::pair<const char*, int> refused[] = {
+        {"missing", ENOENT}, {"fifo", EINVAL}, {"maps", EISDIR}};
+    for (const auto& [source, error] : refused) {
+        errno = 0;
+        EXPECT_EQ(copyFileBeside(source, "maps", 0644), "") << source;
+        EXPECT_EQ(errno, error) << source;
+    }
+    EXPECT_EQ(copyFileBeside("map.w3x", "no such folder", 0644), "");
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(temporaryFilesIn("maps"), 0u);
 }
 
 TEST_F(FileSystem, DeleteAndRemoveOnlyWhatTheyMay) {
