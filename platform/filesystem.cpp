@@ -199,10 +199,6 @@ std::string followLinks(std::string path) {
 
 } // namespace
 
-bool enumerateCurrentDirectory(std::vector<FolderEntry>& entries) {
-    return enumerateDirectory(".", entries);
-}
-
 bool readAll(int descriptor, char* buffer, size_t size, size_t& got) {
     got = 0;
     while (got < size) {

@@ -45,13 +45,10 @@ class Descriptor {
 // Room for a full path read from the settings file (the system's own path limit).
 inline constexpr size_t PathCapacity = 4096;
 
-// Every entry of the current directory, in the order the file system returns them, with "."
-// and ".." included except at the root "/", which has neither. A folder (a symbolic link to a
-// folder included) gets DirectoryAttribute. False, with no entries, when the directory cannot
-// be read.
-bool enumerateCurrentDirectory(std::vector<FolderEntry>& entries);
-
-// The same for the folder at path.
+// Every entry of the folder at path, in the order the file system returns them, with "." and
+// ".." included except at the root "/", which has neither. A folder (a symbolic link to a
+// folder included) gets DirectoryAttribute. False, with no entries, when the folder cannot be
+// read.
 bool enumerateDirectory(const std::string& path, std::vector<FolderEntry>& entries);
 
 // Where a folder lies on the disk: two names of one folder have the same identity, and a

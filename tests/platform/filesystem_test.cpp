@@ -21,7 +21,7 @@ using test::writeFile;
 
 std::map<std::string, uint32_t> enumerated() {
     std::vector<FolderEntry> entries;
-    EXPECT_TRUE(enumerateCurrentDirectory(entries));
+    EXPECT_TRUE(enumerateDirectory(".", entries));
     std::map<std::string, uint32_t> byName;
     for (const FolderEntry& entry : entries) {
         byName[entry.name] = entry.directoryFlag;
