@@ -3,8 +3,8 @@
 // folder or lies beneath it, whatever ".." steps the value holds.
 
 #include "fuzz/fuzz_input.h"
-#include "platform/install_path.h"
 #include "platform/path_steps.h"
+#include "play/install_path.h"
 
 #include <filesystem>
 #include <optional>

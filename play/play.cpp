@@ -3,10 +3,10 @@
 #include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
-#include "platform/install_path.h"
 #include "platform/path_steps.h"
 #include "platform/user_folders.h"
 #include "play/detached_start.h"
+#include "play/install_path.h"
 
 #include <cerrno>
 #include <cstring>

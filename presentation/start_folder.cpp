@@ -1,9 +1,9 @@
 #include "presentation/start_folder.h"
 
 #include "platform/filesystem.h"
-#include "platform/install_path.h"
 #include "platform/profile.h"
 #include "platform/settings_file.h"
+#include "play/install_path.h"
 
 namespace tolvane {
 
@@ -15,7 +15,7 @@ std::string defaultStartFolder(const std::string& installFolder) {
 }
 
 std::string startFolder(const std::string& settingsPath, const std::string& launchFolder) {
-    std::string fallback = defaultStartFolder(gameInstallPath(winePrefix()));
+    std::string fallback = defaultStartFolder(installedGameFolder());
     if (fallback.empty()) {
         fallback = launchFolder;
     }

@@ -8,6 +8,8 @@
 #include "platform/settings_file.h"
 #include "shell/folder_pane.h"
 
+#include <algorithm>
+
 namespace tolvane {
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/install_path.h"
+#include "play/install_path.h"
 #include "tests/support/environment_guard.h"
 #include "tests/support/test_paths.h"
 

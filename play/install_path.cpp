@@ -1,4 +1,4 @@
-#include "platform/install_path.h"
+#include "play/install_path.h"
 
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
@@ -6,7 +6,6 @@
 #include "platform/user_folders.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -194,18 +193,8 @@ std::optional<std::string> readUserRegStart(const std::string& path) {
     std::string content(
         std::min(static_cast<size_t>(std::max<off_t>(status.st_size, 0)), MostUserRegBytes), '\0');
     size_t got = 0;
-    while (got < content.size()) {
-        const ssize_t n = ::read(file.get(), content.data() + got, content.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
+    if (!readAll(file.get(), content.data(), content.size(), got)) {
+        return std::nullopt;
     }
     content.resize(got);
     return content;
@@ -251,6 +240,10 @@ std::string gameInstallPath(const std::string& prefix) {
     }
     const std::optional<std::string> windowsPath = installPathValue(*userReg);
     return windowsPath ? prefixPathOf(prefix, *windowsPath) : std::string();
+}
+
+std::string installedGameFolder() {
+    return gameInstallPath(winePrefix());
 }
 
 std::optional<std::string> installPathValue(std::string_view userReg) {

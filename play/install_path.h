@@ -23,6 +23,10 @@ std::string winePrefix();
 // The install folder as read from the prefix's user.reg.
 std::string gameInstallPath(const std::string& prefix);
 
+// The install folder of the game in the Wine prefix in use (winePrefix); empty when there is
+// none.
+std::string installedGameFolder();
+
 // The text of the value "InstallPath" under the game's key in userReg, the content of a
 // user.reg; nothing when it holds none.
 std::optional<std::string> installPathValue(std::string_view userReg);
