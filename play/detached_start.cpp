@@ -2,15 +2,15 @@
 
 #include "platform/filesystem.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
+#include <glib.h>
+#include <memory>
+#include <string_view>
 #include <unistd.h>
-
-extern char** environ;
+#include <utility>
 
 namespace tolvane {
 namespace {
@@ -19,40 +19,27 @@ bool isExecutableFile(const std::string& path) {
     return examinePath(path).kind == PathKind::File && ::access(path.c_str(), X_OK) == 0;
 }
 
-// The environment the program gets: the caller's, each NAME of changes replaced.
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
-    std::vector<std::string> merged;
-    const auto changed = [&](const std::string& entry) {
-        const std::string_view name = std::string_view(entry).substr(0, entry.find('=') + 1);
-        for (const std::string& change : changes) {
-            if (change.starts_with(name)) {
-                return true;
-            }
+// The environment the program gets: the caller's, each NAME of changes set to its value; the
+// caller frees it with g_strfreev. Null, errno EINVAL, when a change is no "NAME=value".
+gchar** mergedEnvironment(const std::vector<std::string>& changes) {
+    gchar** merged = g_get_environ();
+    for (const std::string& change : changes) {
+        const size_t equals = change.find('=');
+        if (equals == 0 || equals == std::string::npos) {
+            g_strfreev(merged);
+            errno = EINVAL;
+            return nullptr;
         }
-        return false;
-    };
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!changed(*entry)) {
-            merged.emplace_back(*entry);
-        }
+        merged = g_environ_setenv(merged, change.substr(0, equals).c_str(),
+                                  change.c_str() + equals + 1, TRUE);
     }
-    merged.insert(merged.end(), changes.begin(), changes.end());
     return merged;
 }
 
-std::vector<char*> pointersTo(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// The grandchild, between fork and exec: only async-signal-safe calls, on what the parent
-// prepared. An error number goes up the pipe when exec fails.
-[[noreturn]] void execProgram(char* const* arguments, char* const* environment,
-                              const char* workingFolder, int errorPipe) {
+// In the program's process, between fork and exec: only async-signal-safe calls. It leaves the
+// caller's session, and gets no blocked or ignored signal from it.
+void detachFromCaller(gpointer) {
+    ::setsid();
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -61,23 +48,46 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     for (int signal = 1; signal < NSIG; ++signal) {
         sigaction(signal, &byDefault, nullptr); // fails harmlessly for SIGKILL and SIGSTOP
     }
-    int error = 0;
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 ||
-        ::chdir(workingFolder) != 0) {
-        error = errno;
-    } else {
-        // Every other descriptor but the pipe, which closes itself on exec.
-        for (int descriptor = 3; descriptor < errorPipe; ++descriptor) {
-            ::close(descriptor);
+}
+
+// GLib's reasons for a failed start and the error numbers they stand for. A failure to enter
+// the working folder is looked at again (GLib keeps no number for it); GLib's message, in the
+// system's language rather than Tolvane's, is never shown.
+constexpr std::array<std::pair<int, int>, 19> SpawnErrorNumbers = {{
+    {G_SPAWN_ERROR_FORK, EAGAIN},
+    {G_SPAWN_ERROR_READ, EIO},
+    {G_SPAWN_ERROR_ACCES, EACCES},
+    {G_SPAWN_ERROR_PERM, EPERM},
+    {G_SPAWN_ERROR_TOO_BIG, E2BIG},
+    {G_SPAWN_ERROR_NOEXEC, ENOEXEC},
+    {G_SPAWN_ERROR_NAMETOOLONG, ENAMETOOLONG},
+    {G_SPAWN_ERROR_NOENT, ENOENT},
+    {G_SPAWN_ERROR_NOMEM, ENOMEM},
+    {G_SPAWN_ERROR_NOTDIR, ENOTDIR},
+    {G_SPAWN_ERROR_LOOP, ELOOP},
+    {G_SPAWN_ERROR_TXTBUSY, ETXTBSY},
+    {G_SPAWN_ERROR_IO, EIO},
+    {G_SPAWN_ERROR_NFILE, ENFILE},
+    {G_SPAWN_ERROR_MFILE, EMFILE},
+    {G_SPAWN_ERROR_INVAL, EINVAL},
+    {G_SPAWN_ERROR_ISDIR, EISDIR},
+    {G_SPAWN_ERROR_LIBBAD, ELIBBAD},
+    {G_SPAWN_ERROR_FAILED, EIO}, // a reason GLib gives no code of its own
+}};
+
+int errorNumberOf(const GError& error, const std::string& workingFolder) {
+    if (error.domain == G_SPAWN_ERROR && error.code == G_SPAWN_ERROR_CHDIR) {
+        // Why the folder cannot be entered, as it is now; gone meanwhile when it can.
+        return locateFolder(workingFolder) ? ENOENT : errno;
+    }
+    if (error.domain == G_SPAWN_ERROR) {
+        for (const auto& [code, number] : SpawnErrorNumbers) {
+            if (code == error.code) {
+                return number;
+            }
         }
-        ::syscall(SYS_close_range, errorPipe + 1, ~0U, 0);
-        ::execve(arguments[0], arguments, environment);
-        error = errno;
     }
-    while (::write(errorPipe, &error, sizeof error) < 0 && errno == EINTR) {
-    }
-    ::_exit(127);
+    return EIO;
 }
 
 } // namespace
@@ -117,54 +127,31 @@ bool startDetached(const std::vector<std::string>& arguments,
         errno = EINVAL;
         return false;
     }
-    // Everything the children use is made before the fork: they allocate nothing.
+    const std::unique_ptr<gchar*, decltype(&g_strfreev)> envp(mergedEnvironment(environment),
+                                                              &g_strfreev);
+    if (envp == nullptr) {
+        return false;
+    }
     std::vector<std::string> argumentTexts = arguments;
-    std::vector<std::string> environmentTexts = mergedEnvironment(environment);
-    const std::vector<char*> argv = pointersTo(argumentTexts);
-    const std::vector<char*> envp = pointersTo(environmentTexts);
-    int errorPipe[2];
-    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
-        return false;
+    std::vector<gchar*> argv;
+    for (std::string& argument : argumentTexts) {
+        argv.push_back(argument.data());
     }
-    // Two forks: the child ends at once, so the program is the system's to reap, never ours.
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
-        ::close(errorPipe[0]);
-        ::close(errorPipe[1]);
-        errno = error;
-        return false;
+    argv.push_back(nullptr);
+    // Without G_SPAWN_DO_NOT_REAP_CHILD, GLib starts the program from a child that ends at
+    // once, so the program is the system's to reap, never ours. Standard input is /dev/null
+    // unless asked otherwise, and every descriptor past the standard streams is closed.
+    const auto flags =
+        static_cast<GSpawnFlags>(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+    GError* error = nullptr;
+    if (g_spawn_async(workingFolder.c_str(), argv.data(), envp.get(), flags, detachFromCaller,
+                      nullptr, nullptr, &error)) {
+        return true;
     }
-    if (child == 0) {
-        ::close(errorPipe[0]);
-        ::setsid();
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            execProgram(argv.data(), envp.data(), workingFolder.c_str(), errorPipe[1]);
-        }
-        if (grandchild < 0) {
-            const int error = errno;
-            while (::write(errorPipe[1], &error, sizeof error) < 0 && errno == EINTR) {
-            }
-        }
-        ::_exit(0);
-    }
-    ::close(errorPipe[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    // The pipe closes without a word once exec has succeeded.
-    int error = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(errorPipe[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
-    ::close(errorPipe[0]);
-    if (got == static_cast<ssize_t>(sizeof error)) {
-        errno = error;
-        return false;
-    }
-    return true;
+    const int number = errorNumberOf(*error, workingFolder);
+    g_error_free(error);
+    errno = number;
+    return false;
 }
 
 } // namespace tolvane

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -248,14 +250,28 @@ TEST(FindingTheGame, AnInstallPathClimbingAboveItsDriveStaysOnIt) {
 
 TEST(Starting, TheGameRunsOnItsOwnInItsFolderWithThePrefix) {
     FakeGame game;
+    // Signals Tolvane blocks or ignores are none of the game's.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR1);
+    sigset_t before;
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    const auto ignoredBefore = std::signal(SIGUSR2, SIG_IGN);
     PlayError error;
-    ASSERT_TRUE(playMap(collectionMap(game, "Arena.w3x"), {}, error)) << playErrorMessage(error);
+    const bool started = playMap(collectionMap(game, "Arena.w3x"), {}, error);
+    std::signal(SIGUSR2, ignoredBefore);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(started) << playErrorMessage(error);
     const std::vector<test::WineRun> runs = game.waitForRuns();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].facts.at("WINEPREFIX"), game.prefix().string());
     EXPECT_EQ(runs[0].facts.at("PWD"), fs::canonical(game.gameFolder()).string());
-    EXPECT_EQ(runs[0].facts.at("STDIN"), "/dev/null");
+    for (const char* stream : {"STDIN", "STDOUT", "STDERR"}) {
+        EXPECT_EQ(runs[0].facts.at(stream), "/dev/null") << stream;
+    }
     EXPECT_NE(runs[0].facts.at("SID"), std::to_string(::getsid(0))) << "a session of its own";
+    EXPECT_EQ(runs[0].facts.at("BLOCKED"), "0000000000000000");
+    EXPECT_EQ(runs[0].facts.at("IGNORED"), "0000000000000000");
 }
 
 TEST(Starting, TheLauncherAndTheExtraArgumentsOfTheSettingsFrameTheGame) {

@@ -18,11 +18,21 @@ runs='%RUNS%'
 printf '%s\n' "$@" > "$runs/.args-$$"
 read -r stat < /proc/$$/stat
 set -- $stat
+while read -r key value; do
+    case $key in
+    SigBlk:) blocked=$value ;;
+    SigIgn:) ignored=$value ;;
+    esac
+done < /proc/$$/status
+stdout=$(readlink /proc/$$/fd/1)
+stderr=$(readlink /proc/$$/fd/2)
 {
     printf 'WINEPREFIX=%s\n' "$WINEPREFIX"
     printf 'PWD=%s\n' "$(pwd -P)"
     printf 'SID=%s\n' "$6"
     printf 'STDIN=%s\n' "$(readlink /proc/$$/fd/0)"
+    printf 'STDOUT=%s\nSTDERR=%s\n' "$stdout" "$stderr"
+    printf 'BLOCKED=%s\nIGNORED=%s\n' "$blocked" "$ignored"
     printf -- '--\n'
     cat "$runs/.args-$$"
 } > "$runs/.run-$$" && rm "$runs/.args-$$" && mv "$runs/.run-$$" "$runs/run-$$"

@@ -11,7 +11,8 @@
 namespace tolvane::test {
 
 // What one run of the fake "wine" saw: its arguments, and the facts it noted about itself
-// (WINEPREFIX, PWD its working folder, SID its session, STDIN where its standard input leads).
+// (WINEPREFIX, PWD its working folder, SID its session, STDIN, STDOUT and STDERR where its
+// standard streams lead, BLOCKED and IGNORED its masks of blocked and ignored signals in hex).
 struct WineRun {
     std::vector<std::string> arguments;
     std::map<std::string, std::string> facts;
