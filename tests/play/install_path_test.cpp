@@ -49,6 +49,12 @@ TEST_F(WinePrefix, InstallPathBecomesThePrefixPath) {
         {"[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
          "\"InstallPath\"=str(2):\"C:\\\\Program Files\\\\J\\x00e9u \\\"x\\\"\"\n",
          (prefix / "drive_c/Program Files/J\xc3\xa9u \"x\"").string()},
+        // A character past U+FFFF, written as its two UTF-16 halves, and an octal escape.
+        {"[Software\\\\Blizzard Entertainment\\\\Warcraft III] 1\n"
+         "\"InstallPath\"=\"C:\\\\Games \\xd83c\\xdfae\\101\"\n",
+         (prefix / "drive_c/Games \xf0\x9f\x8e\xae"
+                   "A")
+             .string()},
     };
     for (const auto& [body, expected] : cases) {
         writeUserReg(body);
