@@ -4,6 +4,7 @@
 #include "catalogue/content_hash.h"
 #include "catalogue/map_comments.h"
 #include "platform/ascii_case.h"
+#include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 
@@ -90,16 +91,6 @@ int64_t mtimeOf(const struct stat& info) {
     return int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
-std::string joinPath(const std::string& folder, std::string_view name) {
-    std::string path;
-    path.reserve(folder.size() + 1 + name.size());
-    path.append(folder);
-    if (folder != "/") {
-        path.push_back('/');
-    }
-    return path.append(name);
-}
-
 // Lists one folder: map files into walk.files, subfolders into folders (one reached through a
 // symbolic link by its real path). A folder already visited (through a symbolic link), one
 // walked from the top of its own (unless it is the top of this walk), or one of a pseudo file
@@ -129,7 +120,7 @@ void listFolder(const std::string& folder, bool top, Walk& walk,
         if (!mayBeFolder && (entry->d_type != DT_REG || !isMapFileName(name))) {
             continue;
         }
-        std::string path = joinPath(folder, name);
+        std::string path = pathInFolder(folder, name);
         if (isFolder) {
             folders.push_back(std::move(path));
             continue;
@@ -359,7 +350,7 @@ std::string catalogueFilePath(const std::string& file) {
     const fs::path given(file);
     const std::string folder =
         catalogueFolderPath(given.has_parent_path() ? given.parent_path().string() : ".");
-    return joinPath(folder, given.filename().c_str());
+    return pathInFolder(folder, given.filename().c_str());
 }
 
 std::optional<MapRecord> readMapFile(const std::string& path, const std::string& settingsPath) {

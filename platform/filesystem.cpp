@@ -305,8 +305,14 @@ std::optional<FolderLocation> locateFolder(const std::string& path) {
     return FolderLocation{resolved, FileIdentity{status.st_dev, status.st_ino}};
 }
 
-std::string pathInFolder(const std::string& folder, const std::string& name) {
-    return folder.ends_with('/') ? folder + name : folder + "/" + name;
+std::string pathInFolder(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (!folder.ends_with('/')) {
+        path.push_back('/');
+    }
+    return path.append(name);
 }
 
 int openRegularFile(const char* path, int flags) {

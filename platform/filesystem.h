@@ -70,7 +70,7 @@ struct FolderLocation {
 std::optional<FolderLocation> locateFolder(const std::string& path);
 
 // The full path of the entry name of the folder at folder, byte for byte: nothing is resolved.
-std::string pathInFolder(const std::string& folder, const std::string& name);
+std::string pathInFolder(const std::string& folder, std::string_view name);
 
 // Opens path with flags (O_RDONLY or O_RDWR; O_CLOEXEC is added) only when it names a regular
 // file, symbolic links followed. A FIFO, socket or device is refused before it is opened and
