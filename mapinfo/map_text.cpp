@@ -8,28 +8,6 @@
 #include <algorithm>
 
 namespace tolvane {
-namespace {
-
-constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
-
-} // namespace
-
-std::string toWellFormedUtf8(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
-    std::string result;
-    result.reserve(text.size());
-    while (!text.empty()) {
-        const size_t length = utf8SequenceLength(text, 0);
-        if (length == 0) {
-            result += ReplacementCharacter;
-            text.remove_prefix(1);
-        } else {
-            result.append(text.substr(0, length));
-            text.remove_prefix(length);
-        }
-    }
-    return result;
-}
 
 std::string withoutControlCharacters(std::string_view text) {
     std::string result;

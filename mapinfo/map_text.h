@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapinfo/trigger_strings.h"
+#include "platform/utf8.h"
 
 #include <string>
 #include <string_view>
@@ -21,8 +22,5 @@ std::string shownMapText(std::string_view prefix, std::string_view text,
 // LF and CR, DEL, and the UTF-8 forms of the C1 controls (U+0080 to U+009F). The window drops
 // them from a map's texts, where the other programs show them (visibleText).
 std::string withoutControlCharacters(std::string_view text);
-
-// text with every ill-formed UTF-8 sequence replaced by U+FFFD, cut at its first zero byte.
-std::string toWellFormedUtf8(std::string_view text);
 
 } // namespace tolvane

@@ -1,16 +1,11 @@
 #include "platform/utf8.h"
 
-namespace tolvane {
+#include <glib.h>
 
+namespace tolvane {
 namespace {
 
-bool inRange(std::string_view text, size_t at, unsigned char low, unsigned char high) {
-    if (at >= text.size()) {
-        return false;
-    }
-    const auto byte = static_cast<unsigned char>(text[at]);
-    return byte >= low && byte <= high;
-}
+constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
 
 } // namespace
 
@@ -19,36 +14,39 @@ size_t utf8SequenceLength(std::string_view text, size_t at) {
         return 0;
     }
     const auto lead = static_cast<unsigned char>(text[at]);
+    // A zero byte is a character of its own here, where GLib takes it for the end of the text.
     if (lead < 0x80) {
         return 1;
     }
-    // The second byte's range depends on the lead byte (this excludes overlong forms,
-    // surrogates and values past U+10FFFF); later bytes are plain continuation bytes.
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
-        secondHigh = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        secondLow = lead == 0xF0 ? 0x90 : 0x80;
-        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+    // GLib refuses what is no well-formed UTF-8: overlong forms, surrogates, values past
+    // U+10FFFF, sequences cut short (-2) and stray bytes (-1).
+    const gunichar character =
+        g_utf8_get_char_validated(text.data() + at, static_cast<gssize>(text.size() - at));
+    if (character == static_cast<gunichar>(-1) || character == static_cast<gunichar>(-2)) {
         return 0;
     }
-    if (!inRange(text, at + 1, secondLow, secondHigh)) {
-        return 0;
-    }
-    for (size_t i = 2; i < length; ++i) {
-        if (!inRange(text, at + i, 0x80, 0xBF)) {
-            return 0;
+    return static_cast<size_t>(g_utf8_skip[lead]);
+}
+
+std::string toWellFormedUtf8(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    const char* validEnd = nullptr;
+    g_utf8_validate_len(text.data(), text.size(), &validEnd);
+    std::string result;
+    result.reserve(text.size());
+    result.append(text.data(), validEnd);
+    text.remove_prefix(static_cast<size_t>(validEnd - text.data()));
+    while (!text.empty()) {
+        const size_t length = utf8SequenceLength(text, 0);
+        if (length == 0) {
+            result += ReplacementCharacter;
+            text.remove_prefix(1);
+        } else {
+            result.append(text.substr(0, length));
+            text.remove_prefix(length);
         }
     }
-    return length;
+    return result;
 }
 
 std::string cutToCapacity(std::string text, size_t capacity) {

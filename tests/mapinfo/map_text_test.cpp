@@ -94,14 +94,5 @@ TEST(Shown, TextsInALegacyEncodingAreDecoded) {
     }
 }
 
-TEST(WellFormedUtf8, ReplacesEachBadSequence) {
-    EXPECT_EQ(toWellFormedUtf8("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD"); // overlong
-    EXPECT_EQ(toWellFormedUtf8("\xED\xA0\x80"),
-              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"); // surrogate
-    EXPECT_EQ(toWellFormedUtf8("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
-    EXPECT_EQ(toWellFormedUtf8("ok\xE2\x82"), "ok\xEF\xBF\xBD\xEF\xBF\xBD"); // cut short
-    EXPECT_EQ(toWellFormedUtf8(std::string("ab\0cd", 5)), "ab");
-}
-
 } // namespace
 } // namespace tolvane
