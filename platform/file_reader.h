@@ -4,9 +4,9 @@
 
 namespace tolvane {
 
-// One open file read synchronously through POSIX calls, in place of the Windows file handle
-// that the archive reader was designed around. Positions are absolute offsets from the start
-// of the file. Move-only; the descriptor is closed when the object is destroyed or closed.
+// One open file read synchronously through POSIX calls: the archive reader's file. Positions
+// are absolute offsets from the start of the file. Move-only; the descriptor is closed when the
+// object is destroyed or closed.
 class FileReader {
   public:
     FileReader() = default;

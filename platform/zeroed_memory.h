@@ -7,8 +7,8 @@
 
 namespace tolvane {
 
-// Zero-filled allocations, in place of the page allocator the archive reader was designed
-// around. Every byte of a new block is 0. A failed allocation gives nullptr, never an
+// Zero-filled allocations, for the archive reader's tables and sector buffers. Every byte of a
+// new block is 0. A failed allocation gives nullptr, never an
 // exception; requests above MaxZeroedAllocation fail the same way without asking the system.
 inline constexpr size_t MaxZeroedAllocation = size_t{1} << 36;
 

@@ -38,7 +38,7 @@ struct PlayError {
     int error = 0; // errno, for MapUnreadable, CopyFailed and StartFailed
 };
 
-// What the user reads: the cause, and what can be set to get past it, in French.
+// What the user reads: the cause, and what can be set to get past it, in the language in use.
 std::string playErrorMessage(const PlayError& error);
 
 // The game to start and the map's place for it, worked out before anything is copied.
