@@ -160,7 +160,7 @@ bool copyAcrossFileSystems(const std::string& from, const std::string& to) {
     if (temporaryName.empty()) {
         return false;
     }
-    if (::renameat2(AT_FDCWD, temporaryName.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (!renameWithoutReplacing(temporaryName, to)) {
         keepingErrno([&temporaryName] { ::unlink(temporaryName.c_str()); });
         return false;
     }
