@@ -319,7 +319,7 @@ const MapFolder* mapFolder() {
             const fs::path& source = files[i % files.size()];
             const std::string name = std::to_string(1000 + i) + source.extension().string();
             fs::copy_file(source, folder->folder.path() / name);
-            folder->entries.push_back({name, 0});
+            folder->entries.push_back({name, false});
             folder->sources.push_back(source);
         }
         return folder;

@@ -3,8 +3,10 @@
 #include "catalogue/catalogue_sql.h"
 #include "catalogue/relevance.h"
 #include "catalogue/words.h"
+#include "platform/ascii_case.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <filesystem>

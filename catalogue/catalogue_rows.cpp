@@ -4,6 +4,7 @@
 #include "catalogue/catalogue_sql.h"
 #include "mapinfo/map_text.h"
 #include "platform/path_steps.h"
+#include "platform/utf8.h"
 
 #include <array>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include "catalogue/map_columns.h"
 #include "catalogue/words.h"
 #include "mapinfo/map_text.h"
+#include "platform/utf8.h"
 
 #include <variant>
 

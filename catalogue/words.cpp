@@ -2,6 +2,7 @@
 
 #include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
+#include "platform/utf8.h"
 
 #include <glib.h>
 #include <memory>

@@ -10,15 +10,16 @@
 #include "cli/output_text.h"
 #include "cli/report.h"
 #include "cmdline/help_texts.h"
-#include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
 #include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
+#include "platform/utf8.h"
 #include "platform/visible_text.h"
 #include "presentation/catalogue_view.h"
 #include "presentation/fact_names.h"
 #include "presentation/start_folder.h"
+#include "shell/startup.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

@@ -9,7 +9,6 @@
 #include "cli/output_text.h"
 #include "cli/report.h"
 #include "cmdline/help_texts.h"
-#include "mapinfo/map_text.h"
 #include "mapinfo/member_names.h"
 #include "mapinfo/png_encode.h"
 #include "mapinfo/preview_readers.h"
@@ -20,10 +19,15 @@
 #include "platform/filesystem.h"
 #include "platform/folder_entry.h"
 #include "platform/i18n.h"
+#include "platform/utf8.h"
 #include "platform/visible_text.h"
 #include "presentation/entry_search.h"
 #include "presentation/folder_listing.h"
 #include "presentation/summary_texts.h"
+#include "shell/comments.h"
+#include "shell/folder_pane.h"
+#include "shell/map_search.h"
+#include "shell/map_summary.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -353,7 +357,7 @@ int run(const SearchOptions& options, std::ostream& out, std::ostream& err) {
     for (const FolderEntry& entry : folderListing(folder, true)) {
         // A FIFO or device is never opened as a map: nothing may wait on it.
         std::error_code error;
-        if (*field != SearchField::Comment && !entry.directoryFlag &&
+        if (*field != SearchField::Comment && !entry.isFolder &&
             !fs::is_regular_file(pathInFolder(folder, entry.name), error)) {
             continue;
         }

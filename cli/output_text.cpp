@@ -1,6 +1,7 @@
 #include "cli/output_text.h"
 
 #include "mapinfo/map_text.h"
+#include "platform/utf8.h"
 #include "presentation/fact_names.h"
 
 #include <cstdio>

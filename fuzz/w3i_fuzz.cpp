@@ -10,7 +10,9 @@
 #include "mapinfo/map_text.h"
 #include "mapinfo/replace_all.h"
 #include "mapinfo/trigger_strings.h"
+#include "platform/utf8.h"
 #include "presentation/summary_texts.h"
+#include "shell/map_summary.h"
 
 #include <span>
 #include <string>

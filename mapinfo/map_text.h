@@ -1,7 +1,6 @@
 #pragma once
 
 #include "mapinfo/trigger_strings.h"
-#include "platform/utf8.h"
 
 #include <string>
 #include <string_view>

@@ -265,8 +265,7 @@ bool enumerateDirectory(const std::string& path, std::vector<FolderEntry>& entri
         if (atRoot && isDotName(entry->d_name)) {
             continue;
         }
-        entries.push_back(FolderEntry{
-            entry->d_name, entryIsDirectory(directory, *entry) ? DirectoryAttribute : 0});
+        entries.push_back(FolderEntry{entry->d_name, entryIsDirectory(directory, *entry)});
     }
     return true;
 }

@@ -47,7 +47,7 @@ inline constexpr size_t PathCapacity = 4096;
 
 // Every entry of the folder at path, in the order the file system returns them, with "." and
 // ".." included except at the root "/", which has neither. A folder (a symbolic link to a
-// folder included) gets DirectoryAttribute. False, with no entries, when the folder cannot be
+// folder included) has isFolder set. False, with no entries, when the folder cannot be
 // read.
 bool enumerateDirectory(const std::string& path, std::vector<FolderEntry>& entries);
 

@@ -3,7 +3,10 @@
 #include "mapinfo/map_facts.h"
 #include "mapinfo/map_text.h"
 #include "platform/decimal.h"
+#include "platform/filesystem.h"
 #include "platform/i18n.h"
+#include "platform/path_steps.h"
+#include "platform/utf8.h"
 #include "presentation/fact_names.h"
 
 #include <algorithm>

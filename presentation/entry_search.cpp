@@ -7,7 +7,7 @@ namespace tolvane {
 
 bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchField field,
                   const std::string& folder, const std::string& settingsPath) {
-    if (entry.directoryFlag != 0) {
+    if (entry.isFolder) {
         return false;
     }
     if (field == SearchField::Comment) {

@@ -3,6 +3,7 @@
 #include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
 #include "platform/i18n.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -23,7 +23,7 @@ void sortEntries(std::vector<FolderEntry>& entries, bool sortFiles);
 std::vector<FolderEntry> folderListing(const std::string& folder, bool withFiles);
 
 inline bool isFolder(const FolderEntry& entry) {
-    return entry.directoryFlag != 0;
+    return entry.isFolder;
 }
 
 } // namespace tolvane

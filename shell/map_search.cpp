@@ -3,6 +3,7 @@
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
+#include "shell/comments.h"
 
 namespace tolvane {
 

@@ -1,10 +1,14 @@
 #include "shell/map_summary.h"
 
 #include "catalogue/map_comments.h"
+#include "mapinfo/map_facts.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/profile.h"
 #include "platform/settings_file.h"
+#include "platform/utf8.h"
+#include "shell/comments.h"
+#include "shell/startup.h"
 
 namespace tolvane {
 namespace {

@@ -1,11 +1,12 @@
 #include "shell/startup.h"
 
-#include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "platform/profile.h"
 #include "platform/settings_file.h"
+#include "platform/utf8.h"
+#include "play/install_path.h"
 #include "shell/folder_pane.h"
 
 #include <algorithm>

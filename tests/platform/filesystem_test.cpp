@@ -19,12 +19,12 @@ namespace fs = std::filesystem;
 using test::readFile;
 using test::writeFile;
 
-std::map<std::string, uint32_t> enumerated() {
+std::map<std::string, bool> enumerated() {
     std::vector<FolderEntry> entries;
     EXPECT_TRUE(enumerateDirectory(".", entries));
-    std::map<std::string, uint32_t> byName;
+    std::map<std::string, bool> byName;
     for (const FolderEntry& entry : entries) {
-        byName[entry.name] = entry.directoryFlag;
+        byName[entry.name] = entry.isFolder;
     }
     return byName;
 }
@@ -52,12 +52,12 @@ TEST_F(FileSystem, EnumerationFlagsFoldersAndHasDotEntriesExceptAtTheRoot) {
     writeFile("file", "x");
     fs::create_directory_symlink("sub", "link");
     fs::create_symlink("nowhere", "broken");
-    EXPECT_EQ(enumerated(), (std::map<std::string, uint32_t>{{".", DirectoryAttribute},
-                                                             {"..", DirectoryAttribute},
-                                                             {"broken", 0},
-                                                             {"file", 0},
-                                                             {"link", DirectoryAttribute},
-                                                             {"sub", DirectoryAttribute}}));
+    EXPECT_EQ(enumerated(), (std::map<std::string, bool>{{".", true},
+                                                         {"..", true},
+                                                         {"broken", false},
+                                                         {"file", false},
+                                                         {"link", true},
+                                                         {"sub", true}}));
     ASSERT_TRUE(setCurrentDirectory("/"));
     const auto atRoot = enumerated();
     EXPECT_FALSE(atRoot.empty());

@@ -33,16 +33,11 @@ class Search : public testing::Test {
         writeProfileString(folder.path().string(), "notes.txt", "old||bay notes", settings());
         writeProfileString(folder.path().string(), "z.w3x", "Line one||Line two", settings());
 
-        entries = {{"..", DirectoryAttribute},
-                   {"Bay folder", DirectoryAttribute},
-                   {"a.w3x", 0},
-                   {"b.w3x", 0},
-                   {"c.w3x", 0},
-                   {"notes.txt", 0},
-                   {"z.w3x", 0}};
+        entries = {{"..", true},     {"Bay folder", true}, {"a.w3x", false}, {"b.w3x", false},
+                   {"c.w3x", false}, {"notes.txt", false}, {"z.w3x", false}};
         for (size_t i = 0; i < entries.size(); ++i) {
             window.listInsertItem(IdUpperList, static_cast<int>(i), entries[i].name,
-                                  entries[i].directoryFlag != 0 ? ImageFolder : ImageFile);
+                                  entries[i].isFolder ? ImageFolder : ImageFile);
         }
         std::filesystem::current_path(elsewhere.path());
     }
