@@ -19,7 +19,6 @@
 #include "presentation/catalogue_view.h"
 #include "presentation/fact_names.h"
 #include "presentation/start_folder.h"
-#include "shell/startup.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

@@ -24,10 +24,6 @@
 #include "presentation/entry_search.h"
 #include "presentation/folder_listing.h"
 #include "presentation/summary_texts.h"
-#include "shell/comments.h"
-#include "shell/folder_pane.h"
-#include "shell/map_search.h"
-#include "shell/map_summary.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

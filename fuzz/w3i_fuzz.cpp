@@ -12,7 +12,6 @@
 #include "mapinfo/trigger_strings.h"
 #include "platform/utf8.h"
 #include "presentation/summary_texts.h"
-#include "shell/map_summary.h"
 
 #include <span>
 #include <string>
