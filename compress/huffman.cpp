@@ -1,8 +1,10 @@
 #include "compress/huffman.h"
 
 #include "platform/hex_digits.h"
+#include "platform/little_endian.h"
 
 #include <algorithm>
+#include <bit>
 #include <initializer_list>
 #include <string_view>
 
@@ -173,30 +175,9 @@ uint16_t* childSlot(HuffmanTree& tree, uint16_t parent, uint16_t child) {
     return children[0] == child ? &children[0] : &children[1];
 }
 
-// Empties the cache entries whose first 7 bits lead through node: those whose index begins
-// with the node's code. A node deeper than 7 levels leaves every entry as it is.
-void forgetCachedPaths(HuffmanTree& tree, uint16_t node) {
-    uint32_t code = 0; // the bits from the root to node, the first one ending in bit 0
-    uint32_t depth = 0;
-    for (uint16_t n = node; tree.nodes[n].parent != NoNode; ++depth) {
-        if (depth == CacheBits) {
-            return;
-        }
-        const uint16_t parent = tree.nodes[n].parent;
-        const uint32_t bit = tree.nodes[parent].children[0] == n ? 0 : 1;
-        code = (code << 1) | bit;
-        n = parent;
-    }
-    for (uint32_t j = code; j < CacheSize; j += 1u << depth) {
-        tree.cache[j].length = 0;
-    }
-}
-
 // Exchanges node n with node m, a later node of the weight order, in both the order and the
 // tree: each takes the other's place, parent and child slot.
 void exchangeNodes(HuffmanTree& tree, uint16_t n, uint16_t m) {
-    forgetCachedPaths(tree, n);
-    forgetCachedPaths(tree, m);
     HuffmanNode& nodeN = tree.nodes[n];
     HuffmanNode& nodeM = tree.nodes[m];
     const uint16_t parentN = nodeN.parent;
@@ -276,7 +257,6 @@ bool buildTree(HuffmanTree& tree, uint32_t selector) {
     }
 
     tree.adaptive = selector == 0;
-    tree.cache.fill(DecodeCacheEntry{});
     return true;
 }
 
@@ -285,7 +265,6 @@ bool insertLiteral(HuffmanTree& tree, uint8_t value) {
         return false;
     }
     const uint16_t split = tree.first; // the lowest node, always a leaf
-    forgetCachedPaths(tree, split);
     const uint16_t moved = takeNode(tree, tree.nodes[split].symbol, tree.nodes[split].weight);
     tree.nodes[moved].parent = split;
     linkBefore(tree, moved, tree.first);
@@ -322,172 +301,77 @@ struct BitReader {
     const uint8_t* in; // the stream
     uint32_t inLength; // its length in bytes
     uint64_t position; // bytes fetched so far, those beyond inLength included
-    uint32_t pending;  // bits fetched but not taken, next bit in bit 0
-    uint32_t count;    // number of pending bits, at most 32
+    uint64_t pending;  // bits fetched but not taken, next bit in bit 0
+    uint32_t count;    // number of pending bits, at most 64
 
-    uint32_t fetchByte() {
-        const uint32_t byte = position < inLength ? in[position] : 0;
-        ++position;
-        return byte;
-    }
-
-    // Replaces the (empty) pending bits with the next four bytes.
-    void loadFour() {
-        pending = fetchByte();
-        pending |= fetchByte() << 8;
-        pending |= fetchByte() << 16;
-        pending |= fetchByte() << 24;
-        count = 32;
-    }
-
-    // Appends the next two bytes above the pending bits; called with at most 8 pending.
-    void appendTwo() {
-        pending |= fetchByte() << count;
-        pending |= fetchByte() << (count + 8);
-        count += 16;
-    }
-
-    uint32_t takeBit() {
-        const uint32_t bit = pending & 1;
-        pending >>= 1;
-        if (--count == 0) {
-            loadFour();
+    // Fetches whole bytes until at least 56 bits are pending: eight at once while they all
+    // lie inside the input, one at a time near its end.
+    void refill() {
+        if (position + sizeof(uint64_t) <= inLength) {
+            const uint8_t* next = in + position;
+            const uint64_t word = readLE32(next) | uint64_t{readLE32(next + 4)} << 32;
+            pending |= word << count;
+            position += (63 - count) / 8;
+            count |= 56;
+            return;
         }
-        return bit;
-    }
-
-    uint32_t takeByte() {
-        if (count <= 8) {
-            appendTwo();
+        while (count <= 56) {
+            const uint64_t byte = position < inLength ? in[position] : 0;
+            ++position;
+            pending |= byte << count;
+            count += 8;
         }
-        const uint32_t byte = pending & 0xFF;
-        pending >>= 8;
-        count -= 8;
-        return byte;
     }
 
-    // The next 7 bits, not consumed; at least 8 bits are pending afterwards.
-    uint32_t peekSeven() {
-        if (count <= CacheBits) {
-            appendTwo();
+    // The next `bits` bits (at most 56), not consumed.
+    uint64_t peek(uint32_t bits) {
+        if (count < bits) {
+            refill();
         }
-        return pending & (CacheSize - 1);
+        return pending & ((uint64_t{1} << bits) - 1);
     }
 
-    // Consumes up to 7 bits just looked at with peekSeven.
+    // Consumes bits just looked at with peek.
     void skip(uint32_t bits) {
         pending >>= bits;
         count -= bits;
     }
 
-    bool overrun() const { return position * 8 - count > uint64_t{inLength} * 8; }
+    uint32_t take(uint32_t bits) {
+        const auto value = static_cast<uint32_t>(peek(bits));
+        skip(bits);
+        return value;
+    }
+
+    bool overrun() const {
+        return position > inLength && position * 8 - count > uint64_t{inLength} * 8;
+    }
 };
 
-// The nodes from the root down to a leaf just decoded, so that its weight can be raised along
-// them without climbing the parent links one dependent look-up at a time.
-struct TreePath {
-    std::array<uint16_t, MaxNodes> nodes; // nodes[0] is the root, nodes[depth] the leaf
-    uint32_t depth;                       // PathLost when the walk ran past the array
-};
-
-inline constexpr uint32_t PathLost = UINT32_MAX;
-
-// Walks down from the last node of the path, one bit per level, until it reaches a leaf or the
-// path reaches depth `limit`. A walk deeper than the array can record goes on unrecorded.
-uint16_t walk(const HuffmanTree& tree, BitReader& reader, TreePath& path, uint32_t limit) {
-    uint16_t node = path.nodes[path.depth];
-    while (path.depth < limit && !isLeaf(tree, node)) {
-        node = tree.nodes[node].children[reader.takeBit()];
-        path.nodes[++path.depth] = node;
-    }
-    if (path.depth == MaxNodes - 1) {
-        while (!isLeaf(tree, node)) {
-            node = tree.nodes[node].children[reader.takeBit()];
-        }
-        path.depth = PathLost;
-    }
-    return node;
+BitReader readerOver(const uint8_t* in, uint32_t inLength) {
+    return BitReader{in, inLength, 0, 0, 0};
 }
 
-// Decodes one symbol into its leaf and the path to it, through the cache where it holds an
-// entry for the next 7 bits.
-uint16_t decodeSymbol(HuffmanTree& tree, BitReader& reader, TreePath& path) {
-    constexpr uint32_t NoLimit = MaxNodes - 1;
-    const uint32_t index = reader.peekSeven();
-    DecodeCacheEntry& entry = tree.cache[index];
-    if (entry.length != 0 && entry.length <= CacheBits) {
-        reader.skip(entry.length);
-        // Only an adaptive tree raises weights along the path; a fixed one skips the copy.
-        path.depth = PathLost;
-        if (tree.adaptive) {
-            path.nodes[0] = tree.root;
-            std::copy(entry.path.begin(), entry.path.end(), path.nodes.begin() + 1);
-            path.depth = entry.length;
-        }
-        return entry.path[entry.length - 1];
-    }
-    path.nodes[0] = tree.root;
-    if (entry.length != 0) {
-        std::copy(entry.path.begin(), entry.path.end(), path.nodes.begin() + 1);
-        reader.skip(CacheBits);
-        path.depth = CacheBits;
-        return walk(tree, reader, path, NoLimit);
-    }
-
-    // Walk the first levels on the 7 bits already looked at.
-    uint16_t node = tree.root;
-    for (path.depth = 0; path.depth < CacheBits && !isLeaf(tree, node);) {
-        node = tree.nodes[node].children[(index >> path.depth) & 1];
-        path.nodes[++path.depth] = node;
-    }
-    reader.skip(path.depth);
-    if (isLeaf(tree, node)) {
-        // Every index whose first `length` bits are this code leads to the same leaf.
-        const uint32_t length = path.depth;
-        DecodeCacheEntry filled{static_cast<uint16_t>(length), {}};
-        std::copy_n(path.nodes.begin() + 1, length, filled.path.begin());
-        for (uint32_t j = index & ((1u << length) - 1); j < CacheSize; j += 1u << length) {
-            tree.cache[j] = filled;
-        }
-        return node;
-    }
-    entry.length = CacheBits + 1;
-    std::copy_n(path.nodes.begin() + 1, CacheBits, entry.path.begin());
-    return walk(tree, reader, path, NoLimit);
+// The selector's tree, or false when the input is empty or names no table.
+bool startStream(HuffmanTree& tree, BitReader& reader) {
+    const uint32_t selector = reader.take(8);
+    return !reader.overrun() && buildTree(tree, selector);
 }
 
-// Raises the weights of a decoded leaf and its ancestors as incrementWeights does, but takes
-// each ancestor from the path instead of waiting for the parent link: every node sits in one
-// child slot of its parent, so the path down and the links up name the same nodes until one
-// of them moves. From there on the climb goes on by the links.
-void incrementAlongPath(HuffmanTree& tree, const TreePath& path) {
-    for (uint32_t level = path.depth + 1; level-- > 0;) {
-        const uint16_t node = path.nodes[level];
-        if (gainsOnSuccessor(tree, node)) [[unlikely]] {
-            moveBehindLighter(tree, node);
-            incrementWeights(tree, tree.nodes[node].parent);
-            return;
-        }
-    }
-}
-
-uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
-                             BitReader& reader) {
-    if (capacity == 0) {
+uint32_t decodeByWalking(uint8_t* out, uint32_t capacity, BitReader& reader) {
+    HuffmanTree tree;
+    if (capacity == 0 || !startStream(tree, reader)) {
         return 0;
     }
-    reader.loadFour();
-    const uint32_t selector = reader.takeByte();
-    if (reader.overrun() || !buildTree(tree, selector)) {
-        return 0;
-    }
-
-    TreePath path;
     uint32_t written = 0;
     for (;;) {
-        uint32_t symbol = tree.nodes[decodeSymbol(tree, reader, path)].symbol;
+        uint16_t node = tree.root;
+        while (!isLeaf(tree, node)) {
+            node = tree.nodes[node].children[reader.take(1)];
+        }
+        uint32_t symbol = tree.nodes[node].symbol;
         if (symbol == NewLiteral) {
-            const auto value = static_cast<uint8_t>(reader.takeByte());
+            const auto value = static_cast<uint8_t>(reader.take(8));
             if (!insertLiteral(tree, value)) {
                 break;
             }
@@ -495,7 +379,6 @@ uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
                 incrementWeights(tree, tree.leaves[value]);
             }
             symbol = value;
-            path.depth = PathLost; // the leaf to raise is the new one, off the path
         }
         if (symbol == EndOfStream || reader.overrun()) {
             break;
@@ -505,26 +388,410 @@ uint32_t decodeHuffmanStream(uint8_t* out, uint32_t capacity, HuffmanTree& tree,
             break;
         }
         if (tree.adaptive) {
-            // A byte escaped again after it had a leaf leaves its old leaf in the tree, still
-            // decoded as the byte, while the leaf table names the new one: that one gains.
-            if (path.depth == PathLost || path.nodes[path.depth] != tree.leaves[symbol]) {
-                incrementWeights(tree, tree.leaves[symbol]);
-            } else {
-                incrementAlongPath(tree, path);
-            }
+            incrementWeights(tree, tree.leaves[symbol]);
         }
     }
     return written;
 }
 
+// The decoder proper keeps the tree by rank, a node's place in the weight order counted so
+// that the root has rank Root and the lightest node the lowest rank in use. An exchange of two
+// nodes then swaps what two ranks hold, while every rank keeps its parent rank and its child
+// slot; the first child of the node at a rank sits at a lower rank, its successor just above.
+//
+// A fixed tree changes only when a byte is escaped, so its codes are looked up in a table
+// indexed by the next TableBits bits, holding the rank each bit pattern leads to. Each rank
+// that an entry's walk passes through is marked with its own code, so that a change at that
+// rank empties exactly the entries whose walk passes through it.
+//
+// An adaptive tree changes at nearly every byte near its leaves, which would empty such a
+// table as fast as it fills. Its walk goes down two levels per look-up instead, through a row
+// of four steps kept per rank, and raises each node's weight on the way down: a node's
+// successor is never a node above or below it on the path, so that the test whether a node
+// must move gives the same answer top down as in the rules' bottom-up climb. Only when a node
+// must move does the climb go back to the rules' order, from that node up.
+inline constexpr uint32_t Root = MaxNodes - 1;
+inline constexpr uint32_t TableBits = 8;
+inline constexpr uint32_t TableSize = 1u << TableBits;
+inline constexpr uint16_t LeafFlag = 0x8000;      // in RankedTree::content: a leaf
+inline constexpr uint16_t OlderLeaf = 0x4000;     // beside LeafFlag: a leaf the leaf table no
+                                                  // longer names, its byte escaped again since
+inline constexpr uint16_t SymbolMask = 0x01FF;    // the symbol of a leaf's content
+inline constexpr uint16_t ControlSymbol = 0x0100; // in a symbol: EndOfStream or NewLiteral
+inline constexpr uint32_t Heaviest = UINT32_MAX;
+inline constexpr uint32_t WalkBits = 32; // bits a walk looks at between two refills
+inline constexpr uint32_t NoMover = UINT32_MAX;
+
+struct TableEntry {
+    uint16_t rank;   // where the bits lead
+    uint16_t length; // 0: empty; 1 to TableBits: the code of the leaf at rank; TableBits + 1:
+                     // a longer code, whose walk goes on from rank after TableBits bits
+};
+
+struct RankedTree {
+    // By rank. weight[MaxNodes] lies behind the root and is heavier than any node, so that
+    // the root never moves.
+    std::array<uint32_t, MaxNodes + 1> weight;
+    // By rank: LeafFlag | symbol for a leaf; for an inner node, the rank of its first child,
+    // reached by bit 0 (bit 1 leads to the rank above it).
+    std::array<uint16_t, MaxNodes> content;
+    std::array<uint16_t, MaxNodes> parent;      // by rank: the parent's rank; NoNode for Root
+    std::array<uint16_t, SymbolCount> leafRank; // symbol -> rank of its current leaf, or NoNode
+    uint32_t first;                             // the lowest rank in use
+    bool adaptive;                              // selector 0: every decoded byte gains weight
+    std::array<TableEntry, TableSize> table;    // by the next TableBits bits, first bit in bit 0
+    // By rank: (1 << depth) | code, the code's first bit in bit 0, for a node at depth 1 to
+    // TableBits that a table entry may pass through; 0 for a node that none passes through.
+    std::array<uint16_t, MaxNodes> tableMark;
+    // By rank, then by the next two bits, first bit in bit 0: where they lead from the node
+    // at that rank, as a TwoLevelStep. Each row depends only on the node and its children, so
+    // it moves with the node, and a change at a rank changes only its parent's row.
+    std::array<std::array<uint16_t, 4>, MaxNodes> twoLevels;
+};
+
+// A TwoLevelStep: StopHere for a leaf (no bit taken); StopBelow | rank for a first bit leading
+// to the leaf at rank (one bit taken); else the rank two levels down (two bits taken).
+inline constexpr uint16_t StopHere = 0x8000;
+inline constexpr uint16_t StopBelow = 0x4000;
+inline constexpr uint16_t StepRank = 0x3FFF;
+
+bool holdsLeaf(const RankedTree& tree, uint32_t rank) {
+    return (tree.content[rank] & LeafFlag) != 0;
+}
+
+// The TwoLevelStep of a first bit leading to child: StopBelow | child for a leaf, else the
+// rank two levels down reached by the second bit.
+uint16_t stepThrough(const RankedTree& tree, uint32_t child, uint32_t secondBit) {
+    const uint16_t content = tree.content[child];
+    return (content & LeafFlag) != 0 ? static_cast<uint16_t>(StopBelow | child)
+                                     : static_cast<uint16_t>(content + secondBit);
+}
+
+// The TwoLevelStep row of the node at rank, from its content and its children's.
+void computeTwoLevels(RankedTree& tree, uint32_t rank) {
+    std::array<uint16_t, 4>& row = tree.twoLevels[rank];
+    const uint32_t firstChild = tree.content[rank];
+    if ((firstChild & LeafFlag) != 0) {
+        row = {StopHere, StopHere, StopHere, StopHere};
+        return;
+    }
+    row = {stepThrough(tree, firstChild, 0), stepThrough(tree, firstChild + 1, 0),
+           stepThrough(tree, firstChild, 1), stepThrough(tree, firstChild + 1, 1)};
+}
+
+// Lays out the tree just built by rank.
+void rankTree(RankedTree& ranked, const HuffmanTree& tree) {
+    std::array<uint16_t, MaxNodes> rankOf;
+    uint32_t rank = Root;
+    for (uint16_t node = tree.root; node != NoNode; node = tree.nodes[node].prev) {
+        rankOf[node] = static_cast<uint16_t>(rank--);
+    }
+    ranked.first = rank + 1;
+    for (uint16_t node = tree.root; node != NoNode; node = tree.nodes[node].prev) {
+        const HuffmanNode& from = tree.nodes[node];
+        const uint16_t at = rankOf[node];
+        ranked.weight[at] = from.weight;
+        ranked.content[at] = isLeaf(tree, node) ? static_cast<uint16_t>(LeafFlag | from.symbol)
+                                                : rankOf[from.children[0]];
+        ranked.parent[at] = from.parent == NoNode ? NoNode : rankOf[from.parent];
+    }
+    ranked.weight[MaxNodes] = Heaviest;
+    for (uint32_t symbol = 0; symbol < SymbolCount; ++symbol) {
+        ranked.leafRank[symbol] =
+            tree.leaves[symbol] == NoNode ? NoNode : rankOf[tree.leaves[symbol]];
+    }
+    ranked.adaptive = tree.adaptive;
+    ranked.table.fill(TableEntry{0, 0});
+    ranked.tableMark.fill(0);
+    for (uint32_t rank = ranked.first; rank <= Root; ++rank) {
+        computeTwoLevels(ranked, rank);
+    }
+}
+
+// Empties the table entries that pass through rank, about to change.
+void forgetRank(RankedTree& tree, uint32_t rank) {
+    const uint32_t mark = tree.tableMark[rank];
+    if (mark == 0) {
+        return;
+    }
+    tree.tableMark[rank] = 0;
+    const uint32_t depth = static_cast<uint32_t>(std::bit_width(mark)) - 1;
+    for (uint32_t j = mark ^ (1u << depth); j < TableSize; j += 1u << depth) {
+        tree.table[j].length = 0;
+    }
+}
+
+// The node just moved to rank takes its children or its leaf table entry along.
+void settle(RankedTree& tree, uint32_t rank) {
+    const uint16_t content = tree.content[rank];
+    if ((content & LeafFlag) == 0) {
+        tree.parent[content] = static_cast<uint16_t>(rank);
+        tree.parent[content + 1u] = static_cast<uint16_t>(rank);
+    } else if ((content & OlderLeaf) == 0) {
+        tree.leafRank[content & SymbolMask] = static_cast<uint16_t>(rank);
+    }
+}
+
+// Makes the leaf at rank the one the leaf table names for symbol; the one it named before, if
+// any, keeps decoding as the symbol but gains no weight.
+void nameLeaf(RankedTree& tree, uint32_t symbol, uint32_t rank) {
+    const uint16_t before = tree.leafRank[symbol];
+    if (before != NoNode) {
+        tree.content[before] |= OlderLeaf;
+    }
+    tree.leafRank[symbol] = static_cast<uint16_t>(rank);
+}
+
+// Exchanges the nodes at ranks i and j > i: each takes the other's place in the weight order
+// and in the tree.
+void exchangeRanks(RankedTree& tree, uint32_t i, uint32_t j) {
+    forgetRank(tree, i);
+    forgetRank(tree, j);
+    std::swap(tree.weight[i], tree.weight[j]);
+    std::swap(tree.content[i], tree.content[j]);
+    std::swap(tree.twoLevels[i], tree.twoLevels[j]);
+    settle(tree, i);
+    settle(tree, j);
+    computeTwoLevels(tree, tree.parent[i]);
+    computeTwoLevels(tree, tree.parent[j]);
+}
+
+// Moves the node at rank, whose successor has become lighter than it, behind every node
+// lighter than it; returns its new rank.
+uint32_t moveBehindLighter(RankedTree& tree, uint32_t rank) {
+    const uint32_t weight = tree.weight[rank];
+    uint32_t behind = rank + 1;
+    while (tree.weight[behind + 1] < weight) {
+        ++behind;
+    }
+    exchangeRanks(tree, rank, behind);
+    return behind;
+}
+
+// incrementWeights on the ranked tree.
+void incrementRanks(RankedTree& tree, uint32_t rank) {
+    while (rank != Root) {
+        const uint32_t weight = ++tree.weight[rank];
+        if (tree.weight[rank + 1] < weight) [[unlikely]] {
+            rank = moveBehindLighter(tree, rank);
+        }
+        rank = tree.parent[rank];
+    }
+    ++tree.weight[Root];
+}
+
+// insertLiteral on the ranked tree.
+bool insertRankedLiteral(RankedTree& tree, uint8_t value) {
+    if (tree.first < 2) {
+        return false;
+    }
+    const uint32_t split = tree.first;
+    forgetRank(tree, split);
+    const uint32_t moved = split - 1;
+    const uint32_t added = split - 2;
+    const uint32_t movedSymbol = tree.content[split] & SymbolMask;
+    tree.weight[moved] = tree.weight[split];
+    tree.content[moved] = static_cast<uint16_t>(LeafFlag | movedSymbol);
+    nameLeaf(tree, movedSymbol, moved);
+    tree.weight[added] = 0;
+    tree.content[added] = static_cast<uint16_t>(LeafFlag | value);
+    nameLeaf(tree, value, added);
+    tree.parent[moved] = static_cast<uint16_t>(split);
+    tree.parent[added] = static_cast<uint16_t>(split);
+    tree.content[split] = static_cast<uint16_t>(added);
+    tree.first = added;
+    tree.twoLevels[moved].fill(StopHere);
+    tree.twoLevels[added].fill(StopHere);
+    computeTwoLevels(tree, split);
+    computeTwoLevels(tree, tree.parent[split]);
+    incrementRanks(tree, added);
+    return true;
+}
+
+// Walks from the root on the next bits already looked at, marking each rank passed with its
+// code, and fills the entries those bits select: every index that begins with the code of a
+// leaf reached within TableBits bits, or this index alone for a longer code.
+TableEntry fillEntry(RankedTree& tree, uint32_t index) {
+    uint32_t rank = Root;
+    uint32_t depth = 0;
+    while (depth < TableBits && !holdsLeaf(tree, rank)) {
+        rank = tree.content[rank] + ((index >> depth) & 1);
+        ++depth;
+        tree.tableMark[rank] = static_cast<uint16_t>((1u << depth) | (index & ((1u << depth) - 1)));
+    }
+    if (!holdsLeaf(tree, rank)) {
+        const TableEntry entry{static_cast<uint16_t>(rank), TableBits + 1};
+        tree.table[index] = entry;
+        return entry;
+    }
+    const TableEntry entry{static_cast<uint16_t>(rank), static_cast<uint16_t>(depth)};
+    for (uint32_t j = index & ((1u << depth) - 1); j < TableSize; j += 1u << depth) {
+        tree.table[j] = entry;
+    }
+    return entry;
+}
+
+// Decodes one symbol, returning the rank of its leaf.
+uint32_t decodeRank(RankedTree& tree, BitReader& reader) {
+    const auto index = static_cast<uint32_t>(reader.peek(TableBits));
+    TableEntry entry = tree.table[index];
+    if (entry.length == 0) [[unlikely]] {
+        entry = fillEntry(tree, index);
+    }
+    if (entry.length <= TableBits) [[likely]] {
+        reader.skip(entry.length);
+        return entry.rank;
+    }
+    reader.skip(TableBits);
+    uint32_t rank = entry.rank;
+    while (!holdsLeaf(tree, rank)) {
+        rank = tree.content[rank] + reader.take(1);
+    }
+    return rank;
+}
+
+// Walks an adaptive tree from the root to a leaf and returns the leaf's rank, raising the weight
+// of every node on the way, the leaf's included, as incrementRanks would if no node had to
+// move: every node weighs at least 1, so a parent outweighs each child and a node's successor
+// is never a node below it nor one above it on the path; the test of each node thus gives the
+// same answer top down as bottom up. `mover` receives the deepest rank whose successor weighs
+// no more than it did, the first node that incrementRanks would move, or NoMover.
+uint32_t descend(RankedTree& tree, BitReader& reader, uint32_t& mover) {
+    const auto raise = [&tree, &mover](uint32_t rank) {
+        const uint32_t weight = tree.weight[rank];
+        tree.weight[rank] = weight + 1;
+        mover = tree.weight[rank + 1] <= weight ? rank : mover;
+    };
+    uint32_t rank = Root;
+    uint64_t bits = reader.peek(WalkBits);
+    uint32_t taken = 0;
+    mover = NoMover;
+    for (;;) {
+        const uint32_t step = tree.twoLevels[rank][bits & 3];
+        raise(rank);
+        if ((step & (StopHere | StopBelow)) != 0) {
+            if ((step & StopBelow) != 0) {
+                rank = step & StepRank;
+                raise(rank);
+                ++taken;
+            }
+            break;
+        }
+        raise(tree.content[rank] + static_cast<uint32_t>(bits & 1));
+        rank = step;
+        bits >>= 2;
+        taken += 2;
+        if (taken == WalkBits) [[unlikely]] {
+            reader.skip(taken);
+            taken = 0;
+            bits = reader.peek(WalkBits);
+        }
+    }
+    reader.skip(taken);
+    return rank;
+}
+
+// Takes back the weight that descend gave rank and its ancestors.
+void undoDescent(RankedTree& tree, uint32_t rank) {
+    for (; rank != Root; rank = tree.parent[rank]) {
+        --tree.weight[rank];
+    }
+    --tree.weight[Root];
+}
+
+// The byte a NewLiteral code escapes, added to the tree; false when the tree is full.
+bool escapeLiteral(RankedTree& tree, BitReader& reader, uint32_t& symbol) {
+    const auto value = static_cast<uint8_t>(reader.take(8));
+    if (!insertRankedLiteral(tree, value)) {
+        return false;
+    }
+    if (!tree.adaptive) {
+        incrementRanks(tree, tree.leafRank[value]);
+    }
+    symbol = value;
+    return true;
+}
+
+uint32_t decodeAdaptive(uint8_t* out, uint32_t capacity, RankedTree& tree, BitReader& reader) {
+    uint32_t written = 0;
+    for (;;) {
+        uint32_t mover = NoMover;
+        const uint32_t leaf = descend(tree, reader, mover);
+        const uint16_t content = tree.content[leaf];
+        uint32_t symbol = content & SymbolMask;
+        // The leaf of a control symbol or an older leaf of a byte gains nothing: the weights go
+        // back, and the byte's current leaf gains once the byte is written.
+        const bool raised = (content & (OlderLeaf | ControlSymbol)) == 0;
+        if (!raised) [[unlikely]] {
+            undoDescent(tree, leaf);
+            if (symbol == NewLiteral && !escapeLiteral(tree, reader, symbol)) {
+                break;
+            }
+        }
+        if (symbol == EndOfStream || reader.overrun()) [[unlikely]] {
+            break;
+        }
+        out[written++] = static_cast<uint8_t>(symbol);
+        if (written == capacity) [[unlikely]] {
+            break;
+        }
+        if (!raised) [[unlikely]] {
+            incrementRanks(tree, tree.leafRank[symbol]);
+        } else if (mover != NoMover) [[unlikely]] {
+            // From the first node that moves on, the climb takes the rules' own way up.
+            undoDescent(tree, tree.parent[mover]);
+            incrementRanks(tree, tree.parent[moveBehindLighter(tree, mover)]);
+        }
+    }
+    return written;
+}
+
+uint32_t decodeFixed(uint8_t* out, uint32_t capacity, RankedTree& tree, BitReader& reader) {
+    uint32_t written = 0;
+    for (;;) {
+        uint32_t symbol = tree.content[decodeRank(tree, reader)] & SymbolMask;
+        if (symbol == NewLiteral && !escapeLiteral(tree, reader, symbol)) [[unlikely]] {
+            break;
+        }
+        if (symbol == EndOfStream || reader.overrun()) [[unlikely]] {
+            break;
+        }
+        out[written++] = static_cast<uint8_t>(symbol);
+        if (written == capacity) [[unlikely]] {
+            break;
+        }
+    }
+    return written;
+}
+
+uint32_t decodeRanked(uint8_t* out, uint32_t capacity, BitReader& reader) {
+    RankedTree ranked;
+    {
+        HuffmanTree tree;
+        if (capacity == 0 || !startStream(tree, reader)) {
+            return 0;
+        }
+        rankTree(ranked, tree);
+    }
+    return ranked.adaptive ? decodeAdaptive(out, capacity, ranked, reader)
+                           : decodeFixed(out, capacity, ranked, reader);
+}
+
 } // namespace
 
 void decompressHuffman(uint8_t* out, uint32_t* outLength, const uint8_t* in, uint32_t inLength) {
-    // The whole state of the call. The reader stays apart from the tree so that its fields
-    // can live in registers while the tree changes.
-    HuffmanTree tree;
-    BitReader reader{in, inLength, 0, 0, 0};
-    *outLength = decodeHuffmanStream(out, *outLength, tree, reader);
+    // The whole state of the call: the reader, and the ranked tree inside decodeRanked.
+    BitReader reader = readerOver(in, inLength);
+    *outLength = decodeRanked(out, *outLength, reader);
 }
 
+namespace huffman {
+
+void decompressHuffmanByWalking(uint8_t* out, uint32_t* outLength, const uint8_t* in,
+                                uint32_t inLength) {
+    BitReader reader = readerOver(in, inLength);
+    *outLength = decodeByWalking(out, *outLength, reader);
+}
+
+} // namespace huffman
 } // namespace tolvane

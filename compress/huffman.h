@@ -20,14 +20,19 @@ void decompressHuffman(uint8_t* out, uint32_t* outLength, const uint8_t* in, uin
 // build and update the very same tree as the decoder. Nothing else uses these.
 namespace huffman {
 
+// Decodes as decompressHuffman does, with the same contract and results, by walking the tree
+// below one bit at a time and updating it by its rules alone. decompressHuffman keeps its own
+// copy of the tree laid out for table-driven decoding; the tests and the fuzz target compare
+// the two on every input they try.
+void decompressHuffmanByWalking(uint8_t* out, uint32_t* outLength, const uint8_t* in,
+                                uint32_t inLength);
+
 inline constexpr uint32_t ByteSymbols = 256;
 inline constexpr uint32_t EndOfStream = 256; // decoding stops; nothing is written
 inline constexpr uint32_t NewLiteral = 257;  // the next 8 bits are a byte added to the tree
 inline constexpr uint32_t SymbolCount = 258;
 inline constexpr uint32_t MaxNodes = 515; // 258 leaves and the 257 inner nodes joining them
 inline constexpr uint32_t SelectorCount = 9;
-inline constexpr uint32_t CacheBits = 7;
-inline constexpr uint32_t CacheSize = 1u << CacheBits;
 inline constexpr uint16_t NoNode = 0xFFFF;
 
 struct HuffmanNode {
@@ -42,15 +47,6 @@ struct HuffmanNode {
     uint16_t next;
 };
 
-// One entry of the 7-bit decode cache, indexed by the next 7 pending bits. An exchange of two
-// nodes empties only the entries whose first 7 bits lead through either of them.
-struct DecodeCacheEntry {
-    uint16_t length; // code length in bits, 0 for an empty entry; CacheBits + 1 for any longer
-    // The nodes the first bits lead to, from depth 1 on: `length` of them for a code of 7 bits
-    // or fewer, the last one being its leaf; 7 for a longer code, the walk going on from the last.
-    std::array<uint16_t, CacheBits> path;
-};
-
 struct HuffmanTree {
     std::array<HuffmanNode, MaxNodes> nodes;  // taken in turn, never returned
     uint32_t nodeCount;                       // nodes taken from the pool
@@ -58,7 +54,6 @@ struct HuffmanTree {
     uint16_t root;                            // highest end of the weight order
     std::array<uint16_t, SymbolCount> leaves; // symbol -> its current leaf, or NoNode
     bool adaptive;                            // selector 0: every decoded byte gains weight
-    std::array<DecodeCacheEntry, CacheSize> cache;
 };
 
 // Builds the initial tree of a selector. Returns false, leaving the tree unusable, for a

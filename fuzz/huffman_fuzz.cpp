@@ -1,7 +1,8 @@
 // Input: a mode byte, a 32-bit capacity field, then the data. Mode bit 7 clear: the data is a
-// Huffman stream decoded into exactly the capacity field modulo MaxOutput + 1 bytes. Mode bit
-// 7 set: the data is coded by the test encoder with the selector (mode & 0x7F) % 9 and must
-// decode back to itself (the capacity field is unused).
+// Huffman stream decoded into exactly the capacity field modulo MaxOutput + 1 bytes, and the
+// decoder that walks the tree bit by bit must give the same bytes. Mode bit 7 set: the data is
+// coded by the test encoder with the selector (mode & 0x7F) % 9 and must decode back to itself
+// (the capacity field is unused).
 
 #include "compress/huffman.h"
 #include "fuzz/fuzz_input.h"
@@ -28,6 +29,13 @@ void decodeHostile(uint32_t capacityField, std::span<const uint8_t> stream) {
     uint32_t produced = capacity;
     decompressHuffman(out.get(), &produced, stream.data(), static_cast<uint32_t>(stream.size()));
     require(produced <= capacity, "the output stays within the capacity");
+
+    const std::unique_ptr<uint8_t[]> walked(new uint8_t[capacity]);
+    uint32_t walkedLength = capacity;
+    huffman::decompressHuffmanByWalking(walked.get(), &walkedLength, stream.data(),
+                                        static_cast<uint32_t>(stream.size()));
+    require(walkedLength == produced && std::equal(out.get(), out.get() + produced, walked.get()),
+            "the table-driven decoder agrees with the walking one");
 }
 
 void roundTrip(uint8_t mode, std::span<const uint8_t> data) {

@@ -18,16 +18,22 @@ using test::encodeHuffman;
 using test::fromHex;
 using test::HuffmanEscape;
 
+using Decoder = void (*)(uint8_t*, uint32_t*, const uint8_t*, uint32_t);
+
 // Decodes from and into buffers of exactly the given sizes, so that the sanitizer sees any
 // access past either end.
-Bytes decode(const Bytes& stream, uint32_t capacity) {
+Bytes decode(const Bytes& stream, uint32_t capacity, Decoder decoder = decompressHuffman) {
     const auto in = std::make_unique<uint8_t[]>(stream.size());
     std::copy(stream.begin(), stream.end(), in.get());
     const auto out = std::make_unique<uint8_t[]>(capacity);
     uint32_t length = capacity;
-    decompressHuffman(out.get(), &length, in.get(), static_cast<uint32_t>(stream.size()));
+    decoder(out.get(), &length, in.get(), static_cast<uint32_t>(stream.size()));
     EXPECT_LE(length, capacity);
     return Bytes(out.get(), out.get() + std::min(length, capacity));
+}
+
+Bytes decodeByWalking(const Bytes& stream, uint32_t capacity) {
+    return decode(stream, capacity, huffman::decompressHuffmanByWalking);
 }
 
 struct VectorRow {
@@ -60,6 +66,7 @@ TEST(Huffman, DecodesTheFormatVectors) {
     for (const VectorRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(decode(fromHex(row.streamHex), row.capacity), fromHex(row.expectedHex));
+        EXPECT_EQ(decodeByWalking(fromHex(row.streamHex), row.capacity), fromHex(row.expectedHex));
     }
 }
 
@@ -299,6 +306,41 @@ TEST(Huffman, AgreesWithTheReferenceOnLongDamagedAdaptiveStreams) {
             }
             ASSERT_EQ(decode(stream, 30000), ReferenceDecoder(stream).decode(30000))
                 << "round " << round << ", stream of " << stream.size() << " bytes";
+        }
+    }
+}
+
+// The table-driven decoder against the one that walks the tree bit by bit, on streams long
+// enough to reorder an adaptive tree many times over: whole streams and sector-sized ones,
+// bytes escaped once or every time, cut at every kind of capacity, and damaged.
+TEST(Huffman, TableDrivenDecodingAgreesWithWalking) {
+    std::mt19937 generator(23);
+    const Bytes text = test::sampleText(64 * 1024, 9);
+    const Bytes random = test::randomBytes(8 * 1024, 13);
+    for (uint8_t selector = 0; selector < huffman::SelectorCount; ++selector) {
+        SCOPED_TRACE("selector " + std::to_string(selector));
+        std::vector<Bytes> streams = {
+            encodeHuffman(text, selector),
+            encodeHuffman(Bytes(text.begin(), text.begin() + 4096), selector),
+            encodeHuffman(random, selector),
+            encodeHuffman(Bytes(random.begin(), random.begin() + 600), selector,
+                          HuffmanEscape::Always),
+            test::randomBytes(4096, generator()),
+        };
+        streams.back()[0] = selector;
+        for (size_t i = 0, count = streams.size(); i < count; ++i) {
+            Bytes damaged = streams[i];
+            for (int flip = 0; flip < 8; ++flip) {
+                damaged[1 + generator() % (damaged.size() - 1)] ^= 1u << (generator() % 8);
+            }
+            streams.push_back(damaged);
+        }
+        for (const Bytes& stream : streams) {
+            for (const uint32_t capacity : {1u, 77u, 4096u, 100000u}) {
+                const Bytes walked = decodeByWalking(stream, capacity);
+                ASSERT_EQ(decode(stream, capacity), walked)
+                    << "stream of " << stream.size() << " bytes, capacity " << capacity;
+            }
         }
     }
 }
