@@ -503,8 +503,8 @@ void rankTree(RankedTree& ranked, const HuffmanTree& tree) {
     ranked.adaptive = tree.adaptive;
     ranked.table.fill(TableEntry{0, 0});
     ranked.tableMark.fill(0);
-    for (uint32_t rank = ranked.first; rank <= Root; ++rank) {
-        computeTwoLevels(ranked, rank);
+    for (uint32_t at = ranked.first; at <= Root; ++at) {
+        computeTwoLevels(ranked, at);
     }
 }
 
