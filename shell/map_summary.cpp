@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "platform/settings_file.h"
 #include "platform/utf8.h"
+#include "presentation/window_title.h"
 #include "shell/comments.h"
 #include "shell/startup.h"
 
@@ -97,6 +98,8 @@ void loadMapSummary(const SummaryContext& context, const char* mapName) {
     for (const InfoTextLabel& label : InfoTextLabels) {
         context.window.setControlText(InfoTextControls[label.text], summary.shownTexts[label.text]);
     }
+    context.window.setWindowTitle(
+        mainWindowTitle(context.upperFolder, mapName, summary.texts[InfoMapName]));
     context.window.setControlText(
         IdCommentBox, mapName == nullptr
                           ? std::string()

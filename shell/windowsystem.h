@@ -195,6 +195,9 @@ class WindowSystem {
     // start-up, from the settings).
     virtual void setPreviewChoice(bool customPreview) = 0;
 
+    // The main window's title.
+    virtual void setWindowTitle(std::string_view utf8Title) = 0;
+
     // Ends the main window (the close command).
     virtual void endMainWindow() = 0;
 };

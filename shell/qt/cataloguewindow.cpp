@@ -3,6 +3,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 #include "presentation/fact_names.h"
+#include "presentation/window_title.h"
 #include "shell/catalogue_worker.h"
 #include "shell/play_map.h"
 #include "shell/qt/cataloguedelegate.h"
@@ -39,7 +40,7 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
                                  const DatabaseOptions& databaseOptions, QWidget* parent)
     : QWidget(parent, Qt::Window), databasePath_(databasePath), startFolder_(startFolder),
       settingsPath_(settingsPath), databaseOptions_(databaseOptions) {
-    setWindowTitle(uiText("Catalogue"));
+    setWindowTitle(fromUtf8(tolvane::windowTitle(translate("Catalogue"))));
     resize(1100, 650);
 
     model_ = new CatalogueModel(databasePath, databaseOptions, this);

@@ -1,5 +1,6 @@
 #include "shell/qt/mainwindowwidget.h"
 
+#include "presentation/window_title.h"
 #include "shell/qt/dialogunits.h"
 #include "shell/qt/guarded.h"
 #include "shell/qt/main_window_layout.h"
@@ -9,7 +10,6 @@
 #include "shell/qt/uitext.h"
 #include "shell/window_placement.h"
 #include "shell/windowsystem.h"
-#include "version.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -33,7 +33,8 @@ MainWindowWidget::MainWindowWidget(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
-    setWindowTitle(QStringLiteral("Tolvane ") + QLatin1String(Version));
+    // Until the logic names what the window shows.
+    setWindowTitle(fromUtf8(tolvane::windowTitle({})));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane-256.png")));
     setFont(dialogFont());
     setMinimumSize(smallestMainWindow());

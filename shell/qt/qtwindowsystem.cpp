@@ -287,6 +287,10 @@ void QtWindowSystem::setPreviewChoice(bool customPreview) {
     window_.setPreviewChoice(customPreview);
 }
 
+void QtWindowSystem::setWindowTitle(std::string_view utf8Title) {
+    window_.setWindowTitle(fromUtf8(utf8Title));
+}
+
 void QtWindowSystem::endMainWindow() {
     // The dialogs are only hidden here; they are deleted with this object, once the event loops
     // have ended. The window may end from inside a dialog's own call, a message box of the

@@ -69,6 +69,7 @@ class QtWindowSystem final : public WindowSystem {
                           std::string_view note) override;
     void setPreviewChoice(bool customPreview) override;
 
+    void setWindowTitle(std::string_view utf8Title) override;
     void endMainWindow() override;
 
   private:

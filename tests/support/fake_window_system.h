@@ -87,6 +87,7 @@ class FakeWindowSystem : public WindowSystem {
     std::vector<StartMarker> startMarkers; // the last markers set over the minimap
     std::string minimapNote;               // why the minimap is empty
     std::optional<bool> previewChoice;     // the last choice set, none before any
+    std::string title;                     // the main window's title
 
     // WindowSystem
     void setControlText(int controlId, std::string_view utf8Text) override;
@@ -124,6 +125,7 @@ class FakeWindowSystem : public WindowSystem {
     void setCustomPreview(const uint8_t* pixels, int width, int height,
                           std::string_view note) override;
     void setPreviewChoice(bool customPreview) override { previewChoice = customPreview; }
+    void setWindowTitle(std::string_view utf8Title) override { title = utf8Title; }
     void endMainWindow() override { mainWindowEnded = true; }
 
     // Item positions that listItemPosition reports: the list's origin plus index rows.

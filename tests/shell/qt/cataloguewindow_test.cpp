@@ -420,6 +420,7 @@ TEST_F(CatalogueWindowTest, ItsTextsAndAMapsProblemsAreInTheWindowsLanguage) {
         CatalogueWindow window(database(), maps().string(), settings());
         window.show();
         ASSERT_TRUE(settled(window));
+        EXPECT_EQ(window.windowTitle(), "Catalogue — Tolvane");
         EXPECT_EQ(window.statusLine()->text(), QString::fromUtf8(c.count));
         const CatalogueModel& model = window.model();
         EXPECT_EQ(model.headerData(static_cast<int>(CatalogueColumn::Name), Qt::Horizontal,

@@ -19,7 +19,6 @@
 #include "tests/support/language_guard.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
-#include "version.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -247,8 +246,26 @@ TEST_F(MainWindowWidgetTest, SelectingAMapShowsItsTextsPreviewAndComment) {
     EXPECT_LT(marker.green() + marker.blue(), 16);
 }
 
-TEST_F(MainWindowWidgetTest, TheTitleCarriesTheProjectsVersion) {
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tolvane ") + QLatin1String(Version));
+TEST_F(MainWindowWidgetTest, TheTitleNamesTheMapShownElseTheUpperPanesFolder) {
+    test::writeArchiveFile(maps_, "Hero.w3x",
+                           fixtureMap({"|cFFFF0000Hero|r Arena v2", "", "", "", "", "", ""}));
+    test::writeArchiveFile(maps_, "Nameless.w3x", fixtureMap({"", "", "", "", "", "", ""}));
+    QTest::keyClick(upper(), Qt::Key_F5);
+    EXPECT_EQ(window_->windowTitle(), "Maps — Tolvane");
+
+    clickItem(upper(), "Hero.w3x");
+    EXPECT_EQ(window_->windowTitle(), "Hero Arena v2 — Tolvane");
+    clickItem(upper(), "Nameless.w3x");
+    EXPECT_EQ(window_->windowTitle(), "Nameless.w3x — Tolvane");
+    clickItem(upper(), "Sub");
+    EXPECT_EQ(window_->windowTitle(), "Maps — Tolvane");
+    // The lower pane's folder is not the one the title names.
+    clickItem(lower(), "Sub");
+    QTest::keyClick(lower(), Qt::Key_Return);
+    EXPECT_EQ(window_->windowTitle(), "Maps — Tolvane");
+    clickItem(upper(), "Sub");
+    QTest::keyClick(upper(), Qt::Key_Return);
+    EXPECT_EQ(window_->windowTitle(), "Sub — Tolvane");
 }
 
 TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithACaptionUnderThePicture) {
