@@ -12,7 +12,7 @@ set(TOLVANE_LAYER_play play ${TOLVANE_LAYER_platform})
 # What is shown and how, with no window: the window, the CLI and the thumbnailer share it.
 set(TOLVANE_LAYER_presentation presentation ${TOLVANE_LAYER_play} ${TOLVANE_LAYER_catalogue})
 # "shell/" is shell/ without its subfolder qt/, the Qt window, which is a layer above it.
-set(TOLVANE_LAYER_shell shell/ ${TOLVANE_LAYER_presentation})
+set(TOLVANE_LAYER_shell shell/ cmdline ${TOLVANE_LAYER_presentation})
 set(TOLVANE_LAYER_gui shell ${TOLVANE_LAYER_presentation})
 set(TOLVANE_LAYER_cmdline cmdline ${TOLVANE_LAYER_platform})
 # The programs stand on what is shown, never on the shell or the window.

@@ -3,10 +3,11 @@
 # the programs' own help, so that they say what the programs do and list every command as it
 # is: a new command, option or choice appears in them with the next build.
 #
-#   help_pages.sh manual PROGRAM VERSION EPOCH OUTPUT
+#   help_pages.sh manual PROGRAM VERSION EPOCH OUTPUT [INCLUDE]
 #       OUTPUT: PROGRAM's manual page (section 1), by help2man from `PROGRAM --help`, with a
 #       COMMANDS section that gives each command's own help (`PROGRAM COMMAND... --help`),
-#       dated EPOCH (seconds since 1970, UTC).
+#       dated EPOCH (seconds since 1970, UTC); INCLUDE, a help2man include file, adds what the
+#       help does not say (the files, the environment).
 #   help_pages.sh completion PROGRAM NAME OUTPUT
 #       OUTPUT: the bash completion of the command NAME: its commands at each level, their
 #       options, the choices of an option that lists them, file names elsewhere.
@@ -85,13 +86,18 @@ help_to_roff() {
 }
 
 manual() {
-    local version=$1 epoch=$2 output=$3
+    local version=$1 epoch=$2 output=$3 extra=${4:-}
     local name=${program##*/} main closing summary
     main=$(help_of)
     closing=$(printf '%s\n' "$main" | awk 'NF { last = $0 } END { print last }')
     summary=$(printf '%s\n' "$main" | head -n 1)
     summary=${summary#"$name: "}
     {
+        # The program's own include first: what it holds before its first section is a comment.
+        if [ -n "$extra" ]; then
+            cat "$extra"
+            printf '\n'
+        fi
         local path first=1
         while read -r path; do
             if [ "$first" = 1 ]; then
@@ -105,7 +111,11 @@ manual() {
             help_of $path | help_to_roff "$closing"
         done < <(command_paths)
         printf '[SEE ALSO]\n'
-        printf '%s\n' "$([ "$name" = tolvane ] || echo '\fBtolvane\fR(1)')"
+        if [ "$name" = tolvane ]; then
+            printf '%s\n' '\fBtolvane\-cli\fR(1), \fBtolvane\-thumbnailer\fR(1)'
+        else
+            printf '%s\n' '\fBtolvane\fR(1)'
+        fi
     } >"$scratch/include.tmp"
     mv "$scratch/include.tmp" "$scratch/include"
     # help2man runs the program itself: through a wrapper that gives it the same environment.
@@ -240,7 +250,7 @@ EOF
 }
 
 case $mode in
-manual) manual "$3" "$4" "$5" ;;
+manual) manual "$3" "$4" "$5" "${6:-}" ;;
 completion) completion "$3" "$4" ;;
 *)
     echo "usage: help_pages.sh manual|completion PROGRAM ..." >&2

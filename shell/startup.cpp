@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "cmdline/help_texts.h"
+#include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
@@ -8,8 +10,12 @@
 #include "platform/utf8.h"
 #include "play/install_path.h"
 #include "shell/folder_pane.h"
+#include "version.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
+#include <sstream>
+#include <vector>
 
 namespace tolvane {
 namespace {
@@ -30,33 +36,54 @@ StartTarget refused(const std::string& path, const char* why) {
 
 } // namespace
 
-std::optional<LaunchArguments> parseLaunchArguments(std::span<char* const> arguments,
-                                                    std::string& problem) {
-    constexpr std::string_view SettingsOption = "--settings";
+LaunchRequest parseLaunchArguments(std::span<char* const> arguments) {
+    CLI::App app{translate("tolvane : parcourir les fichiers de cartes Warcraft III"), "tolvane"};
+    useTranslatedHelpTexts(app);
+    app.set_version_flag("--version", std::string("tolvane ") + Version,
+                         translate("Afficher la version du programme et quitter"));
+    app.footer(translate(
+        "Avec PATH, la fenêtre s'ouvre sur le dossier de PATH, PATH sélectionné et son résumé "
+        "affiché, ou sur PATH lui-même quand c'est un dossier : c'est ce que lancent « Ouvrir "
+        "avec » et le double clic d'un gestionnaire de fichiers. Sans PATH, les volets s'ouvrent "
+        "dans le dossier de départ habituel : celui que garde le fichier de réglages, sinon le "
+        "dossier Maps du jeu, sinon le dossier d'où Tolvane est lancé. Un PATH qui n'existe pas, "
+        "qui ne peut pas être lu ou qui n'est ni un fichier ni un dossier donne ce départ habituel "
+        "et un message qui dit pourquoi.\n\nCodes de sortie : 0 fait, 2 usage."));
     LaunchArguments launch;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded &&
-                   (argument == SettingsOption || argument.starts_with("--settings="))) {
-            std::string_view file;
-            if (argument != SettingsOption) {
-                file = argument.substr(SettingsOption.size() + 1);
-            } else if (i + 1 < arguments.size()) {
-                file = arguments[++i];
-            }
-            if (file.empty()) {
-                problem = translate("l'option --settings attend le fichier de réglages à utiliser");
-                return std::nullopt;
-            }
-            launch.settingsFile = std::string(file);
-        } else if (!launch.path) {
-            launch.path = std::string(argument);
-        }
+    // Paths after the first are left alone, as a shell's pattern may give several.
+    std::vector<std::string> paths;
+    app.add_option("PATH", paths,
+                   translate("Carte à afficher ou dossier à ouvrir (les suivants sont ignorés)"));
+    app.add_option("--settings", launch.settingsFile,
+                   translate("Fichier de réglages à utiliser à la place de celui de "
+                             "l'utilisateur ($XDG_CONFIG_HOME/tolvane/Tolvane.ini)"))
+        ->check(CLI::Validator(
+            [](const std::string& file) {
+                return file.empty() ? translate("le fichier de réglages à utiliser manque")
+                                    : std::string();
+            },
+            ""));
+
+    std::vector<const char*> argv{"tolvane"};
+    for (const char* argument : arguments) {
+        argv.push_back(argument);
     }
-    return launch;
+    LaunchRequest request;
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ParseError& error) {
+        std::ostringstream out;
+        std::ostringstream err;
+        request.exitCode = app.exit(error, out, err) == 0 ? 0 : 2;
+        request.out = out.str();
+        request.err = err.str();
+        return request;
+    }
+    if (!paths.empty()) {
+        launch.path = paths.front();
+    }
+    request.open = launch;
+    return request;
 }
 
 StartTarget chooseStartTarget(const std::string& path) {

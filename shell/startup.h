@@ -23,11 +23,20 @@ struct LaunchArguments {
     std::string settingsFile;        // from --settings; empty: the user's own settings file
 };
 
-// Reads the window's arguments (those Qt left, without the program's name). "--" ends the
-// options; the first other argument is PATH, later ones are ignored. Nothing, with a message
-// for the user in problem, when --settings has no file.
-std::optional<LaunchArguments> parseLaunchArguments(std::span<char* const> arguments,
-                                                    std::string& problem);
+// What the window's command line asks for: the window, or an answer on the terminal instead.
+struct LaunchRequest {
+    std::optional<LaunchArguments> open; // the window to open; none: the program ends at once
+    int exitCode = 0;                    // when it ends: 0 after the help or the version, 2 after
+                                         // a usage error
+    std::string out; // what it prints on standard output: the help or the version
+    std::string err; // what it prints on standard error: the usage error, then how to get help
+};
+
+// Reads the window's arguments (without the program's name) as the command-line programs read
+// theirs, in the language in use: -h or --help asks for the help, --version for the version, an
+// unknown option or --settings without a file is a usage error. "--" ends the options; the first
+// other argument is PATH, later ones are ignored.
+LaunchRequest parseLaunchArguments(std::span<char* const> arguments);
 
 // Works out where `tolvane PATH` opens: on PATH itself when it is a folder, else on its folder
 // with PATH selected. PATH is taken relative to the current directory, "." and ".." steps

@@ -1,7 +1,8 @@
 // Tolvane's desktop program: start-up, the main window until the user closes it, shutdown.
 // `tolvane PATH` (the desktop entry's "Open with") opens the window on PATH's folder with PATH
 // selected, or on PATH itself when it is a folder; without an argument the start folder is the
-// usual one. `--settings FILE` uses FILE in place of the user's settings file.
+// usual one. `--settings FILE` uses FILE in place of the user's settings file. `--help` and
+// `--version` answer on the terminal without a display; an unknown option is a usage error.
 
 #include "platform/i18n.h"
 #include "platform/trash.h"
@@ -24,11 +25,31 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 
+namespace {
+
+// Prints what the command line answers instead of opening the window, and gives its exit code.
+int answer(const tolvane::LaunchRequest& request) {
+    std::fputs(request.out.c_str(), stdout);
+    std::fputs(request.err.c_str(), stderr);
+    return request.exitCode;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    // The help and the version need no display: they are answered before QApplication, which
+    // cannot start without one. Anything else the command line does not know may be one of
+    // Qt's own options ("-style NAME"), which QApplication takes out of argv: it is read again
+    // once QApplication has done so.
+    tolvane::startTranslations();
+    if (const tolvane::LaunchRequest request = tolvane::parseLaunchArguments(
+            std::span<char* const>(argv + 1, static_cast<size_t>(argc - 1)));
+        !request.open && request.exitCode == 0) {
+        return answer(request);
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setDesktopFileName(QStringLiteral("tolvane"));
@@ -40,17 +61,16 @@ int main(int argc, char* argv[]) {
 
     // QApplication has taken its own options out of argv; PATH stays as the file system names
     // it.
-    std::string problem;
-    const std::optional<tolvane::LaunchArguments> arguments = tolvane::parseLaunchArguments(
-        std::span<char* const>(argv + 1, static_cast<size_t>(argc - 1)), problem);
-    if (!arguments) {
-        std::fprintf(stderr, "tolvane: %s\n", tolvane::visibleText(problem).c_str());
-        return 2;
+    const tolvane::LaunchRequest request = tolvane::parseLaunchArguments(
+        std::span<char* const>(argv + 1, static_cast<size_t>(argc - 1)));
+    if (!request.open) {
+        return answer(request);
     }
+    const tolvane::LaunchArguments& arguments = *request.open;
     tolvane::DesktopTrash trash;
     tolvane::ShellState state;
     state.trash = &trash;
-    const tolvane::StartTarget target = tolvane::startUp(state, *arguments);
+    const tolvane::StartTarget target = tolvane::startUp(state, arguments);
     // Deletions, renames, moves and comments of the main window reach the catalogue at once.
     const tolvane::UserLocation catalogueLocation = tolvane::defaultCatalogueLocation();
     tolvane::CatalogueUpkeep upkeep(catalogueLocation.path, state.settingsPath);

@@ -97,6 +97,14 @@ for text in "tolvane-cli roots add" "tolvane-cli roots remove" "tolvane-cli find
     "Exit codes: 0 done"; do
     grep -qF -- "$text" <<<"$cli_page" || fail "tolvane-cli's manual page lacks '$text'"
 done
+# The window's, from its help and what the help does not say (its files).
+if [[ " ${programs[*]} " == *" tolvane "* ]]; then
+    window_page=$(MANWIDTH=200 man -l "$share/man/man1/tolvane.1.gz" 2>/dev/null)
+    for text in "tolvane [OPTIONS] [PATH...]" "--settings TEXT" "Exit codes: 0 done, 2 usage." \
+        "FILES" "catalogue.sqlite" "tolvane-cli(1), tolvane-thumbnailer(1)"; do
+        grep -qF -- "$text" <<<"$window_page" || fail "tolvane's manual page lacks '$text'"
+    done
+fi
 
 # The bash completion of tolvane-cli, where bash-completion looks for it, as a shell offers it.
 completion=$share/bash-completion/completions/tolvane-cli

@@ -7,6 +7,7 @@
 #include "tests/support/environment_guard.h"
 #include "tests/support/map_members.h"
 #include "tests/support/test_paths.h"
+#include "version.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +29,6 @@ TEST(LaunchArguments, SettingsOptionAndPath) {
         std::vector<std::string> arguments;
         std::optional<std::string> path;
         std::string settings;
-        bool refused = false;
     };
     const std::vector<Case> cases = {
         {{}, std::nullopt, ""},
@@ -37,24 +37,58 @@ TEST(LaunchArguments, SettingsOptionAndPath) {
         {{"--settings", "my.ini", "map.w3x"}, "map.w3x", "my.ini"},
         {{"map.w3x", "--settings=my.ini"}, "map.w3x", "my.ini"},
         {{"--", "--settings"}, "--settings", ""},
-        {{"--settings"}, std::nullopt, "", true},
-        {{"--settings="}, std::nullopt, "", true},
+        {{"--", "--help", "--version"}, "--help", ""},
+        {{"-"}, "-", ""},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv;
         for (const std::string& argument : c.arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
-        std::string problem;
-        const std::optional<LaunchArguments> parsed = parseLaunchArguments(argv, problem);
+        const LaunchRequest request = parseLaunchArguments(argv);
         const std::string shown = testing::PrintToString(c.arguments);
-        ASSERT_EQ(!parsed, c.refused) << shown;
-        if (parsed) {
-            EXPECT_EQ(parsed->path, c.path) << shown;
-            EXPECT_EQ(parsed->settingsFile, c.settings) << shown;
-        } else {
-            EXPECT_NE(problem, "") << shown;
+        ASSERT_TRUE(request.open) << shown << request.err;
+        EXPECT_EQ(request.open->path, c.path) << shown;
+        EXPECT_EQ(request.open->settingsFile, c.settings) << shown;
+        EXPECT_EQ(request.out + request.err, "") << shown;
+    }
+}
+
+TEST(LaunchArguments, HelpVersionAndUsageErrorsAnswerInsteadOfTheWindow) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string outStart; // what standard output starts with
+        std::string err;      // what standard error holds
+    };
+    const std::string help = "tolvane : parcourir les fichiers de cartes Warcraft III\n"
+                             "Utilisation: tolvane [OPTIONS] [PATH...]\n";
+    const std::string hint = "\nPour en savoir plus : --help\n";
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, help, ""},
+        {{"-h"}, 0, help, ""},
+        {{"map.w3x", "--help"}, 0, help, ""},
+        {{"--bogus", "--help"}, 0, help, ""},
+        {{"--version"}, 0, std::string("tolvane ") + Version + "\n", ""},
+        {{"--bogus"}, 2, "", "argument inattendu : --bogus" + hint},
+        {{"map.w3x", "-x"}, 2, "", "argument inattendu : -x" + hint},
+        {{"-x", "-y"}, 2, "", "arguments inattendus : -x -y" + hint},
+        {{"--settings"}, 2, "", "--settings attend 1 valeur" + hint},
+        {{"--settings="}, 2, "", "--settings attend 1 valeur" + hint},
+        {{"--settings", ""}, 2, "", "--settings: le fichier de réglages à utiliser manque" + hint},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const std::string& argument : c.arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
         }
+        const LaunchRequest request = parseLaunchArguments(argv);
+        const std::string shown = testing::PrintToString(c.arguments);
+        EXPECT_FALSE(request.open) << shown;
+        EXPECT_EQ(request.exitCode, c.exitCode) << shown;
+        EXPECT_TRUE(request.out.starts_with(c.outStart)) << shown << request.out;
+        EXPECT_EQ(request.out.empty(), c.outStart.empty()) << shown;
+        EXPECT_EQ(request.err, c.err) << shown;
     }
 }
 
