@@ -150,7 +150,7 @@ std::vector<uint8_t> Catalogue::thumbnail(const std::string& hash) {
         return {};
     }
     Statement select(db_, "SELECT picture FROM thumbnails WHERE hash = :hash");
-    select.bindText(":hash", hash);
+    select.bindText(":hash", currentIdentity(hash));
     if (!select.step()) {
         return {};
     }
@@ -160,24 +160,34 @@ std::vector<uint8_t> Catalogue::thumbnail(const std::string& hash) {
 
 void Catalogue::addTags(const std::string& hash, const std::vector<std::string>& tags) {
     requireIdentity(hash);
-    Transaction transaction(db_);
+    std::vector<std::string> cleaned;
     for (const std::string& tag : tags) {
-        if (const std::string clean = cleanTag(tag); !clean.empty()) {
-            Statement(db_, "INSERT OR IGNORE INTO tags(hash, key, tag) VALUES (:hash, :key, :tag)")
-                .bindText(":hash", hash)
-                .bindText(":key", foldedText(clean))
-                .bindText(":tag", clean)
-                .run();
+        if (std::string clean = cleanTag(tag); !clean.empty()) {
+            cleaned.push_back(std::move(clean));
         }
+    }
+    if (cleaned.empty()) {
+        return;
+    }
+    const std::string content = identityToMark(hash);
+    Transaction transaction(db_);
+    keepSizesOf(content);
+    for (const std::string& clean : cleaned) {
+        Statement(db_, "INSERT OR IGNORE INTO tags(hash, key, tag) VALUES (:hash, :key, :tag)")
+            .bindText(":hash", content)
+            .bindText(":key", foldedText(clean))
+            .bindText(":tag", clean)
+            .run();
     }
     transaction.commit();
 }
 
 void Catalogue::removeTags(const std::string& hash, const std::vector<std::string>& tags) {
+    const std::string content = currentIdentity(hash);
     Transaction transaction(db_);
     for (const std::string& tag : tags) {
         Statement(db_, "DELETE FROM tags WHERE hash = :hash AND key = :key")
-            .bindText(":hash", hash)
+            .bindText(":hash", content)
             .bindText(":key", foldedText(cleanTag(tag)))
             .run();
     }
@@ -186,27 +196,37 @@ void Catalogue::removeTags(const std::string& hash, const std::vector<std::strin
 
 void Catalogue::setTags(const std::string& hash, const std::vector<std::string>& tags) {
     requireIdentity(hash);
+    // Hashed whole, when it must be, before the write lock is taken.
+    const bool marks = std::any_of(tags.begin(), tags.end(),
+                                   [](const std::string& tag) { return !cleanTag(tag).empty(); });
+    const std::string content = marks ? identityToMark(hash) : currentIdentity(hash);
     Transaction transaction(db_);
-    Statement(db_, "DELETE FROM tags WHERE hash = :hash").bindText(":hash", hash).run();
-    addTags(hash, tags);
+    Statement(db_, "DELETE FROM tags WHERE hash = :hash").bindText(":hash", content).run();
+    addTags(content, tags);
     transaction.commit();
 }
 
 void Catalogue::setRating(const std::string& hash, int rating) {
     requireIdentity(hash);
     if (rating == 0) {
-        Statement(db_, "DELETE FROM ratings WHERE hash = :hash").bindText(":hash", hash).run();
+        Statement(db_, "DELETE FROM ratings WHERE hash = :hash")
+            .bindText(":hash", currentIdentity(hash))
+            .run();
         return;
     }
     if (rating < 1 || rating > 5) {
         throw CatalogueError(
             translateFormat("une note va de 1 à 5 (0 la retire), pas %1$s", rating));
     }
+    const std::string content = identityToMark(hash);
+    Transaction transaction(db_);
+    keepSizesOf(content);
     Statement(db_, "INSERT INTO ratings(hash, rating) VALUES (:hash, :rating) "
                    "ON CONFLICT(hash) DO UPDATE SET rating = excluded.rating")
-        .bindText(":hash", hash)
+        .bindText(":hash", content)
         .bind(":rating", rating)
         .run();
+    transaction.commit();
 }
 
 std::vector<std::string> Catalogue::allTags() {

@@ -28,7 +28,8 @@ struct MapRecord {
     std::string path;    // full path, bytes exactly as on disk
     int64_t size = 0;    // bytes
     int64_t mtimeNs = 0; // modification time, nanoseconds since the epoch
-    std::string hash;    // content hash (contentHash), hex
+    std::string hash;    // content identity: the content hash (contentHash), or a partial
+                         // identity (partialIdentity) for a file no other can be a copy of
     std::string comment; // the map's comment from the settings file, "" when none
     CatalogueFacts facts;
 };
@@ -41,7 +42,8 @@ struct CatalogueRow {
     std::string fileName; // as UTF-8, for display
     int64_t size = 0;
     int64_t mtimeNs = 0;
-    std::string hash; // empty when the file could not be read: it has no content identity
+    std::string hash; // content identity, as MapRecord's; empty when the file could not be
+                      // read: it has no content identity
     std::string comment;
     CatalogueFacts facts;          // without the thumbnail, which Catalogue::thumbnail reads
     int rating = 0;                // 1 to 5, 0 when not rated
@@ -156,6 +158,9 @@ class Catalogue {
     // Tags and ratings belong to a content hash. A tag is one or more words; empty tags are
     // ignored. Two tags are one when they differ only in case and accents (as words of a find
     // do): the form given first is kept. A rating is 1 to 5, 0 removes it. Each call is one commit.
+    // A content known by a partial identity is hashed whole first (its file is read), so that
+    // its tags and rating follow it wherever it goes; that throws CatalogueError when its file
+    // changed since it was catalogued or cannot be read.
     void addTags(const std::string& hash, const std::vector<std::string>& tags);
     void removeTags(const std::string& hash, const std::vector<std::string>& tags);
     void setTags(const std::string& hash, const std::vector<std::string>& tags);
@@ -185,7 +190,31 @@ class Catalogue {
     std::vector<DuplicateGroup> sameContent();
     std::vector<DuplicateGroup> versionsOfOneMap();
 
+    // Content identities (partialIdentity). Whether a file of this size, at path, must be hashed
+    // whole when it is read: another catalogued file has its size (a copy, or a map that left
+    // and may have come back there), or a content of its size carries tags or a rating.
+    bool mustHashWhole(int64_t size, const std::string& path);
+    // Hashes whole the catalogued maps of this size known by a partial identity, once another
+    // map has their size or a content of that size carries tags or a rating, so that copies are
+    // always told exactly; reads their files, so call it outside a batch where it can be. A map
+    // whose file changed since it was read, or cannot be read, keeps its partial identity and is
+    // read again at the next index. How many maps were hashed whole.
+    size_t completeIdentities(int64_t size);
+    // The identity of a content now: the content hash a partial identity was completed to, else
+    // identity itself.
+    std::string currentIdentity(const std::string& identity);
+
   private:
+    // The content hash of a content about to take a tag or a rating: its map hashed whole, and
+    // that committed, when it is known by a partial identity (see addTags).
+    std::string identityToMark(const std::string& identity);
+    // Keeps the sizes of the maps of content among those always hashed whole. Call inside a
+    // Transaction.
+    void keepSizesOf(const std::string& content);
+    // Gives the content known by the partial identity the content hash whole. Call inside a
+    // Transaction.
+    void completeIdentity(const std::string& partial, const std::string& whole);
+
     // Whether the full-text query fts matches more than count maps.
     bool textMatchesMoreThan(const std::string& fts, int64_t count);
 
@@ -198,6 +227,11 @@ class Catalogue {
     std::unique_ptr<RelevanceRanking>
         relevance_; // finds by relevance of words that match many maps
 };
+
+// The content hash of the map of row: its identity, or, for a partial one, its file hashed whole
+// while it is as it was catalogued (a command that prints content hashes reads the file then);
+// none when it has no identity, or its file changed since or cannot be read.
+std::optional<std::string> contentHashOf(const CatalogueRow& row);
 
 // A find's text has at most MaxQueryBytes bytes and MaxQueryWords different words, so that a
 // pasted page never costs the catalogue seconds; a longer one is refused with a message.

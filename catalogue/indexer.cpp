@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,7 @@ using Clock = std::chrono::steady_clock;
 struct Candidate {
     std::string path;
     Catalogue::FileStamp stamp;
+    bool hashWhole = true; // its content must be compared: read whole for its hash
 };
 
 // The file systems that hold no files of their own but views of the running system (its
@@ -139,7 +141,7 @@ void listFolder(const std::string& folder, bool top, Walk& walk,
                 folders.emplace_back(real.get());
             }
         } else if (S_ISREG(info.st_mode) && isMapFileName(name)) {
-            walk.files.push_back({std::move(path), {info.st_size, mtimeOf(info), true, {}}});
+            walk.files.push_back({std::move(path), {info.st_size, mtimeOf(info), true, {}}, true});
         }
     }
     closedir(dir);
@@ -173,13 +175,16 @@ unsigned usableProcessors() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Reads one map file whole: its hash, then its facts.
+// Reads one map file: its facts, and its content hash when the candidate says so, else its
+// partial identity, which reads nothing more.
 MapRecord readRecord(const Candidate& candidate, const MapComments& comments) {
     MapRecord record;
     record.path = candidate.path;
     record.size = candidate.stamp.size;
     record.mtimeNs = candidate.stamp.mtimeNs;
-    const std::optional<std::string> hash = contentHash(candidate.path);
+    const std::optional<std::string> hash =
+        candidate.hashWhole ? contentHash(candidate.path)
+                            : readablePartialIdentity(candidate.path, record.size, record.mtimeNs);
     record.hash = hash.value_or("");
     record.facts = readCatalogueFacts(candidate.path);
     if (!hash) {
@@ -315,11 +320,17 @@ void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
         for (size_t first = 0; first < records.size(); first += options.batchSize) {
             const size_t end = std::min(records.size(), first + options.batchSize);
             Transaction batch = catalogue.batch();
+            std::set<int64_t> sizes;
             for (size_t i = first; i < end; ++i) {
                 catalogue.putMap(records[i]);
                 report.withProblems += records[i].facts.problems.empty() ? 0 : 1;
+                sizes.insert(records[i].size);
             }
             batch.commit();
+            // A map of these sizes catalogued before (or by another run meanwhile) may be a copy.
+            for (const int64_t size : sizes) {
+                catalogue.completeIdentities(size);
+            }
             report.read += end - first;
             progress.report(report.read, todo.size());
         }
@@ -358,8 +369,8 @@ std::optional<MapRecord> readMapFile(const std::string& path, const std::string&
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
-    MapRecord record =
-        readRecord({path, {info.st_size, mtimeOf(info), true, {}}}, MapComments(settingsPath));
+    MapRecord record = readRecord({path, {info.st_size, mtimeOf(info), true, {}}, true},
+                                  MapComments(settingsPath));
     if (!record.facts.opened) {
         return std::nullopt;
     }
@@ -373,6 +384,7 @@ void catalogueMapFile(Catalogue& catalogue, const MapRecord& record) {
         return;
     }
     catalogue.putMap(record);
+    catalogue.completeIdentities(record.size);
 }
 
 IndexReport indexFolder(Catalogue& catalogue, const std::string& root,
@@ -452,6 +464,10 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
     std::vector<Candidate> todo;
     // Unchanged files whose comment in the settings file is no longer the catalogued one.
     std::vector<std::pair<std::string, std::string>> recommented;
+    std::unordered_map<int64_t, size_t> filesOfSize;
+    for (const Candidate& file : walk.files) {
+        ++filesOfSize[file.stamp.size];
+    }
     for (Candidate& file : walk.files) {
         const auto found = known.find(file.path);
         // A file that could not be read is tried again, whatever its size and time.
@@ -462,6 +478,10 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
                 recommented.emplace_back(file.path, std::move(comment));
             }
         } else {
+            // Decided before anything is removed: a catalogued map of its size that is gone may
+            // have come back as this file.
+            file.hashWhole = filesOfSize[file.stamp.size] > 1 ||
+                             catalogue.mustHashWhole(file.stamp.size, file.path);
             todo.push_back(std::move(file));
         }
         if (found != known.end()) {

@@ -56,13 +56,14 @@ std::string catalogueFolderPath(const std::string& folder);
 std::string catalogueFilePath(const std::string& file);
 
 // The record of the one map file at path (a full path, as catalogueFilePath gives it), read as an
-// index run reads it, its comment from settingsPath. None when it is no regular file or does not
-// open as an archive: nothing of it is to be catalogued.
+// index run reads it and hashed whole, its comment from settingsPath. None when it is no regular
+// file or does not open as an archive: nothing of it is to be catalogued.
 std::optional<MapRecord> readMapFile(const std::string& path, const std::string& settingsPath);
 
 // Writes record unless the catalogue holds its file as it was read already (the same size and
 // modification time, its content identified), so that a map given by name is catalogued before
-// it is tagged or rated, and a map catalogued already keeps its entry.
+// it is tagged or rated, and a map catalogued already keeps its entry; then a map of its size
+// known by a partial identity is hashed whole.
 void catalogueMapFile(Catalogue& catalogue, const MapRecord& record);
 
 // Brings the catalogue up to date with the map files under root (a folder, walked
@@ -71,12 +72,15 @@ void catalogueMapFile(Catalogue& catalogue, const MapRecord& record);
 // found by their type in the mount table (proc, sysfs, devtmpfs, devpts, cgroup and the
 // like), are never entered): new and changed files (size or modification time differ) are
 // read, unchanged ones are not opened, catalogued files no longer there are removed (except
-// under a subfolder that could not be read). A damaged map is recorded with its problems. Maps are
-// read on several threads while this thread writes those already read in transactions of at most
-// batchSize maps, so the catalogue is consistent whenever the run stops and no other writer waits
-// longer than one short transaction. Throws CatalogueError when root is no readable folder, or when
-// the catalogue cannot be written, and std::system_error when a thread cannot be started; the
-// reading threads then stop too.
+// under a subfolder that could not be read). A file read is hashed whole only when its content
+// must be compared (another file of the run has its size, or Catalogue::mustHashWhole); any other
+// gets a partial identity, and a map catalogued before with one is hashed whole once a map of its
+// size is written (Catalogue::completeIdentities). A damaged map is recorded with its problems.
+// Maps are read on several threads while this thread writes those already read in transactions of
+// at most batchSize maps, so the catalogue is consistent whenever the run stops and no other writer
+// waits longer than one short transaction. Throws CatalogueError when root is no readable folder,
+// or when the catalogue cannot be written, and std::system_error when a thread cannot be started;
+// the reading threads then stop too.
 IndexReport indexFolder(Catalogue& catalogue, const std::string& root, const IndexOptions& options);
 
 // The same over several folders (full paths as catalogueFolderPath gives them) at once: a map

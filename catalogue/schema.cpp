@@ -120,6 +120,21 @@ constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
     INSERT INTO contents(hash, copies)
         SELECT hash, count(*) FROM maps WHERE hash <> '' AND opened = 1 GROUP BY hash;
     )sql",
+    // 9: a map that no other map can be a copy of is known by a partial identity (its size and
+    // time, read from the folder) until it must be compared, and hashed whole then. Maps are
+    // found by size; tagged_sizes keeps the sizes of the contents that carry tags or a rating,
+    // even once no map has them, so that a file of such a size is always hashed whole and its
+    // tags follow it; completed_identities gives the content hash a partial identity became.
+    // The step may run again over its own tables.
+    R"sql(
+    CREATE INDEX IF NOT EXISTS maps_size ON maps(size);
+    CREATE TABLE IF NOT EXISTS tagged_sizes(size INTEGER PRIMARY KEY) WITHOUT ROWID;
+    INSERT OR IGNORE INTO tagged_sizes(size)
+        SELECT size FROM maps WHERE hash IN (SELECT hash FROM tags UNION SELECT hash FROM ratings);
+    CREATE TABLE IF NOT EXISTS completed_identities(
+        partial TEXT PRIMARY KEY,
+        hash TEXT NOT NULL) WITHOUT ROWID;
+    )sql",
 };
 
 int64_t schemaVersion(Database& db) {

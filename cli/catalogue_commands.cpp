@@ -160,6 +160,13 @@ nlohmann::json problemsJson(const CatalogueRow& row) {
     return problems;
 }
 
+// The content hash of row's map (its file hashed whole when the catalogue has not needed it yet),
+// null when it has none.
+nlohmann::json hashJson(const CatalogueRow& row) {
+    const std::optional<std::string> hash = contentHashOf(row);
+    return hash ? nlohmann::json(*hash) : nlohmann::json(nullptr);
+}
+
 nlohmann::json jsonOf(const CatalogueRow& row) {
     nlohmann::json map;
     putPath(map, "file", row.path);
@@ -180,7 +187,7 @@ nlohmann::json jsonOf(const CatalogueRow& row) {
     map["comment"] = toWellFormedUtf8(row.comment);
     map["size"] = row.size;
     map["modified"] = row.mtimeNs / 1'000'000'000;
-    map["hash"] = row.hash.empty() ? nlohmann::json(nullptr) : nlohmann::json(row.hash);
+    map["hash"] = hashJson(row);
     map["tags"] = row.tags;
     map["rating"] = row.rating == 0 ? nlohmann::json(nullptr) : nlohmann::json(row.rating);
     return map;
@@ -222,7 +229,7 @@ nlohmann::json jsonOf(const std::vector<DuplicateGroup>& groups, const char* key
             nlohmann::json map;
             putPath(map, "file", row.path);
             map["name"] = row.facts.texts[InfoMapName];
-            map["hash"] = row.hash;
+            map["hash"] = hashJson(row);
             maps.push_back(map);
         }
         all.push_back({{keyName, group.key}, {"maps", maps}});

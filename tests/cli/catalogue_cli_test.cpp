@@ -1,3 +1,4 @@
+#include "catalogue/content_hash.h"
 #include "catalogue/sqlite.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -246,6 +247,27 @@ TEST_F(CatalogueCommandsTest, FindAndDupesSpeakInfosJson) {
         }
     }
     EXPECT_TRUE(seen);
+}
+
+// The hash printed is the content's, whole, for a map the index had no need to read whole (one
+// whose size no other map has) as for copies.
+TEST_F(CatalogueCommandsTest, TheHashesPrintedAreTheWholeContents) {
+    writeMap(maps(), "Longer name.w3x", sampleMap("A name longer than the others"));
+    ASSERT_EQ(run({"index", "maps"}).exitCode, 0);
+    const nlohmann::json found = findJson({"find"});
+    ASSERT_EQ(found.size(), 5u);
+    for (const auto& map : found) {
+        EXPECT_EQ(map["hash"], *contentHash(map["file"].get<std::string>())) << map["file"];
+    }
+    const nlohmann::json groups = nlohmann::json::parse(run({"dupes", "--json"}).out);
+    ASSERT_FALSE(groups["versions"].empty());
+    for (const char* kind : {"sameContent", "versions"}) {
+        for (const auto& group : groups[kind]) {
+            for (const auto& map : group["maps"]) {
+                EXPECT_EQ(map["hash"], *contentHash(map["file"].get<std::string>())) << map["file"];
+            }
+        }
+    }
 }
 
 // A file name that holds control characters is shown with them written out, never sent to the
