@@ -13,4 +13,10 @@ namespace tolvane {
 // control or such backslash look as they are, and two different names never look the same.
 std::string displayName(std::string_view name);
 
+// The name that a text in the form displayName shows stands for: "\x" and two hex digits is
+// that byte, "\u0080" to "\u009F" that C1 control, a doubled backslash one backslash, and
+// everything else as it is. For every name, nameFromDisplay(displayName(name)) == name, so
+// that an edit of a shown name keeps the bytes of what the user left unchanged.
+std::string nameFromDisplay(std::string_view shown);
+
 } // namespace tolvane

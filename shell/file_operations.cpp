@@ -45,15 +45,16 @@ void carryCommentsOrReport(Shell shell, const EntryPath& from, const EntryPath& 
     }
 }
 
-// Where an entry of folder ends up when it is given the typed name: the typed name taken as it
-// stands, relative to the folder unless it is a full path; with "." and ".." steps resolved.
-EntryPath renamedPlace(const std::string& folder, const std::string& typedName) {
-    const std::string lexical = resolvePath(folder, typedName);
-    std::string parent = parentFolderOf(lexical);
-    if (const std::optional<FolderLocation> location = locateFolder(parent)) {
-        parent = location->path;
+// Why a name cannot be given to an entry, for the user; empty when it can. A name is one step
+// of a path: it cannot hold "/", nor the zero byte that ends a name for the system.
+std::string nameRefusal(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return translate("Un nom ne peut pas contenir « / », qui sépare les dossiers d'un chemin.");
     }
-    return EntryPath{parent, lastPathStep(lexical)};
+    if (name.find('\0') != std::string::npos) {
+        return translate("Un nom ne peut pas contenir le caractère nul (\\x00).");
+    }
+    return {};
 }
 
 // The move of a drop that counts (see dropOnLowerPane).
@@ -261,13 +262,18 @@ void createFolder(Shell shell) {
             return;
         }
         const std::string name = cutToCapacity(typedName, TextCapacity);
-        if (!name.empty() && !createDirectory(pathInFolder(pane.folder, name))) {
+        const bool made = !name.empty() && createDirectory(pathInFolder(pane.folder, name));
+        if (!name.empty() && !made) {
             reportFailure(
                 shell.window, newFolderCaption(),
                 translateFormat("Impossible de créer le dossier « %1$s ».", displayName(name)),
                 errorReason(errno));
         }
         listFolder(shell, pane.listView, pane.folder);
+        // The new folder is the one selected, where the listing shows it.
+        if (const int index = made ? indexOfEntry(pane, name) : -1; index >= 0) {
+            revealEntry(shell.window, pane.listView, index);
+        }
     });
 }
 
@@ -289,21 +295,29 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
         *newText == displayName(entry->name)) {
         return;
     }
+    // The text is read back as it is shown, so that the bytes of a name that is no UTF-8 stay
+    // as they were wherever the user left the name as it was.
+    const std::string newName = nameFromDisplay(*newText);
+    if (const std::string refusal = nameRefusal(newName); !refusal.empty()) {
+        reportFailure(shell.window, renameCaption(),
+                      translateFormat("Impossible de renommer « %1$s » en « %2$s ».",
+                                      displayName(entry->name), displayName(newName)),
+                      refusal);
+        return;
+    }
     if (!checkPaneFolder(shell, *pane, renameCaption())) {
         return;
     }
     rememberFolder(pane->folder);
     const EntryPath from{pane->folder, entry->name};
-    const std::string destination =
-        newText->starts_with('/') ? *newText : pathInFolder(pane->folder, *newText);
-    if (!moveEntry(pathInFolder(from.folder, from.name), destination)) {
+    const EntryPath to{pane->folder, newName};
+    if (!moveEntry(pathInFolder(from.folder, from.name), pathInFolder(to.folder, to.name))) {
         reportFailure(shell.window, renameCaption(),
                       translateFormat("Impossible de renommer « %1$s » en « %2$s ».",
-                                      displayName(from.name), displayName(*newText)),
+                                      displayName(from.name), displayName(newName)),
                       errorReason(errno));
         return;
     }
-    const EntryPath to = renamedPlace(pane->folder, *newText);
     carryCommentsOrReport(shell, from, to, isFolder(*entry), renameCaption());
     if (shell.state.upkeep != nullptr) {
         shell.state.upkeep->moved(pathInFolder(from.folder, from.name),
@@ -312,7 +326,7 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
     if (shell.state.shownMap == from) {
         shell.state.shownMap = to;
     }
-    entry->name = *newText;
+    entry->name = newName;
     shell.window.listSetItemText(pane->listView, index, displayName(entry->name));
 }
 

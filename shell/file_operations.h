@@ -18,7 +18,8 @@ inline constexpr uint32_t DropHitMask = HitNowhere | HitOnItemIcon | HitOnItemLa
 
 // Opens the new-folder dialog; its "&Valider" creates the named folder in the folder of the
 // pane that is current at that moment and lists that pane again, whether or not the folder
-// could be made (an empty name makes none, and says nothing).
+// could be made (an empty name makes none, and says nothing), with the new folder selected
+// once it is made (else the first entry).
 void createFolder(Shell shell);
 
 // Opens the label editor on the current pane's selected item.
@@ -28,7 +29,10 @@ void startRename(Shell shell);
 // cancelled, left empty or left as shown), shows the new name and moves the entry's comments
 // with it (a folder's carry those of everything beneath it). The comment box's text goes
 // instead of the stored comment when the entry is the map the window shows and the box is not
-// empty. A typed name is written as typed (UTF-8); a name taken already is refused.
+// empty. The typed text is read as a shown name (nameFromDisplay): what the user typed is
+// written as UTF-8, and a form such as "\xFC" that the list showed for a byte stays that byte.
+// A name holding "/" (or a zero byte) is refused with a message saying that a name cannot hold
+// it; a name taken already is refused.
 void finishRename(Shell shell, int listView, int index, const std::optional<std::string>& newText);
 
 // Takes the current pane's selected entry (never ".."), asks "Supprimer cet élément ?" with

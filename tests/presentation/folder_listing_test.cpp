@@ -47,9 +47,29 @@ TEST(DisplayName, ShowsEveryNameReadablyAndNoTwoAlike) {
     std::set<std::string> shown;
     for (const auto& [name, display] : cases) {
         EXPECT_EQ(displayName(name), display) << testing::PrintToString(name);
+        EXPECT_EQ(nameFromDisplay(display), name) << display;
         shown.insert(displayName(name));
     }
     EXPECT_EQ(shown.size(), std::size(cases)) << "two names look the same";
+}
+
+TEST(NameFromDisplay, ReadsEachShownFormAsItsBytesAndTheRestAsTyped) {
+    // What a user may type into the label editor, beside what displayName gives.
+    const std::pair<std::string, std::string> cases[] = {
+        {"Pl\\xFCnder (2).w3x", "Pl\xfc"
+                                "nder (2).w3x"}, // the shown form keeps its byte
+        {"Pl\\xfcnder", "Pl\xfc"
+                        "nder"}, // lower-case digits too
+        {"a\\u0085b", "a\xc2\x85"
+                      "b"},       // a C1 control
+        {"a\\u0041", "a\\u0041"}, // no form: kept as typed
+        {"a\\x4", "a\\x4"},
+        {"end\\", "end\\"},
+        {"a\\\\xFC", "a\\xFC"}, // a doubled backslash is the text of the form
+    };
+    for (const auto& [typed, name] : cases) {
+        EXPECT_EQ(nameFromDisplay(typed), name) << typed;
+    }
 }
 
 } // namespace

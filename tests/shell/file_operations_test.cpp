@@ -58,7 +58,7 @@ TEST_F(FileOperations, NewFolderIsCreatedInThePaneCurrentWhenValidated) {
     EXPECT_TRUE(std::filesystem::is_directory(root / "maps/New maps"));
     EXPECT_EQ(window.itemTexts(IdUpperList),
               (Items{"..", "New maps", "sub", "a.w3x", "b.w3x", "c.w3x"}));
-    EXPECT_EQ(window.list(IdUpperList).selected, 0); // the first entry, not the new folder
+    EXPECT_EQ(window.selectedText(IdUpperList), "New maps"); // the new folder, once made
 
     // The second dialog acts on the pane that is current when it is validated.
     click(IdLowerList, "sub");
@@ -137,6 +137,44 @@ TEST_F(FileOperations, ANameThatIsNoUtf8IsRenamedOnlyToANameTheUserTyped) {
     EXPECT_FALSE(exists("maps/caf\xe9.w3x"));
     EXPECT_EQ(storedComment("maps", "caf\xc3\xa9.w3x"), "old comment");
     EXPECT_EQ(storedComment("maps", "caf\xe9.w3x"), "<none>");
+}
+
+TEST_F(FileOperations, AnEditOfANameThatIsNoUtf8KeepsTheBytesLeftAsShown) {
+    // "Plünder" written in Latin-1, as an old editor saved it.
+    const std::string latin1 = "Pl\xfc"
+                               "nder.w3x";
+    makeFile("maps/" + latin1, "map");
+    storeComment("maps", latin1, "kept");
+    mainWindow.onListKeyDown(IdUpperList, KeyF5);
+    window.setControlText(IdCommentBox, "");
+    rename(IdUpperList, "Pl\\xFCnder.w3x", "Pl\\xFCnder (2).w3x");
+    const std::string renamed = "Pl\xfc"
+                                "nder (2).w3x";
+    EXPECT_EQ(readFile(root / ("maps/" + renamed)), "map");
+    EXPECT_FALSE(exists("maps/Pl\\xFCnder (2).w3x")); // never the four characters of the form
+    EXPECT_EQ(state.upperPane.entries.back().name, renamed);
+    EXPECT_EQ(window.selectedText(IdUpperList), "Pl\\xFCnder (2).w3x");
+    EXPECT_EQ(storedComment("maps", renamed), "kept");
+    EXPECT_TRUE(window.messageBoxes.empty());
+}
+
+TEST_F(FileOperations, ANameHoldingASlashIsRefusedWithTheReason) {
+    const std::string settingsBefore = settingsFile();
+    for (const char* typed : {"AC/DC.w3x", "sub/b.w3x", "/tmp/b.w3x", "b\\x2F.w3x"}) {
+        rename(IdUpperList, "b.w3x", typed);
+    }
+    ASSERT_EQ(window.messageBoxes.size(), 4u);
+    EXPECT_EQ(window.messageBoxes[0].text,
+              "Impossible de renommer « b.w3x » en « AC/DC.w3x ».\n\nUn nom ne peut pas contenir "
+              "« / », qui sépare les dossiers d'un chemin.");
+    // A slash typed as the form of its byte is a slash all the same.
+    EXPECT_EQ(window.messageBoxes[3].text,
+              "Impossible de renommer « b.w3x » en « b/.w3x ».\n\nUn nom ne peut pas contenir « / "
+              "», qui sépare les dossiers d'un chemin.");
+    EXPECT_TRUE(exists("maps/b.w3x"));
+    EXPECT_FALSE(exists("maps/sub/b.w3x"));
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "b.w3x", "c.w3x"}));
+    EXPECT_EQ(settingsFile(), settingsBefore);
 }
 
 TEST_F(FileOperations, RenameInTheLowerPaneUsesItsFolderAndNotTheUpperMapsComment) {
