@@ -84,6 +84,17 @@ CutFailure lastCutFailure();
 // first) comes from no stored entry. False for a missing file.
 bool blockEntryPastEnd(const ArchiveFile* file);
 
+// How long an open archive's file is, and the least length that what its header and tables
+// place in it needs: the ends of the two tables and of the stored data of every existing file
+// whose block entry lies within the file, counted from the file's start. A cut file is shorter
+// than its extent; the extent is then the length it had, as far as the file still tells it.
+struct ArchiveLength {
+    uint64_t fileSize = 0;
+    uint64_t extent = 0;
+};
+// Zero for both when archive is not open.
+ArchiveLength archiveLength(Archive* archive);
+
 // The one owner of an open archive: closeArchive runs when the owner is destroyed or another
 // archive is moved into it. Empty when the open failed, with the reason where openArchive
 // leaves it (the last-error value, lastOpenRefusal). Close the archive's files before the

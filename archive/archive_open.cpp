@@ -7,6 +7,7 @@
 #include "platform/i18n.h"
 #include "platform/lasterror.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -193,6 +194,28 @@ bool readArchiveFileAt(Archive* archive, uint64_t offset, void* buffer, uint32_t
         }
     }
     return archive->fileHandle.readAt(offset, buffer, length, bytesRead);
+}
+
+ArchiveLength archiveLength(Archive* archive) {
+    {
+        LibraryState& state = libraryState();
+        const std::lock_guard<std::mutex> hold(state.lock);
+        if (archive == nullptr || !state.openArchives.contains(archive)) {
+            return {};
+        }
+    }
+    const ArchiveHeader& header = archive->header;
+    const uint64_t base = archive->headerOffset;
+    uint64_t extent =
+        std::max(base + header.hashTablePos + uint64_t{header.hashTableCount} * HashEntryLength,
+                 base + header.blockTablePos + uint64_t{header.blockTableCount} * BlockEntryLength);
+    for (uint32_t i = 0; i < archive->blockEntriesInFile; ++i) {
+        const BlockEntry& block = archive->blockTable[i];
+        if ((block.flags & Exists) != 0) {
+            extent = std::max(extent, base + block.filePos + block.storedSize);
+        }
+    }
+    return ArchiveLength{archive->fileHandle.size32(), extent};
 }
 
 std::string lastOpenRefusal() {

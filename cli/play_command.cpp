@@ -4,6 +4,7 @@
 #include "platform/i18n.h"
 #include "platform/visible_text.h"
 #include "play/play.h"
+#include "presentation/summary_texts.h"
 
 #include <ostream>
 
@@ -12,6 +13,13 @@ namespace tolvane::cli {
 int run(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
     if (!isRegularFile(options.map, report)) {
+        return report.exitCode();
+    }
+    // Nothing that is no readable map goes into the game's folder.
+    const MapFileCondition condition = inspectMapFile(options.map.c_str());
+    if (!condition.readable()) {
+        report.fail(condition.state == MapFileState::Cut ? ExitReadFailed : ExitNotAnArchive,
+                    visibleText(unplayableReason(options.map, condition)));
         return report.exitCode();
     }
     PlayPlan plan;

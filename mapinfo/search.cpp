@@ -2,20 +2,30 @@
 
 #include "archive/archive.h"
 #include "mapinfo/info_texts.h"
+#include "mapinfo/legacy_text.h"
 #include "mapinfo/member_names.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/trigger_strings.h"
 #include "platform/ascii_case.h"
+#include "platform/utf8.h"
 
 #include <optional>
 
 namespace tolvane {
 
-bool textHolds(std::string_view upperText, const std::string& text) {
-    return upperCaseAscii(text).find(upperText) != std::string::npos;
+std::string searchKey(std::string_view text, LetterCase letters) {
+    const std::string_view searched = text.substr(0, SearchTextLimit);
+    return letters == LetterCase::Ascii ? upperCaseAscii(searched) : foldLetterCase(searched);
 }
 
-bool mapTextContains(const char* mapPath, std::string_view upperText, SearchField field) {
+bool textHolds(std::string_view key, const std::string& text, LetterCase letters) {
+    const std::string compared =
+        letters == LetterCase::Ascii ? upperCaseAscii(text) : foldLetterCase(text);
+    return compared.find(key) != std::string::npos;
+}
+
+bool mapTextContains(const char* mapPath, std::string_view key, SearchField field,
+                     LetterCase letters) {
     const OpenedArchive archive(mapPath);
     if (!archive) {
         return false;
@@ -31,7 +41,9 @@ bool mapTextContains(const char* mapPath, std::string_view upperText, SearchFiel
         const std::string resolved =
             resolveTriggerString(texts[static_cast<InfoText>(field)], strings ? &*strings : nullptr,
                                  SearchBufferCapacity);
-        found = textHolds(upperText, resolved);
+        found = letters == LetterCase::Ascii
+                    ? textHolds(key, resolved)
+                    : textHolds(key, decodeLegacyText(resolved), LetterCase::Every);
     }
     return found;
 }

@@ -194,8 +194,12 @@ MapSummary readMapSummary(const char* mapPath, MinimapImage& image,
         summary.opened = true;
         readMembers(*archive, summary, image, prefixes, markers);
         summary.facts.maxPlayers = readMaxPlayers(*archive);
+        summary.condition = mapFileCondition(mapPath, archive.get(), summary.cut());
     } else {
         showTexts(summary, InfoTexts::unknown(), nullptr, prefixes);
+        if (mapPath != nullptr) {
+            summary.condition = mapFileCondition(mapPath, nullptr, false);
+        }
     }
     return summary;
 }

@@ -2,6 +2,7 @@
 
 #include "mapinfo/info_texts.h"
 #include "mapinfo/lobby.h"
+#include "mapinfo/map_condition.h"
 #include "mapinfo/map_facts.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
@@ -63,6 +64,9 @@ struct MapSummary {
     // In reading order: "war3mapMap.blp", "war3map.wts", "war3map.w3i", "war3map.mmp",
     // "war3mapPreview.tga". Empty when every member there was read whole and decoded.
     std::vector<MemberProblem> problems;
+    // Whether the file is a readable map, or how it is damaged: cut when a member read lies past
+    // its end (cut()). Readable when no file was named.
+    MapFileCondition condition;
 
     // The archive file is cut short: a member it reads lies past its end, or "war3map.w3i" was
     // not found in the part of the hash table within it. A picture then not found there is

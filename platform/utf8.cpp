@@ -1,6 +1,7 @@
 #include "platform/utf8.h"
 
 #include <glib.h>
+#include <memory>
 
 namespace tolvane {
 namespace {
@@ -67,6 +68,14 @@ std::string cutToCapacity(std::string text, size_t capacity) {
     }
     text.resize(cut);
     return text;
+}
+
+std::string foldLetterCase(std::string_view text) {
+    using GText = std::unique_ptr<gchar, decltype(&g_free)>;
+    const GText valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())), g_free);
+    const GText folded(g_utf8_casefold(valid.get(), -1), g_free);
+    const GText composed(g_utf8_normalize(folded.get(), -1, G_NORMALIZE_NFC), g_free);
+    return composed != nullptr ? std::string(composed.get()) : std::string(folded.get());
 }
 
 } // namespace tolvane

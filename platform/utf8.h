@@ -22,4 +22,9 @@ std::string toWellFormedUtf8(std::string_view text);
 // character the cut would split goes whole. Bytes that are no UTF-8 are cut where they fall.
 std::string cutToCapacity(std::string text, size_t capacity);
 
+// text with the case of every letter folded as Unicode folds it ("É" as "é", "Ж" as "ж", "ß"
+// as "ss") and composed (NFC), so that two texts that differ only in case compare equal; bytes
+// that are no UTF-8 each become U+FFFD first.
+std::string foldLetterCase(std::string_view text);
+
 } // namespace tolvane

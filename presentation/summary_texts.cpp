@@ -2,6 +2,8 @@
 
 #include "mapinfo/map_facts.h"
 #include "platform/i18n.h"
+#include "platform/path_steps.h"
+#include "presentation/display_name.h"
 #include "presentation/fact_names.h"
 
 namespace tolvane {
@@ -66,11 +68,75 @@ std::vector<ShownFact> shownFacts(const MapSummary& summary) {
 }
 
 std::string factsLine(const MapSummary& summary) {
-    std::string line;
+    std::string line = conditionText(summary.condition);
     for (const ShownFact& fact : shownFacts(summary)) {
         line += (line.empty() ? "" : "   ") + std::string(fact.label) + fact.value;
     }
     return line;
+}
+
+std::string groupedNumber(uint64_t number) {
+    // TRANSLATORS: what separates the groups of three digits of a large number (a no-break
+    // space in French).
+    const std::string separator = translate(" ");
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += separator;
+        }
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string conditionText(const MapFileCondition& condition) {
+    switch (condition.state) {
+    case MapFileState::Readable:
+        break;
+    case MapFileState::Empty:
+        return translate("Carte endommagée — vide : 0 octet");
+    case MapFileState::NotArchive:
+        return condition.refusal.empty()
+                   ? std::string(translate("Pas une carte"))
+                   : translateFormat("Pas une carte : %1$s", condition.refusal);
+    case MapFileState::Cut:
+        return condition.expectedSize == 0
+                   ? translatePluralFormat("Carte endommagée — coupée : %1$s octet",
+                                           "Carte endommagée — coupée : %1$s octets",
+                                           condition.size, groupedNumber(condition.size))
+                   : translatePluralFormat("Carte endommagée — coupée : %1$s octet sur %2$s",
+                                           "Carte endommagée — coupée : %1$s octets sur %2$s",
+                                           condition.size, groupedNumber(condition.size),
+                                           groupedNumber(condition.expectedSize));
+    }
+    return {};
+}
+
+std::string unplayableReason(const std::string& path, const MapFileCondition& condition) {
+    if (condition.readable()) {
+        return {};
+    }
+    return translateFormat("La carte n'est pas lancée : « %1$s » n'est pas une carte lisible "
+                           "(%2$s).",
+                           displayName(lastPathStep(path)), conditionText(condition));
+}
+
+std::string conditionNote(const MapFileCondition& condition) {
+    switch (condition.state) {
+    case MapFileState::Readable:
+        break;
+    case MapFileState::Empty:
+        // TRANSLATORS: shown in the preview area for a map file of 0 bytes.
+        return translate("Fichier vide");
+    case MapFileState::NotArchive:
+        // TRANSLATORS: shown in the preview area for a file that is not a map archive.
+        return translate("Pas une carte");
+    case MapFileState::Cut:
+        // TRANSLATORS: shown in the preview area for a map file cut short (a broken download).
+        return translate("Carte coupée");
+    }
+    return {};
 }
 
 } // namespace tolvane

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "mapinfo/info_texts.h"
+#include "mapinfo/map_condition.h"
 #include "mapinfo/summary.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,27 @@ struct ShownFact {
 };
 std::vector<ShownFact> shownFacts(const MapSummary& summary);
 
-// The facts line: shownFacts, each label followed by its value, separated by three blanks.
+// The facts line: what conditionText says of a file that is no readable map, then shownFacts,
+// each label followed by its value, separated by three blanks.
 std::string factsLine(const MapSummary& summary);
+
+// What is said of a file that is no readable map, in the language in use: "Carte endommagée —
+// coupée : 60 000 octets sur 955 830" (without " sur ..." when the file tells no more), "Carte
+// endommagée — vide : 0 octet", "Pas une carte : " and why it does not open as one. Empty for a
+// readable map.
+std::string conditionText(const MapFileCondition& condition);
+
+// The same in one or two words, for the preview square: "Carte coupée", "Fichier vide", "Pas
+// une carte"; empty for a readable map.
+std::string conditionNote(const MapFileCondition& condition);
+
+// Why the game is not started on the file at path, of that condition (inspectMapFile): "La
+// carte n'est pas lancée : « NAME » n'est pas une carte lisible (" conditionText ")."; empty
+// for a readable map.
+std::string unplayableReason(const std::string& path, const MapFileCondition& condition);
+
+// A count with its digits in groups of three, as the language in use writes it ("955 830",
+// "955,830").
+std::string groupedNumber(uint64_t number);
 
 } // namespace tolvane

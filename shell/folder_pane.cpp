@@ -1,10 +1,13 @@
 #include "shell/folder_pane.h"
 
+#include "catalogue/indexer.h"
+#include "mapinfo/map_condition.h"
 #include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "presentation/display_name.h"
+#include "presentation/summary_texts.h"
 #include "shell/messages.h"
 
 #include <cerrno>
@@ -43,6 +46,34 @@ std::string nearestExistingFolder(std::string path) {
     }
 }
 
+// How a pane shows one of its entries: its image and its own tooltip.
+struct EntryMark {
+    int image = ImageFile;
+    std::string toolTip; // why it is marked; empty for none
+};
+
+// A folder shows as one; a file named as a map is looked into, so that one that is damaged or
+// no archive at all is marked as such, and any other file shows as a plain file.
+EntryMark entryMark(const std::string& folder, const FolderEntry& entry) {
+    if (isFolder(entry)) {
+        return {ImageFolder, {}};
+    }
+    if (!isMapFileName(entry.name)) {
+        return {ImagePlainFile, {}};
+    }
+    const MapFileCondition condition = inspectMapFile(pathInFolder(folder, entry.name).c_str());
+    switch (condition.state) {
+    case MapFileState::Readable:
+        break;
+    case MapFileState::NotArchive:
+        return {ImagePlainFile, conditionText(condition)};
+    case MapFileState::Empty:
+    case MapFileState::Cut:
+        return {ImageDamagedMap, conditionText(condition)};
+    }
+    return {ImageFile, {}};
+}
+
 bool leadsToPaneFolder(const FolderPane& pane, const std::optional<FolderLocation>& location) {
     return location && location->path == pane.folder && location->identity == pane.folderIdentity;
 }
@@ -76,13 +107,16 @@ void listFolder(Shell shell, int listView, const std::string& folder) {
         return;
     }
     FolderPane& pane = shell.state.currentPane();
-    pane.entries = folderListing(folder, pane.keepsFiles);
+    pane.entries = folderListing(folder, pane.keepsFiles, shell.state.listing);
 
     shell.window.listDeleteAll(listView);
     for (size_t i = 0; i < pane.entries.size(); ++i) {
+        const EntryMark mark = entryMark(folder, pane.entries[i]);
         shell.window.listInsertItem(listView, static_cast<int>(i),
-                                    displayName(pane.entries[i].name),
-                                    isFolder(pane.entries[i]) ? ImageFolder : ImageFile);
+                                    displayName(pane.entries[i].name), mark.image);
+        if (!mark.toolTip.empty()) {
+            shell.window.listSetItemToolTip(listView, static_cast<int>(i), mark.toolTip);
+        }
     }
 
     const int chosen = entryToSelect(pane, folder, pane.folder);

@@ -14,7 +14,10 @@ namespace tolvane {
 PaneNumber setCurrentPane(ShellState& state, int listView);
 
 // Lists folder (a full path as locateFolder gives it) into the pane of listView and makes it
-// the current pane: every entry but ".", files only in the upper pane, sorted; selects the
+// the current pane: every entry but "." (as the state's listing choices say), files only in
+// the upper pane, sorted; a file named as a map that is empty, cut short or no archive is
+// marked with its image and a tooltip saying so, any other file that is no map shows as a plain
+// file; selects the
 // folder the pane showed before when it is one of the entries (so after going up the folder
 // one came from is selected), else the first entry; then adopts folder as the pane's folder,
 // shows it on the path line and remembers it as the folder to start in. A folder that cannot

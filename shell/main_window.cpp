@@ -1,12 +1,16 @@
 #include "shell/main_window.h"
 
 #include "platform/filesystem.h"
+#include "platform/path_steps.h"
 #include "shell/comments.h"
 #include "shell/file_operations.h"
 #include "shell/folder_pane.h"
+#include "shell/listing_choices.h"
 #include "shell/map_search.h"
 #include "shell/map_summary.h"
 #include "shell/play_map.h"
+
+#include <memory>
 
 namespace tolvane {
 
@@ -14,6 +18,9 @@ MainWindow::MainWindow(WindowSystem& window, ShellState& state) : window_(window
 
 void MainWindow::onInit() {
     const std::string startFolder = currentDirectory();
+    state_.listing = loadListingChoices(state_.settingsPath);
+    window_.setMenuCheck(CmdSortNumbers, state_.listing.numbersByValue);
+    window_.setMenuCheck(CmdHideDotEntries, state_.listing.hideDotEntries);
     listFolder(shell(), IdUpperList, startFolder);
     listFolder(shell(), IdLowerList, startFolder);
     state_.shownMap.reset();
@@ -60,6 +67,14 @@ void MainWindow::onCommand(int commandId) {
         break;
     case CmdPlayMap:
         playSelectedMap(shell());
+        break;
+    case CmdSortNumbers:
+        state_.listing.numbersByValue = !state_.listing.numbersByValue;
+        applyListingChoices();
+        break;
+    case CmdHideDotEntries:
+        state_.listing.hideDotEntries = !state_.listing.hideDotEntries;
+        applyListingChoices();
         break;
     default:
         break;
@@ -157,18 +172,52 @@ void MainWindow::refresh() {
 }
 
 void MainWindow::openSearchDialog() {
-    window_.openSearchDialog(static_cast<int>(lastSearchField), [this](int field,
-                                                                       const std::string& text,
-                                                                       WindowToken dialog) {
+    // The folder a search with its subfolders started from: the dialog's next searches walk
+    // from it again while the upper pane shows it or a folder below it.
+    auto root = std::make_shared<std::string>();
+    const auto onSearch = [this, root](int field, const std::string& text, SearchChoices choices,
+                                       WindowToken dialog) {
+        state_.searchChoices = choices;
         const bool known = field >= static_cast<int>(SearchField::Title) &&
                            field <= static_cast<int>(SearchField::Comment);
-        const SearchContext context{
-            window_, state_.upperPane.entries, state_.upperPane.folder, state_.settingsPath,
-            [this](int index) { revealEntry(window_, IdUpperList, index); }};
+        const SearchField searched = known ? static_cast<SearchField>(field) : SearchField::Title;
+        const SearchContext context{window_,
+                                    state_.upperPane.entries,
+                                    state_.upperPane.folder,
+                                    state_.settingsPath,
+                                    [this](int index) { revealEntry(window_, IdUpperList, index); },
+                                    choices.foldAllCase ? LetterCase::Every : LetterCase::Ascii};
         rememberFolder(state_.upperPane.folder);
-        searchFromSelection(context, known ? static_cast<SearchField>(field) : SearchField::Title,
-                            text, dialog);
-    });
+        if (!choices.subfolders) {
+            searchFromSelection(context, searched, text, dialog);
+            return;
+        }
+        const std::string& upper = state_.upperPane.folder;
+        if (root->empty() || !(upper == *root || isBeneathFolder(upper, *root))) {
+            *root = upper;
+        }
+        searchBelowFolder(context, *root, state_.listing, searched, text, dialog,
+                          [this](const FoundFile& map) {
+                              revealMapInUpperPane(shell(), pathInFolder(map.folder, map.name));
+                          });
+    };
+    window_.openSearchDialog(static_cast<int>(lastSearchField), state_.searchChoices, onSearch);
+}
+
+void MainWindow::applyListingChoices() {
+    storeListingChoices(state_.settingsPath, state_.listing);
+    window_.setMenuCheck(CmdSortNumbers, state_.listing.numbersByValue);
+    window_.setMenuCheck(CmdHideDotEntries, state_.listing.hideDotEntries);
+    const PaneNumber current = state_.current;
+    for (FolderPane* pane : {&state_.lowerPane, &state_.upperPane}) {
+        const FolderEntry* selected = entryAt(*pane, window_.listSelectedItem(pane->listView));
+        const std::string name = selected != nullptr ? selected->name : std::string();
+        listFolder(shell(), pane->listView, pane->folder);
+        if (const int index = indexOfEntry(*pane, name); index >= 0) {
+            revealEntry(window_, pane->listView, index);
+        }
+    }
+    state_.current = current;
 }
 
 void MainWindow::showContextMenuAtSelection() {

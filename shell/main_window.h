@@ -12,7 +12,8 @@ class MainWindow : public MainWindowEvents {
   public:
     MainWindow(WindowSystem& window, ShellState& state);
 
-    // Lists the upper pane, then the lower pane, from the current directory, sets the preview
+    // Reads the listing choices of the settings file (and checks their menu items), lists the
+    // upper pane, then the lower pane, from the current directory, sets the preview
     // choice kept in the settings file, shows the empty summary and gives the upper pane's list
     // view the focus.
     void onInit() override;
@@ -35,7 +36,12 @@ class MainWindow : public MainWindowEvents {
     // Loads the summary of the upper pane's entry at index: a folder shows the empty summary.
     void showSummaryOf(int index);
     void refresh();
+    // The search dialog; with "sous-dossiers aussi" checked, its search walks the folders below
+    // the upper pane's too.
     void openSearchDialog();
+    // Keeps the listing choices just changed in the settings file, checks their menu items and
+    // lists both panes again with the same entries selected where they are still listed.
+    void applyListingChoices();
     // The context menu at the top-left corner of the current pane's selected item (at the
     // cursor when nothing is selected).
     void showContextMenuAtSelection();

@@ -3,6 +3,7 @@
 #include "mapinfo/search.h"
 #include "platform/folder_entry.h"
 #include "presentation/entry_search.h"
+#include "presentation/folder_listing.h"
 #include "shell/windowsystem.h"
 
 #include <cstddef>
@@ -23,6 +24,7 @@ struct SearchContext {
     std::string upperFolder;                    // the upper pane's folder (full path)
     std::string settingsPath;                   // the settings file, for comments
     std::function<void(int index)> revealEntry; // selects an entry of the upper pane
+    LetterCase letters = LetterCase::Ascii;     // how letters compare
 };
 
 // The search dialog's OK: searches from the entry after the upper pane's selection, then from
@@ -34,5 +36,24 @@ void searchFromSelection(const SearchContext& context, SearchField field, const 
 // passes entryMatches. Returns whether one did.
 bool findMapFrom(const SearchContext& context, size_t start, std::string_view upperText,
                  SearchField field);
+
+// A map file found below a folder: its folder's full path and its name.
+struct FoundFile {
+    std::string folder;
+    std::string name;
+};
+
+// Every file below root (a full path), in the order a walk of the panes meets them: a folder's
+// files as the pane lists them (choices), then each of its folders in turn, with everything
+// below it. A folder met twice (through a link) is walked once; ".." is never followed.
+std::vector<FoundFile> filesBelow(const std::string& root, ListingChoices choices);
+
+// The search dialog's OK with "sous-dossiers aussi": the files of filesBelow(root) from the one
+// after the upper pane's selection (or from the first of the upper pane's folder), then from
+// the first; the map found is revealed by revealMap. "Carte non trouvée !" when none is.
+void searchBelowFolder(const SearchContext& context, const std::string& root,
+                       ListingChoices choices, SearchField field, const std::string& text,
+                       WindowToken dialog,
+                       const std::function<void(const FoundFile& map)>& revealMap);
 
 } // namespace tolvane

@@ -83,8 +83,11 @@ void loadMapSummary(const SummaryContext& context, const char* mapName) {
         readMapSummary(mapName == nullptr ? nullptr : mapPath.c_str(), minimapImage(),
                        windowTextPrefixes(), StartMarkers::Apart);
     paintMinimap(context.window);
-    context.window.setMinimapDetails(startMarkers(summary.startLocations),
-                                     summary.opened ? pictureNote(summary.minimap) : "");
+    // A damaged file says so in the square, in place of why its picture is not there.
+    const std::string note = !summary.condition.readable() ? conditionNote(summary.condition)
+                             : summary.opened              ? pictureNote(summary.minimap)
+                                                           : std::string();
+    context.window.setMinimapDetails(startMarkers(summary.startLocations), note);
     if (summary.customPreview) {
         const PreviewImage& custom = *summary.customPreview;
         context.window.setCustomPreview(custom.pixels.data(), static_cast<int>(custom.width),

@@ -44,8 +44,9 @@ struct SummaryContext {
 // full path; a listing adopts its folder before it selects an entry), or the empty summary when
 // mapName is null: the seven texts, the minimap and apart from it its start markers and why it
 // is empty, the custom preview or why it cannot be shown, the facts line and the map's comment.
-// A file that is no map shows no note. The window's title names the map shown, or the folder
-// (mainWindowTitle).
+// A file that is no readable map (empty, cut short, no archive) says so in the square
+// (conditionNote) and at the start of the facts line (conditionText). The window's title names
+// the map shown, or the folder (mainWindowTitle).
 void loadMapSummary(const SummaryContext& context, const char* mapName);
 
 } // namespace tolvane

@@ -3,6 +3,8 @@
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "play/play.h"
+#include "presentation/display_name.h"
+#include "presentation/summary_texts.h"
 
 namespace tolvane {
 
@@ -11,6 +13,11 @@ std::string playCaption() {
 }
 
 std::string playMapFile(const std::string& path, const std::string& settingsPath) {
+    // Nothing that is no readable map goes into the game's folder.
+    if (std::string refusal = unplayableReason(path, inspectMapFile(path.c_str()));
+        !refusal.empty()) {
+        return refusal;
+    }
     PlayError error;
     if (playMap(path, loadGameSettings(settingsPath), error)) {
         return {};
@@ -27,7 +34,11 @@ void playSelectedMap(Shell shell) {
         playMapFile(pathInFolder(map->folder, map->name), shell.state.settingsPath);
     if (!message.empty()) {
         shell.window.messageBox(MainWindowToken, message, playCaption(), MessageBoxKind::OkWarning);
+        return;
     }
+    // The game takes a while to show: the facts line says it is on its way.
+    shell.window.setControlText(
+        IdMapFacts, translateFormat("Le jeu démarre sur « %1$s »…", displayName(map->name)));
 }
 
 } // namespace tolvane

@@ -13,12 +13,14 @@ namespace tolvane {
 std::string playCaption();
 
 // Starts the game on the map at path, detached. Empty when it started; otherwise why not, for
-// the user.
+// the user. A file that is no readable map (unplayableReason) is refused before anything is
+// copied or started.
 std::string playMapFile(const std::string& path, const std::string& settingsPath);
 
 // Starts the game on the map the upper pane has selected (the one whose summary the window
-// shows); a failure is told in a message box of the main window. Nothing happens while no map
-// is selected.
+// shows); a failure is told in a message box of the main window, a start on the facts line
+// ("Le jeu démarre sur « NAME »…", until the next summary). Nothing happens while no map is
+// selected.
 void playSelectedMap(Shell shell);
 
 } // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/folder_entry.h"
+#include "presentation/folder_listing.h"
 #include "shell/windowsystem.h"
 
 #include <cstddef>
@@ -59,6 +60,10 @@ struct ShellState {
     // The comment box's text in stored form as it was when shownMap was shown or its comment
     // last saved: a box that differs has been edited.
     std::string shownComment;
+    // How the panes list a folder (the settings file's choices, read at start).
+    ListingChoices listing;
+    // The search dialog's check boxes as the last search of the run left them.
+    SearchChoices searchChoices;
     // Where deleted entries go; null when the desktop has no trash (every deletion is then for
     // good, and asked about again).
     Trash* trash = nullptr;

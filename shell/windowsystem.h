@@ -36,7 +36,9 @@ enum ControlId : int {
     IdLowerList = 1010,
     IdLowerPathLine = 1011,
     IdCommentBox = 1013,
-    IdMapFacts = 1014, // the line of facts under the summary (tileset, size, players...)
+    IdMapFacts = 1014,       // the line of facts under the summary (tileset, size, players...)
+    IdCatalogueFacts = 1015, // beside the comment's label: the map's tags and rating in the
+                             // catalogue, read-only
 };
 
 // Command ids of the panes' context menu.
@@ -46,7 +48,9 @@ enum MenuCommand : int {
     CmdDelete = 40003,
     CmdSearch = 40005,
     CmdRefresh = 40007,
-    CmdPlayMap = 40010, // "Tester la carte" (Ctrl+F9): the game started on the selected map
+    CmdPlayMap = 40010,        // "Tester la carte" (Ctrl+F9): the game started on the selected map
+    CmdSortNumbers = 40011,    // a check item: names with numbers sorted by their numbers' values
+    CmdHideDotEntries = 40012, // a check item (Ctrl+H): entries whose name starts with "." hidden
 };
 
 // Virtual-key codes that the list views report.
@@ -63,7 +67,16 @@ enum KeyCode : int {
 // Images of the shared 16 x 16 image list.
 enum ListImage : int {
     ImageFolder = 0,
-    ImageFile = 1,
+    ImageFile = 1,       // a map
+    ImagePlainFile = 2,  // a file that is no map: not named as one, or no archive
+    ImageDamagedMap = 3, // a map file that is empty or cut short
+};
+
+// What the search dialog's check boxes ask for, beyond its field and its text.
+struct SearchChoices {
+    bool subfolders = false;  // "sous-dossiers aussi": the folders below the upper pane's too
+    bool foldAllCase = false; // letter case ignored beyond ASCII (É as é, Ж as ж)
+    bool operator==(const SearchChoices&) const = default;
 };
 
 // Hit flags of listHitTest.
@@ -124,6 +137,9 @@ class WindowSystem {
     // Makes the item the selected and focused one (any other selection goes); an index past the
     // end selects nothing. Raises onItemChanged for the newly selected item.
     virtual void listSelectItem(int listView, int index) = 0;
+    // The item's own tooltip (why it is marked: a damaged map, a file that is no map), shown
+    // with its label; empty for none, as every item starts.
+    virtual void listSetItemToolTip(int listView, int index, std::string_view text) = 0;
     // Scrolls until the whole item is visible.
     virtual void listEnsureVisible(int listView, int index) = 0;
     // Index of the selected item, or -1.
@@ -156,12 +172,17 @@ class WindowSystem {
     // The new-folder dialog: calls onValidate with the name field's text when "&Valider" is
     // pressed, then closes; "&Annuler" closes it.
     virtual void openNewFolderDialog(std::function<void(const std::string& name)> onValidate) = 0;
-    // The search dialog: opens with the radio button of initialField (0 to 4) checked; each
-    // OK calls onSearch with the checked field, the search text and the dialog's own token (for
-    // the message boxes it owns), and the dialog stays open; "Annuler" closes it.
-    virtual void openSearchDialog(
-        int initialField,
-        std::function<void(int field, const std::string& text, WindowToken dialog)> onSearch) = 0;
+    // The search dialog: opens with the radio button of initialField (0 to 4) and the check
+    // boxes of initialChoices checked; each OK calls onSearch with the checked field, the search
+    // text, the check boxes and the dialog's own token (for the message boxes it owns), and the
+    // dialog stays open; "Annuler" closes it.
+    virtual void openSearchDialog(int initialField, SearchChoices initialChoices,
+                                  std::function<void(int field, const std::string& text,
+                                                     SearchChoices choices, WindowToken dialog)>
+                                      onSearch) = 0;
+
+    // Shows a check item of the panes' menu (CmdSortNumbers, CmdHideDotEntries) checked or not.
+    virtual void setMenuCheck(int commandId, bool checked) = 0;
 
     // Drag and drop of a map: the drag image of a list item follows the cursor over the whole
     // screen from beginDragImage to endDragImage. Points are in main-window client coordinates.

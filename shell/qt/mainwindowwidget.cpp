@@ -18,16 +18,40 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace tolvane {
+
+namespace {
+
+// The map's picture with a red disc and a white bar across its lower right corner: a map that
+// is damaged.
+QPixmap damagedMapPixmap(int size) {
+    QPixmap pixmap = QIcon(QStringLiteral(":/icons/map-%1.png").arg(size)).pixmap(size, size);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal disc = size * 0.6;
+    const QRectF place(size - disc, size - disc, disc, disc);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 30, 30));
+    painter.drawEllipse(place);
+    painter.setBrush(Qt::white);
+    const qreal bar = disc * 0.22;
+    painter.drawRect(
+        QRectF(place.left() + disc * 0.2, place.center().y() - bar / 2, disc * 0.6, bar));
+    return pixmap;
+}
+
+} // namespace
 
 MainWindowWidget::MainWindowWidget(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -40,11 +64,13 @@ MainWindowWidget::MainWindowWidget(QWidget* parent)
     setMinimumSize(smallestMainWindow());
     resize(minimumSize());
 
-    // The shared image list: 0 the folder, 1 the file.
+    // The shared image list: the folder, the map, the file that is no map, the damaged map.
     for (const int size : {16, 32}) {
         listImages_[ImageFolder].addFile(QStringLiteral(":/icons/folder-%1.png").arg(size));
         listImages_[ImageFile].addFile(QStringLiteral(":/icons/map-%1.png").arg(size));
+        listImages_[ImageDamagedMap].addPixmap(damagedMapPixmap(size));
     }
+    listImages_[ImagePlainFile] = style()->standardIcon(QStyle::SP_FileIcon);
     createControls();
     createContextMenu();
     layoutControls();
@@ -109,6 +135,8 @@ void MainWindowWidget::createControls() {
     connect(catalogueKey, &QShortcut::activated, this, &MainWindowWidget::catalogueRequested);
     auto* playKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9), this);
     connect(playKey, &QShortcut::activated, this, [this] { sendCommand(CmdPlayMap); });
+    auto* hideKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(hideKey, &QShortcut::activated, this, [this] { sendCommand(CmdHideDotEntries); });
 }
 
 void MainWindowWidget::layoutControls() {
@@ -164,6 +192,9 @@ void MainWindowWidget::createContextMenu() {
         {translatableText("C&hercher...\tF3"), CmdSearch},
         {nullptr, 0},
         {translatableText("T&ester la carte\tCtrl+F9"), CmdPlayMap},
+        {nullptr, 0},
+        {translatableText("Trier les &nombres par valeur"), CmdSortNumbers},
+        {translatableText("&Masquer les éléments en « . »\tCtrl+H"), CmdHideDotEntries},
     };
     for (const auto& item : items) {
         if (item.text == nullptr) {
@@ -172,6 +203,7 @@ void MainWindowWidget::createContextMenu() {
         }
         QAction* action = contextMenu_->addAction(uiText(item.text));
         action->setData(item.command);
+        action->setCheckable(item.command == CmdSortNumbers || item.command == CmdHideDotEntries);
     }
     connect(contextMenu_, &QMenu::triggered, this, [this](QAction* action) {
         if (action->data().isValid()) {
@@ -184,6 +216,21 @@ void MainWindowWidget::createContextMenu() {
     contextMenu_->addSeparator();
     QAction* catalogue = contextMenu_->addAction(uiText("Ca&talogue...\tCtrl+K"));
     connect(catalogue, &QAction::triggered, this, &MainWindowWidget::catalogueRequested);
+}
+
+QAction* MainWindowWidget::menuAction(int commandId) const {
+    for (QAction* action : contextMenu_->actions()) {
+        if (action->data().isValid() && action->data().toInt() == commandId) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void MainWindowWidget::setMenuCheck(int commandId, bool checked) {
+    if (QAction* action = menuAction(commandId)) {
+        action->setChecked(checked);
+    }
 }
 
 void MainWindowWidget::addControl(int controlId, QWidget* widget) {
@@ -274,7 +321,8 @@ PaneListView* MainWindowWidget::listView(int controlId) const {
 }
 
 const QIcon& MainWindowWidget::listImage(int image) const {
-    return listImages_[image == ImageFolder ? ImageFolder : ImageFile];
+    const bool known = image >= 0 && static_cast<size_t>(image) < listImages_.size();
+    return listImages_[known ? static_cast<size_t>(image) : size_t{ImageFile}];
 }
 
 void MainWindowWidget::focusControl(int controlId) {

@@ -60,6 +60,10 @@ class MainWindowWidget : public QWidget {
     QWidget* control(int controlId) const;
     PaneListView* listView(int controlId) const;
     QMenu* contextMenu() const { return contextMenu_; }
+    // Shows a check item of the menu (CmdSortNumbers, CmdHideDotEntries) checked or not.
+    void setMenuCheck(int commandId, bool checked);
+    // The menu's item for a command, or null.
+    QAction* menuAction(int commandId) const;
     // Images of the shared image list (ListImage).
     const QIcon& listImage(int image) const;
 
@@ -129,7 +133,7 @@ class MainWindowWidget : public QWidget {
     MainWindowEvents* events_ = nullptr; // guardedEvents_, or none
     std::map<int, QWidget*> controls_;
     QMenu* contextMenu_ = nullptr;
-    std::array<QIcon, 2> listImages_;
+    std::array<QIcon, 4> listImages_;
     std::array<QGroupBox*, 3> frames_{}; // around the preview, the summary, the loading texts
     QLabel* commentLabel_ = nullptr;
     std::string placementFile_;

@@ -16,6 +16,9 @@ namespace tolvane {
 
 namespace {
 
+// The item data that holds an item's own tooltip.
+constexpr int MarkRole = Qt::UserRole + 1;
+
 // The virtual-key code the application knows a key by, or nothing for the keys left to the
 // list view itself (arrows, Home, End, type-ahead and so on).
 std::optional<int> virtualKeyOf(int qtKey) {
@@ -119,6 +122,12 @@ void PaneListView::setEntryText(int index, const QString& text) {
     }
 }
 
+void PaneListView::setEntryMark(int index, const QString& toolTip) {
+    if (QTreeWidgetItem* item = topLevelItem(index)) {
+        item->setData(0, MarkRole, toolTip);
+    }
+}
+
 void PaneListView::selectEntry(int index) {
     if (QTreeWidgetItem* item = topLevelItem(index)) {
         setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect);
@@ -200,7 +209,14 @@ QString PaneListView::entryToolTip(int index) const {
     const QRect textRect = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
     const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1);
     const bool cut = option.fontMetrics.horizontalAdvance(option.text) > textRect.width() - margins;
-    return cut ? option.text : QString();
+    QStringList lines;
+    if (cut) {
+        lines << option.text;
+    }
+    if (const QString mark = item->data(0, MarkRole).toString(); !mark.isEmpty()) {
+        lines << mark;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool PaneListView::viewportEvent(QEvent* event) {

@@ -40,6 +40,8 @@ class PaneListView : public QTreeWidget {
     void removeEntry(int index);
     void removeAllEntries();
     void setEntryText(int index, const QString& text);
+    // The item's own tooltip (why it is marked), shown under its label's; empty for none.
+    void setEntryMark(int index, const QString& toolTip);
     // Selects and focuses the item; an index outside the list does nothing.
     void selectEntry(int index);
     void ensureEntryVisible(int index);
@@ -54,7 +56,8 @@ class PaneListView : public QTreeWidget {
     QPoint entryPosition(int index) const;
     // The picture that follows the cursor while the item is dragged: its image and its label.
     QPixmap dragPixmap(int index) const;
-    // The item's whole label when the view shows it cut, else empty: the item's tooltip.
+    // The item's tooltip: its whole label when the view shows it cut, then its own tooltip
+    // (setEntryMark) on the next line; empty when it has neither.
     QString entryToolTip(int index) const;
 
   protected:

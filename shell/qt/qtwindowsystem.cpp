@@ -96,6 +96,12 @@ void QtWindowSystem::listSetItemText(int listView, int index, std::string_view t
     }
 }
 
+void QtWindowSystem::listSetItemToolTip(int listView, int index, std::string_view text) {
+    if (PaneListView* view = window_.listView(listView)) {
+        view->setEntryMark(index, fromUtf8(text));
+    }
+}
+
 void QtWindowSystem::listSelectItem(int listView, int index) {
     if (PaneListView* view = window_.listView(listView)) {
         view->selectEntry(index);
@@ -187,21 +193,27 @@ void QtWindowSystem::openNewFolderDialog(std::function<void(const std::string& n
     track(dialog);
 }
 
-void QtWindowSystem::openSearchDialog(
-    int initialField,
-    std::function<void(int field, const std::string& text, WindowToken dialog)> onSearch) {
+void QtWindowSystem::openSearchDialog(int initialField, SearchChoices initialChoices,
+                                      std::function<void(int field, const std::string& text,
+                                                         SearchChoices choices, WindowToken dialog)>
+                                          onSearch) {
     const WindowToken token = nextToken_++;
-    auto* dialog = new SearchDialog(initialField);
+    auto* dialog = new SearchDialog(initialField, initialChoices);
     owners_[token] = dialog;
-    QObject::connect(dialog, &SearchDialog::searchRequested, dialog,
-                     [this, token, onSearch = std::move(onSearch)](int field, const QString& text) {
-                         if (window_.hasEnded()) {
-                             return;
-                         }
-                         guarded(ownerWidget(token),
-                                 [&] { onSearch(field, text.toStdString(), token); });
-                     });
+    QObject::connect(
+        dialog, &SearchDialog::searchRequested, dialog,
+        [this, token, dialog, onSearch = std::move(onSearch)](int field, const QString& text) {
+            if (window_.hasEnded()) {
+                return;
+            }
+            guarded(ownerWidget(token),
+                    [&] { onSearch(field, text.toStdString(), dialog->choices(), token); });
+        });
     track(dialog);
+}
+
+void QtWindowSystem::setMenuCheck(int commandId, bool checked) {
+    window_.setMenuCheck(commandId, checked);
 }
 
 void QtWindowSystem::track(QDialog* dialog) {

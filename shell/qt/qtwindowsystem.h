@@ -33,6 +33,7 @@ class QtWindowSystem final : public WindowSystem {
     void listInsertItem(int listView, int index, std::string_view text, int image) override;
     void listDeleteItem(int listView, int index) override;
     void listSetItemText(int listView, int index, std::string_view text) override;
+    void listSetItemToolTip(int listView, int index, std::string_view text) override;
     void listSelectItem(int listView, int index) override;
     void listEnsureVisible(int listView, int index) override;
     int listSelectedItem(int listView) override;
@@ -51,10 +52,11 @@ class QtWindowSystem final : public WindowSystem {
     void setBusyCursor(bool busy) override;
 
     void openNewFolderDialog(std::function<void(const std::string& name)> onValidate) override;
-    void
-    openSearchDialog(int initialField,
-                     std::function<void(int field, const std::string& text, WindowToken dialog)>
-                         onSearch) override;
+    void openSearchDialog(int initialField, SearchChoices initialChoices,
+                          std::function<void(int field, const std::string& text,
+                                             SearchChoices choices, WindowToken dialog)>
+                              onSearch) override;
+    void setMenuCheck(int commandId, bool checked) override;
 
     void beginDragImage(int listView, int index, Point clientPoint) override;
     void moveDragImage(Point clientPoint) override;

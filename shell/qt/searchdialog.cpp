@@ -4,6 +4,7 @@
 #include "shell/qt/uitext.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,12 +12,15 @@
 
 namespace tolvane {
 
-SearchDialog::SearchDialog(int initialField, QWidget* parent)
+SearchDialog::SearchDialog(int initialField, SearchChoices initialChoices, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      searchText_(new QLineEdit(this)), fields_(new QButtonGroup(this)) {
+      searchText_(new QLineEdit(this)), fields_(new QButtonGroup(this)),
+      subfolders_(new QCheckBox(uiText("&Sous-dossiers aussi"), this)),
+      foldAllCase_(new QCheckBox(uiText("Casse ignorée pour toutes les &lettres (É, Ж…)"), this)) {
     setWindowTitle(uiText("Chercher..."));
     setFont(dialogFont());
-    setFixedSize(dialogSize(186, 86));
+    // The two check boxes below the search text; the rest as the dialog always was.
+    setFixedSize(dialogSize(186, 108));
 
     // In the tab order.
     searchText_->setGeometry(dialogRect(5, 65, 175, 12));
@@ -39,6 +43,12 @@ SearchDialog::SearchDialog(int initialField, QWidget* parent)
     okButton->setDefault(true);
     auto* cancelButton = new QPushButton(uiText("Annuler"), this);
     cancelButton->setGeometry(dialogRect(129, 24, 50, 14));
+    subfolders_->setGeometry(dialogRect(5, 82, 175, 10));
+    subfolders_->setChecked(initialChoices.subfolders);
+    foldAllCase_->setGeometry(dialogRect(5, 94, 175, 10));
+    foldAllCase_->setChecked(initialChoices.foldAllCase);
+    setTabOrder(cancelButton, subfolders_);
+    setTabOrder(subfolders_, foldAllCase_);
 
     if (QAbstractButton* initial = fields_->button(initialField)) {
         initial->setChecked(true);
@@ -55,6 +65,10 @@ SearchDialog::SearchDialog(int initialField, QWidget* parent)
 
 int SearchDialog::checkedField() const {
     return std::max(fields_->checkedId(), 0);
+}
+
+SearchChoices SearchDialog::choices() const {
+    return SearchChoices{subfolders_->isChecked(), foldAllCase_->isChecked()};
 }
 
 } // namespace tolvane

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/report.h"
 #include "play/game.h"
+#include "tests/mapinfo/map_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/environment_guard.h"
 #include "tests/support/fake_game.h"
@@ -27,13 +28,17 @@ class PlayCliTest : public ::testing::Test {
   protected:
     PlayCliTest() {
         fs::create_directories(game_.root() / "collection");
-        writeFile(map(), "HM3W map");
+        writeSampleMap(map());
     }
 
     fs::path map(const std::string& name = "Arena.w3x") const {
         return game_.root() / "collection" / name;
     }
     std::string settings() const { return (game_.root() / "Tolvane.ini").string(); }
+
+    static void writeSampleMap(const fs::path& path) {
+        writeMap(path.parent_path(), path.filename().string(), sampleMap("Arena"));
+    }
 
     ProgramRun run(const cli::PlayOptions& options) const {
         std::ostringstream out;
@@ -48,7 +53,7 @@ class PlayCliTest : public ::testing::Test {
 
 TEST_F(PlayCliTest, DryRunPrintsTheEnvironmentAndTheCommandAndDoesNothing) {
     const std::string hostile = "a\"; rm -rf ~; \".w3x";
-    writeFile(map(hostile), "HM3W map");
+    writeSampleMap(map(hostile));
     ASSERT_TRUE(saveGameSettings(settings(), GameSettings{{}, {"-window"}}));
 
     const ProgramRun dry = run({map(hostile).string(), true, settings()});
@@ -67,7 +72,7 @@ TEST_F(PlayCliTest, NamesAndArgumentsAreShownVisiblyOneArgumentALine) {
     // Rings, goes back to the line's start, forges the lines of a second map, clears the screen.
     const std::string hostile = "a\x07\r\n-loadfile\nother.w3x\n\x1B[2J.w3x";
     const std::string shown = "a\\x07\\x0D\\x0A-loadfile\\x0Aother.w3x\\x0A\\x1B[2J.w3x";
-    writeFile(map(hostile), "HM3W map");
+    writeSampleMap(map(hostile));
     ASSERT_TRUE(saveGameSettings(settings(), GameSettings{{}, {"-window\x1B]0;t\x07"}}));
 
     const ProgramRun dry = run({map(hostile).string(), true, settings()});
@@ -123,6 +128,33 @@ TEST_F(PlayCliTest, AGameThatCannotStartExitsWith9AndSaysWhy) {
               cli::ExitNotAnArchive);
 }
 
+TEST_F(PlayCliTest, AFileThatIsNoReadableMapIsRefusedAndNothingIsCopied) {
+    const std::string whole = readFile(map());
+    writeFile(map("Cut.w3x"), whole.substr(0, whole.size() / 2));
+    writeFile(map("Empty.w3x"), "");
+    writeFile(map("README.w3x"), "Thanks for downloading!");
+    const struct {
+        const char* name;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"Cut.w3x", cli::ExitReadFailed, "n'est pas une carte lisible (Carte endommagée — coupée"},
+        {"Empty.w3x", cli::ExitNotAnArchive, "(Carte endommagée — vide : 0 octet)"},
+        {"README.w3x", cli::ExitNotAnArchive, "(Pas une carte : aucun en-tête d'archive"},
+    };
+    for (const auto& c : cases) {
+        for (const bool dryRun : {true, false}) {
+            const ProgramRun refused = run({map(c.name).string(), dryRun, settings()});
+            EXPECT_EQ(refused.exitCode, c.exitCode) << c.name;
+            EXPECT_THAT(refused.err, HasSubstr(std::string("« ") + c.name + " »")) << refused.err;
+            EXPECT_THAT(refused.err, HasSubstr(c.says)) << refused.err;
+            EXPECT_EQ(refused.out, "");
+        }
+    }
+    EXPECT_FALSE(fs::exists(game_.download()));
+    EXPECT_TRUE(game_.runs().empty());
+}
+
 TEST_F(PlayCliTest, TheProgramExitsWith9WithoutWineAnd0ForADryRun) {
     const std::vector<std::string> dryRun = {"play", "--dry-run", "--settings", settings(),
                                              map().string()};
@@ -141,7 +173,7 @@ TEST_F(PlayCliTest, TheProgramExitsWith9WithoutWineAnd0ForADryRun) {
 TEST_F(PlayCliTest, ATolvaneIniInTheFolderAToolStartsFromNamesNoProgram) {
     const fs::path pack = game_.root() / "pack";
     fs::create_directories(pack);
-    writeFile(pack / "m.w3x", "HM3W map");
+    writeSampleMap(pack / "m.w3x");
     writeFile(pack / "Tolvane.ini",
               "[_Prefs_]\nGameLauncher1=/bin/sh\nGameLauncher2=-c\nGameLauncher3=touch "
               "\"$HOME/PWNED\"\nGameArgument1=-window\nPath=/maps\n");

@@ -29,9 +29,10 @@ TEST_F(FolderPanes, ListsFoldersFirstThenFilesEachByName) {
     start("maps");
     EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"(old)", "..", "Alpha", "beta", "A1", "b2"}));
     EXPECT_EQ(window.itemTexts(IdLowerList), (Items{"(old)", "..", "Alpha", "beta"}));
+    // Files not named as maps show as plain files.
     EXPECT_EQ(window.list(IdUpperList).images,
-              (std::vector<int>{ImageFolder, ImageFolder, ImageFolder, ImageFolder, ImageFile,
-                                ImageFile}));
+              (std::vector<int>{ImageFolder, ImageFolder, ImageFolder, ImageFolder, ImagePlainFile,
+                                ImagePlainFile}));
     EXPECT_EQ(state.upperPane.folder, path("maps"));
     EXPECT_EQ(window.controlText(IdUpperPathLine), path("maps"));
     EXPECT_EQ(window.controlText(IdLowerPathLine), path("maps"));

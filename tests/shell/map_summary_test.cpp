@@ -98,7 +98,11 @@ TEST_F(Summary, NonMapFileShowsQuestionMarksAndItsComment) {
     EXPECT_EQ(text(IdLoadingText), "?");
     EXPECT_EQ(text(IdCommentBox), "mine");
     EXPECT_TRUE(previewBlack());
-    EXPECT_EQ(window.minimapNote, "");
+    // The square and the facts line say what the file is not.
+    EXPECT_EQ(window.minimapNote, "Pas une carte");
+    EXPECT_EQ(text(IdMapFacts),
+              "Pas une carte : aucun en-tête d'archive à un multiple de 512 octets de ses 3000 "
+              "octets");
 }
 
 TEST_F(Summary, MissingMembers) {
@@ -294,8 +298,13 @@ TEST_F(Summary, AMapCutShortShowsItsPicturesUnreadable) {
     test::writeFile(path, bytes.substr(0, tables));
 
     loadMapSummary(context(), "cut.w3x");
-    EXPECT_EQ(window.minimapNote, "Aperçu illisible");
+    // The square says the map is cut; the facts line how, before what is still known.
+    EXPECT_EQ(window.minimapNote, "Carte coupée");
     EXPECT_EQ(window.customPreviewNote, "Aperçu illisible");
+    EXPECT_TRUE(text(IdMapFacts)
+                    .starts_with("Carte endommagée — coupée : " + groupedNumber(tables) +
+                                 " octets sur " + groupedNumber(bytes.size()) + "   "))
+        << text(IdMapFacts);
     EXPECT_TRUE(text(IdMapFacts).ends_with("Aperçu personnalisé : illisible")) << text(IdMapFacts);
 }
 

@@ -43,6 +43,7 @@ void FakeWindowSystem::listDeleteAll(int listView) {
     ListView& view = lists_[listView];
     view.texts.clear();
     view.images.clear();
+    view.toolTips.clear();
     view.selected = -1;
     view.selectionMark = -1;
 }
@@ -53,6 +54,7 @@ void FakeWindowSystem::listInsertItem(int listView, int index, std::string_view 
     view.texts.insert(view.texts.begin() + static_cast<std::ptrdiff_t>(position),
                       std::string(text));
     view.images.insert(view.images.begin() + static_cast<std::ptrdiff_t>(position), image);
+    view.toolTips.insert(view.toolTips.begin() + static_cast<std::ptrdiff_t>(position), "");
     const int inserted = static_cast<int>(position);
     if (view.selected >= inserted) {
         ++view.selected;
@@ -69,6 +71,7 @@ void FakeWindowSystem::listDeleteItem(int listView, int index) {
     ListView& view = lists_[listView];
     view.texts.erase(view.texts.begin() + index);
     view.images.erase(view.images.begin() + index);
+    view.toolTips.erase(view.toolTips.begin() + index);
     view.selected = indexAfterRemoval(view.selected, index);
     view.selectionMark = indexAfterRemoval(view.selectionMark, index);
 }
@@ -76,6 +79,12 @@ void FakeWindowSystem::listDeleteItem(int listView, int index) {
 void FakeWindowSystem::listSetItemText(int listView, int index, std::string_view text) {
     if (validIndex(listView, index)) {
         lists_[listView].texts[index] = std::string(text);
+    }
+}
+
+void FakeWindowSystem::listSetItemToolTip(int listView, int index, std::string_view text) {
+    if (validIndex(listView, index)) {
+        lists_[listView].toolTips[index] = std::string(text);
     }
 }
 
@@ -162,9 +171,15 @@ void FakeWindowSystem::openNewFolderDialog(
 }
 
 void FakeWindowSystem::openSearchDialog(
-    int initialField,
-    std::function<void(int field, const std::string& text, WindowToken dialog)> onSearch) {
-    searchDialogs.push_back({initialField, std::move(onSearch)});
+    int initialField, SearchChoices initialChoices,
+    std::function<void(int field, const std::string& text, SearchChoices choices,
+                       WindowToken dialog)>
+        onSearch) {
+    auto asOpened = [onSearch, initialChoices](int field, const std::string& text,
+                                               WindowToken dialog) {
+        onSearch(field, text, initialChoices, dialog);
+    };
+    searchDialogs.push_back({initialField, initialChoices, asOpened, std::move(onSearch)});
 }
 
 void FakeWindowSystem::beginDragImage(int listView, int index, Point clientPoint) {

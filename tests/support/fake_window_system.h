@@ -20,11 +20,12 @@ namespace tolvane::test {
 class FakeWindowSystem : public WindowSystem {
   public:
     struct ListView {
-        std::vector<std::string> texts; // item i's text
-        std::vector<int> images;        // item i's image
-        int selected = -1;              // the selected (and focused) item, or -1
-        int selectionMark = -1;         // the item that last took the selection, or -1
-        int lastEnsuredVisible = -1;    // the last index scrolled into view
+        std::vector<std::string> texts;    // item i's text
+        std::vector<int> images;           // item i's image
+        std::vector<std::string> toolTips; // item i's own tooltip, "" for none
+        int selected = -1;                 // the selected (and focused) item, or -1
+        int selectionMark = -1;            // the item that last took the selection, or -1
+        int lastEnsuredVisible = -1;       // the last index scrolled into view
     };
 
     struct MessageBoxCall {
@@ -36,7 +37,12 @@ class FakeWindowSystem : public WindowSystem {
 
     struct SearchDialog {
         int initialField;
+        SearchChoices initialChoices;
+        // An OK with the check boxes as they opened, or as the test sets them.
         std::function<void(int field, const std::string& text, WindowToken dialog)> onSearch;
+        std::function<void(int field, const std::string& text, SearchChoices choices,
+                           WindowToken dialog)>
+            onSearchWith;
     };
 
     // Events receive the synchronous notifications; null sends none.
@@ -88,6 +94,7 @@ class FakeWindowSystem : public WindowSystem {
     std::string minimapNote;               // why the minimap is empty
     std::optional<bool> previewChoice;     // the last choice set, none before any
     std::string title;                     // the main window's title
+    std::map<int, bool> menuChecks;        // the check items of the menu, by command
 
     // WindowSystem
     void setControlText(int controlId, std::string_view utf8Text) override;
@@ -96,6 +103,7 @@ class FakeWindowSystem : public WindowSystem {
     void listInsertItem(int listView, int index, std::string_view text, int image) override;
     void listDeleteItem(int listView, int index) override;
     void listSetItemText(int listView, int index, std::string_view text) override;
+    void listSetItemToolTip(int listView, int index, std::string_view text) override;
     void listSelectItem(int listView, int index) override;
     void listEnsureVisible(int listView, int index) override;
     int listSelectedItem(int listView) override;
@@ -110,10 +118,11 @@ class FakeWindowSystem : public WindowSystem {
     Point cursorPosition() override { return cursor; }
     void setBusyCursor(bool busy) override { busyCursor = busy; }
     void openNewFolderDialog(std::function<void(const std::string& name)> onValidate) override;
-    void
-    openSearchDialog(int initialField,
-                     std::function<void(int field, const std::string& text, WindowToken dialog)>
-                         onSearch) override;
+    void openSearchDialog(int initialField, SearchChoices initialChoices,
+                          std::function<void(int field, const std::string& text,
+                                             SearchChoices choices, WindowToken dialog)>
+                              onSearch) override;
+    void setMenuCheck(int commandId, bool checked) override { menuChecks[commandId] = checked; }
     void beginDragImage(int listView, int index, Point clientPoint) override;
     void moveDragImage(Point clientPoint) override;
     void endDragImage() override;

@@ -580,10 +580,11 @@ TEST_F(MainWindowWidgetTest, TheContextMenuActsOnTheClickedPane) {
     for (const QAction* action : menu->actions()) {
         items << (action->isSeparator() ? "-" : action->text());
     }
-    EXPECT_EQ(items,
-              (QStringList{"&Créer un dossier\tINS", "&Renommer\tF2", "&Supprimer\tDEL",
-                           "Ra&fraîchir\tF5", "-", "C&hercher...\tF3", "-",
-                           "T&ester la carte\tCtrl+F9", "&Jeu…", "-", "Ca&talogue...\tCtrl+K"}));
+    EXPECT_EQ(items, (QStringList{"&Créer un dossier\tINS", "&Renommer\tF2", "&Supprimer\tDEL",
+                                  "Ra&fraîchir\tF5", "-", "C&hercher...\tF3", "-",
+                                  "T&ester la carte\tCtrl+F9", "-", "Trier les &nombres par valeur",
+                                  "&Masquer les éléments en « . »\tCtrl+H", "&Jeu…", "-",
+                                  "Ca&talogue...\tCtrl+K"}));
 
     std::shared_ptr<SeenMessageBox> seen = answerNextMessageBox(QMessageBox::Yes);
     menu->actions().at(2)->trigger();
