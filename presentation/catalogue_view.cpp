@@ -132,6 +132,21 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     return {};
 }
 
+std::string catalogueMarksText(const CatalogueRow& row) {
+    std::string text;
+    if (row.rating > 0) {
+        text = translateFormat("Note : %1$s", catalogueCell(row, CatalogueColumn::Rating));
+    }
+    if (!row.tags.empty()) {
+        std::string tags;
+        for (const std::string& tag : row.tags) {
+            tags += (tags.empty() ? "" : " · ") + tag;
+        }
+        text += (text.empty() ? "" : "   ") + translateFormat("Étiquettes : %1$s", tags);
+    }
+    return text;
+}
+
 std::vector<std::string> parseTags(std::string_view text) {
     return splitTags(text);
 }

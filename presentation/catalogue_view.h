@@ -79,6 +79,11 @@ CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters);
 // facts show empty.
 std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column);
 
+// What the main window shows beside a map's comment when the map is catalogued: "Note : ★★★"
+// when it is rated, "Étiquettes : " and its tags separated by " · " when it has some, the two
+// separated by three blanks; empty when it has neither.
+std::string catalogueMarksText(const CatalogueRow& row);
+
 // The tags typed into a cell: one per line, blanks around each trimmed, empty lines dropped;
 // commas belong to the tag.
 std::vector<std::string> parseTags(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 #include "platform/path_steps.h"
+#include "shell/catalogue_marks.h"
 #include "shell/comments.h"
 #include "shell/file_operations.h"
 #include "shell/folder_pane.h"
@@ -161,6 +162,11 @@ void MainWindow::showSummaryOf(int index) {
     }
     loadMapSummary(SummaryContext{window_, upper.folder, state_.settingsPath},
                    isFolder(*entry) ? nullptr : entry->name.c_str());
+    window_.setControlText(
+        IdCatalogueFacts,
+        isFolder(*entry)
+            ? std::string()
+            : catalogueMarksOf(state_.cataloguePath, pathInFolder(upper.folder, entry->name)));
     state_.shownComment = commentBoxForStorage(window_);
 }
 

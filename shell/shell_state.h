@@ -67,6 +67,9 @@ struct ShellState {
     // Where deleted entries go; null when the desktop has no trash (every deletion is then for
     // good, and asked about again).
     Trash* trash = nullptr;
+    // The catalogue whose tags and ratings the window shows beside a map's comment; empty for
+    // none.
+    std::string cataloguePath;
     // Told of every map deleted, renamed, moved or commented, for the catalogue; null for
     // none.
     CatalogueUpkeep* upkeep = nullptr;

@@ -75,6 +75,7 @@ int main(int argc, char* argv[]) {
     const tolvane::UserLocation catalogueLocation = tolvane::defaultCatalogueLocation();
     tolvane::CatalogueUpkeep upkeep(catalogueLocation.path, state.settingsPath);
     state.upkeep = &upkeep;
+    state.cataloguePath = catalogueLocation.path;
     if (!target.message.empty()) {
         std::fprintf(stderr, "tolvane: %s\n", tolvane::visibleText(target.message).c_str());
     }

@@ -121,6 +121,8 @@ void MainWindowWidget::createControls() {
     addControl(IdLowerPathLine, readOnlyLine(this, Qt::AlignLeft));
     // Below every other control, across the window.
     addControl(IdMapFacts, readOnlyLine(this, Qt::AlignLeft));
+    // On the comment label's row, up to the comment box's right edge.
+    addControl(IdCatalogueFacts, readOnlyLine(this, Qt::AlignRight));
 
     // The short texts take as many lines as they need, within the room the long text of their
     // frame leaves them.
@@ -166,6 +168,11 @@ void MainWindowWidget::layoutControls() {
     frames_[1]->setGeometry(layout.summaryFrame);
     frames_[2]->setGeometry(layout.loadingFrame);
     commentLabel_->setGeometry(layout.commentLabel);
+    const QRect commentBox = layout.controls.at(IdCommentBox);
+    const int marksLeft = layout.commentLabel.right() + 6;
+    control(IdCatalogueFacts)
+        ->setGeometry(marksLeft, layout.commentLabel.top(), commentBox.right() + 1 - marksLeft,
+                      layout.commentLabel.height());
 
     previewScale_ = layout.previewScale;
     previewRect_ = layout.preview;
