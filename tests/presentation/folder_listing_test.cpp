@@ -32,6 +32,27 @@ TEST(CompareNames, FoldsAsciiLettersAndComparesOtherBytesUnsigned) {
     }
 }
 
+TEST(CompareNamesByNumbers, RunsOfDigitsCountByTheirValue) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"(2)Map", "(10)Map", -1}, {"v9", "v010", -1},
+        {"Map 3", "map 3", 0},     {"007", "7", -1}, // equal values: as compareNames
+        {"a1b2", "a1b10", -1},     {"a", "a1", -1},
+        {"10", "9a", 1},           {"x", "1", 1},
+        {"(4)Lost", "(4)Lo", 1},
+    };
+    for (const Case& c : cases) {
+        const int result = compareNamesByNumbers(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
+        const int reverse = compareNamesByNumbers(c.b, c.a);
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " vs " << c.a;
+    }
+}
+
 TEST(DisplayName, ShowsEveryNameReadablyAndNoTwoAlike) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain.w3x", "plain.w3x"},

@@ -1,4 +1,6 @@
+#include "presentation/summary_texts.h"
 #include "shell/folder_pane.h"
+#include "tests/mapinfo/map_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace tolvane::test {
@@ -155,6 +157,72 @@ TEST_F(ShellTest, ACatalogueMapIsShownInTheUpperPaneSelected) {
     EXPECT_EQ(window.selectedText(IdUpperList), "Two.w3x");
     EXPECT_FALSE(revealMapInUpperPane(shell, path("gone/Three.w3x")));
     EXPECT_EQ(state.upperPane.folder, path("maps/b"));
+}
+
+TEST_F(FolderPanes, DamagedMapsAndFilesThatAreNoMapsAreMarked) {
+    makeFolder("maps");
+    writeMap(root / "maps", "whole.w3x", sampleMap("Whole"));
+    const std::string whole = readFile(root / "maps/whole.w3x");
+    makeFile("maps/cut.w3x", whole.substr(0, whole.size() / 2));
+    makeFile("maps/empty.w3m", "");
+    makeFile("maps/page.w3x", "<html>Not found</html>");
+    makeFile("maps/readme.txt", "Have fun");
+    start("maps");
+    ASSERT_EQ(window.itemTexts(IdUpperList),
+              (Items{"..", "cut.w3x", "empty.w3m", "page.w3x", "readme.txt", "whole.w3x"}));
+    EXPECT_EQ(window.list(IdUpperList).images,
+              (std::vector<int>{ImageFolder, ImageDamagedMap, ImageDamagedMap, ImagePlainFile,
+                                ImagePlainFile, ImageFile}));
+    const std::vector<std::string>& tips = window.list(IdUpperList).toolTips;
+    EXPECT_EQ(tips[1], "Carte endommagée — coupée : " + groupedNumber(whole.size() / 2) +
+                           " octets sur " + groupedNumber(whole.size()));
+    EXPECT_EQ(tips[2], "Carte endommagée — vide : 0 octet");
+    EXPECT_TRUE(tips[3].starts_with("Pas une carte : aucun en-tête d'archive")) << tips[3];
+    EXPECT_EQ(tips[4], "");
+    EXPECT_EQ(tips[5], "");
+}
+
+// The listing choices come from the settings file, change from the menu, and hold for the next
+// run; both are off until the user turns them on.
+TEST_F(FolderPanes, NumbersSortByValueAndDotEntriesHideOnlyWhenChosen) {
+    for (const char* name : {"(10)Big.w3x", "(2)Small.w3x", ".hidden.w3x", "(02)Twin.w3x"}) {
+        makeFile(std::string("maps/") + name);
+    }
+    makeFolder("maps/.cache");
+    makeFolder("maps/v10");
+    makeFolder("maps/v9");
+    start("maps");
+    const Items everything{"..",           ".cache",      "v10",          "v9",
+                           "(02)Twin.w3x", "(10)Big.w3x", "(2)Small.w3x", ".hidden.w3x"};
+    EXPECT_EQ(window.itemTexts(IdUpperList), everything);
+    EXPECT_EQ(window.menuChecks,
+              (std::map<int, bool>{{CmdSortNumbers, false}, {CmdHideDotEntries, false}}));
+
+    click(IdUpperList, "(2)Small.w3x");
+    mainWindow.onCommand(CmdSortNumbers);
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", ".cache", "v9", "v10", "(2)Small.w3x",
+                                                    "(02)Twin.w3x", "(10)Big.w3x", ".hidden.w3x"}));
+    EXPECT_EQ(window.selectedText(IdUpperList), "(2)Small.w3x"); // the selection stays
+    mainWindow.onCommand(CmdHideDotEntries);
+    const Items chosen{"..", "v9", "v10", "(2)Small.w3x", "(02)Twin.w3x", "(10)Big.w3x"};
+    EXPECT_EQ(window.itemTexts(IdUpperList), chosen);
+    EXPECT_EQ(window.itemTexts(IdLowerList), (Items{"..", "v9", "v10"}));
+    EXPECT_EQ(window.menuChecks,
+              (std::map<int, bool>{{CmdSortNumbers, true}, {CmdHideDotEntries, true}}));
+    EXPECT_EQ(getProfileString("_Prefs_", "SortNumbers", "", 8, state.settingsPath), "1");
+    EXPECT_EQ(getProfileString("_Prefs_", "HideDotEntries", "", 8, state.settingsPath), "1");
+
+    // The next run lists as the user left it; turning a choice off again lists as before.
+    ShellState next;
+    next.settingsPath = state.settingsPath;
+    FakeWindowSystem nextWindow;
+    MainWindow nextMain{nextWindow, next};
+    nextWindow.setEvents(&nextMain);
+    nextMain.onInit();
+    EXPECT_EQ(nextWindow.itemTexts(IdUpperList), chosen);
+    nextMain.onCommand(CmdHideDotEntries);
+    nextMain.onCommand(CmdSortNumbers);
+    EXPECT_EQ(nextWindow.itemTexts(IdUpperList), everything);
 }
 
 } // namespace

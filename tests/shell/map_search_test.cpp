@@ -125,5 +125,74 @@ TEST_F(Search, FindMapFromPastTheLastEntryFindsNothing) {
     EXPECT_FALSE(findMapFrom(context(), 100, "", SearchField::Title));
 }
 
+TEST_F(Search, CaseBeyondAsciiIsIgnoredOnlyWhenAsked) {
+    test::writeMap(folder.path(), "e.w3x", test::sampleMap("ÉTOILE ЖAR", "Eve"));
+    entries.push_back({"e.w3x", 0});
+    window.listInsertItem(IdUpperList, 7, "e.w3x", ImageFile);
+    const std::string lower = "étoile жar";
+    EXPECT_EQ(press(SearchField::Title, lower, 0), 0); // ASCII case alone: not found
+    SearchContext folding = context();
+    folding.letters = LetterCase::Every;
+    window.listSelectItem(IdUpperList, 0);
+    searchFromSelection(folding, SearchField::Title, lower, DialogToken);
+    EXPECT_EQ(window.listSelectedItem(IdUpperList), 7);
+    // Comments fold too.
+    writeProfileString(folder.path().string(), "b.w3x", "ÉPIQUE", settings());
+    searchFromSelection(folding, SearchField::Comment, "épique", DialogToken);
+    EXPECT_EQ(window.listSelectedItem(IdUpperList), 3);
+    EXPECT_EQ(window.messageBoxes.size(), 1u); // the ASCII search's only
+}
+
+TEST(SearchBelow, WalksEachFolderThenItsSubfoldersFromTheSelectionAndWrapsAround) {
+    test::CurrentDirectoryGuard directoryGuard;
+    test::TempDir temp;
+    const std::filesystem::path root = std::filesystem::canonical(temp.path());
+    std::filesystem::create_directories(root / "b/deep");
+    std::filesystem::create_directories(root / "a");
+    test::writeMap(root, "top.w3x", test::sampleMap("Bay top"));
+    test::writeMap(root / "a", "one.w3x", test::sampleMap("Bay one"));
+    test::writeMap(root / "b/deep", "two.w3x", test::sampleMap("Bay two"));
+    test::writeMap(root / "b", "other.w3x", test::sampleMap("Other"));
+    // A link back up is walked once.
+    std::filesystem::create_directory_symlink(root, root / "b/loop");
+
+    const std::vector<FoundFile> files = filesBelow(root.string(), {});
+    std::vector<std::string> walked;
+    for (const FoundFile& file : files) {
+        walked.push_back(file.folder.substr(root.string().size()) + "/" + file.name);
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"/top.w3x", "/a/one.w3x", "/b/other.w3x",
+                                                "/b/deep/two.w3x"}));
+
+    test::FakeWindowSystem window;
+    const std::vector<FolderEntry> entries = {{"..", DirectoryAttribute},
+                                              {"a", DirectoryAttribute},
+                                              {"b", DirectoryAttribute},
+                                              {"top.w3x", 0}};
+    for (size_t i = 0; i < entries.size(); ++i) {
+        window.listInsertItem(IdUpperList, static_cast<int>(i), entries[i].name, 0);
+    }
+    std::vector<std::string> revealed;
+    const auto reveal = [&](const FoundFile& map) { revealed.push_back(map.name); };
+    const SearchContext context{window, entries, root.string(), "", {}};
+    window.listSelectItem(IdUpperList, 3); // top.w3x: the walk goes on below
+    searchBelowFolder(context, root.string(), {}, SearchField::Title, "bay", 1, reveal);
+    window.listSelectItem(IdUpperList, 0); // nothing of the folder's: from its first file
+    searchBelowFolder(context, root.string(), {}, SearchField::Title, "bay", 1, reveal);
+    // From a subfolder's map, past the end, around to the top.
+    const std::vector<FolderEntry> deep = {{"..", DirectoryAttribute}, {"two.w3x", 0}};
+    test::FakeWindowSystem deepWindow;
+    deepWindow.listInsertItem(IdUpperList, 0, "..", 0);
+    deepWindow.listInsertItem(IdUpperList, 1, "two.w3x", 0);
+    deepWindow.listSelectItem(IdUpperList, 1);
+    searchBelowFolder(SearchContext{deepWindow, deep, (root / "b/deep").string(), "", {}},
+                      root.string(), {}, SearchField::Title, "bay", 1, reveal);
+    EXPECT_EQ(revealed, (std::vector<std::string>{"one.w3x", "top.w3x", "top.w3x"}));
+    searchBelowFolder(context, root.string(), {}, SearchField::Title, "nowhere", 1, reveal);
+    ASSERT_EQ(window.messageBoxes.size(), 1u);
+    EXPECT_EQ(window.messageBoxes[0].text, "Carte non trouvée !");
+    EXPECT_FALSE(window.busyCursor);
+}
+
 } // namespace
 } // namespace tolvane

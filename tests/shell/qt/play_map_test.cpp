@@ -16,6 +16,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -63,6 +64,40 @@ TEST_F(PlayMapTest, CtrlF9StartsTheGameOnTheSelectedMap) {
     EXPECT_EQ(runs[0].facts.at("WINEPREFIX"), game_.prefix().string());
     EXPECT_EQ(test::readFile(game_.download() / "Beta.w3x"),
               test::readFile(collection() / "Beta.w3x"));
+    // The window says the game is on its way.
+    auto* facts = qobject_cast<QLineEdit*>(window_->control(IdMapFacts));
+    EXPECT_EQ(facts->text(), QStringLiteral("Le jeu démarre sur « Beta.w3x »…"));
+}
+
+TEST_F(PlayMapTest, AFileThatIsNoReadableMapIsRefusedBeforeAnythingIsCopied) {
+    const std::string whole = test::readFile(collection() / "Alpha.w3x");
+    test::writeFile(collection() / "Cut.w3x", whole.substr(0, whole.size() / 2));
+    test::writeFile(collection() / "Empty.w3x", "");
+    test::writeFile(collection() / "README.txt", "Have fun");
+    QTest::keyClick(window_->listView(IdUpperList), Qt::Key_F5);
+    for (const char* name : {"Cut.w3x", "Empty.w3x", "README.txt"}) {
+        // The shortcut reaches the window once it is active again after the last message.
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        selectInUpperPane(QString::fromUtf8(name));
+        QString text;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        answer.start();
+        QTest::keyClick(window_->listView(IdUpperList), Qt::Key_F9, Qt::ControlModifier);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("La carte n'est pas lancée : « ") +
+                                    QString::fromUtf8(name) +
+                                    QStringLiteral(" » n'est pas une carte lisible (")))
+            << name << ": " << text.toStdString();
+    }
+    EXPECT_FALSE(fs::exists(game_.download()));
+    EXPECT_TRUE(game_.runs().empty());
 }
 
 TEST_F(PlayMapTest, AGameThatCannotStartIsToldInAMessageBox) {
