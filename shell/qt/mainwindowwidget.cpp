@@ -121,8 +121,14 @@ void MainWindowWidget::createControls() {
     addControl(IdLowerPathLine, readOnlyLine(this, Qt::AlignLeft));
     // Below every other control, across the window.
     addControl(IdMapFacts, readOnlyLine(this, Qt::AlignLeft));
-    // On the comment label's row, up to the comment box's right edge.
-    addControl(IdCatalogueFacts, readOnlyLine(this, Qt::AlignRight));
+    // On the comment label's row, up to the comment box's right edge, in a smaller font; what
+    // does not fit is in its tooltip.
+    QLineEdit* marks = readOnlyLine(this, Qt::AlignLeft);
+    QFont small = marks->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    marks->setFont(small);
+    connect(marks, &QLineEdit::textChanged, marks, &QWidget::setToolTip);
+    addControl(IdCatalogueFacts, marks);
 
     // The short texts take as many lines as they need, within the room the long text of their
     // frame leaves them.

@@ -280,6 +280,7 @@ TEST_F(CollectionCareTest, TheCataloguesTagsAndRatingShowBesideTheComment) {
     selectInUpperPane(QStringLiteral("Alpha.w3x"));
     EXPECT_EQ(marks->text(), QStringLiteral("Note : ★★★   Étiquettes : 2v2, fast · lan"));
     EXPECT_TRUE(marks->isVisible());
+    EXPECT_EQ(marks->toolTip(), marks->text()); // whole, where the row is too narrow
     // Neither rated nor tagged, or a folder: nothing.
     selectInUpperPane(QStringLiteral("Pl\\xFCnder.w3x"));
     EXPECT_EQ(marks->text(), QString());
