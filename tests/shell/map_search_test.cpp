@@ -165,10 +165,8 @@ TEST(SearchBelow, WalksEachFolderThenItsSubfoldersFromTheSelectionAndWrapsAround
                                                 "/b/deep/two.w3x"}));
 
     test::FakeWindowSystem window;
-    const std::vector<FolderEntry> entries = {{"..", DirectoryAttribute},
-                                              {"a", DirectoryAttribute},
-                                              {"b", DirectoryAttribute},
-                                              {"top.w3x", 0}};
+    const std::vector<FolderEntry> entries = {
+        {"..", true}, {"a", true}, {"b", true}, {"top.w3x", false}};
     for (size_t i = 0; i < entries.size(); ++i) {
         window.listInsertItem(IdUpperList, static_cast<int>(i), entries[i].name, 0);
     }
@@ -180,7 +178,7 @@ TEST(SearchBelow, WalksEachFolderThenItsSubfoldersFromTheSelectionAndWrapsAround
     window.listSelectItem(IdUpperList, 0); // nothing of the folder's: from its first file
     searchBelowFolder(context, root.string(), {}, SearchField::Title, "bay", 1, reveal);
     // From a subfolder's map, past the end, around to the top.
-    const std::vector<FolderEntry> deep = {{"..", DirectoryAttribute}, {"two.w3x", 0}};
+    const std::vector<FolderEntry> deep = {{"..", true}, {"two.w3x", false}};
     test::FakeWindowSystem deepWindow;
     deepWindow.listInsertItem(IdUpperList, 0, "..", 0);
     deepWindow.listInsertItem(IdUpperList, 1, "two.w3x", 0);

@@ -269,7 +269,7 @@ TEST_F(CollectionCareTest, TheCataloguesTagsAndRatingShowBesideTheComment) {
     {
         Catalogue catalogue(state_.cataloguePath);
         indexFolder(catalogue, maps_.string(), {});
-        const std::string hash = *contentHash((maps_ / "Alpha.w3x").string());
+        const std::string hash = catalogue.mapAt((maps_ / "Alpha.w3x").string())->hash;
         catalogue.setRating(hash, 3);
         catalogue.addTags(hash, {"lan", "2v2, fast"});
     }
