@@ -198,9 +198,8 @@ void printRow(std::ostream& out, const CatalogueRow& row) {
     if (!row.facts.texts[InfoAuthor].empty()) {
         out << " · " << visibleText(row.facts.texts[InfoAuthor]);
     }
-    // TRANSLATORS: French writes both forms alike here; give the language's own.
     out << " · "
-        << translatePluralFormat("%1$s joueurs", "%1$s joueurs", row.facts.maxPlayers,
+        << translatePluralFormat("%1$s joueur", "%1$s joueurs", row.facts.maxPlayers,
                                  row.facts.maxPlayers);
     if (!row.facts.tileset.empty()) {
         out << " · " << visibleText(row.facts.tileset) << " " << row.facts.playableWidth << "x"
@@ -211,8 +210,8 @@ void printRow(std::ostream& out, const CatalogueRow& row) {
     }
     if (!row.facts.problems.empty()) {
         out << " · "
-            << translatePluralFormat("%1$s problème(s)", "%1$s problème(s)",
-                                     row.facts.problems.size(), row.facts.problems.size());
+            << translatePluralFormat("%1$s problème", "%1$s problèmes", row.facts.problems.size(),
+                                     row.facts.problems.size());
     }
     out << '\n';
     // One tag a line: a tag may hold commas and blanks, never a line break.

@@ -270,6 +270,26 @@ TEST_F(CatalogueCommandsTest, TheHashesPrintedAreTheWholeContents) {
     }
 }
 
+// A find's line counts players and problems in the singular for one, the plural for more.
+TEST_F(CatalogueCommandsTest, FindCountsPlayersAndProblemsInTheirNumber) {
+    MapContents solo = sampleMap("Solo");
+    solo.mapHeader = buildMapHeader("Solo", 0, 1);
+    solo.customPreview = Bytes{};
+    writeMap(maps(), "Solo.w3x", solo);
+    MapContents duo = sampleMap("Duo");
+    duo.mapHeader = buildMapHeader("Duo", 0, 2);
+    duo.customPreview = Bytes{};
+    duo.preview = Bytes{};
+    writeMap(maps(), "Duo.w3x", duo);
+    ASSERT_EQ(run({"index", "maps"}).exitCode, 0);
+    const ProgramRun one = run({"find", "solo"});
+    EXPECT_THAT(one.out, HasSubstr(" · 1 joueur · ")) << one.out;
+    EXPECT_THAT(one.out, HasSubstr(" · 1 problème\n")) << one.out;
+    const ProgramRun two = run({"find", "duo"});
+    EXPECT_THAT(two.out, HasSubstr(" · 2 joueurs · ")) << two.out;
+    EXPECT_THAT(two.out, HasSubstr(" · 2 problèmes\n")) << two.out;
+}
+
 // A file name that holds control characters is shown with them written out, never sent to the
 // terminal.
 TEST_F(CatalogueCommandsTest, PlainListingsNeverDriveTheTerminal) {
