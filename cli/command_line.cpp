@@ -42,7 +42,9 @@ int runCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return app.exit(error, out, err) == 0 ? ExitSuccess : ExitUsage;
     }
     if (app.get_subcommands().empty()) {
-        out << app.help();
+        // No command is a usage error like any other: the help says which there are.
+        err << app.help();
+        return ExitUsage;
     }
     Report report(err);
     report.raise(line.exitCode);

@@ -163,8 +163,13 @@ void useTranslatedHelpTexts(CLI::App& app) {
     app.option_defaults()->group(translate("Options"));
     app.group(translate("Commandes"));
     app.set_help_flag("-h,--help", translate("Afficher cette aide et quitter"));
-    app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return translateFormat("%1$s\nPour en savoir plus : --help\n",
+    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
+        // Named after the program, as its other messages are, whichever subcommand failed.
+        while (failed->get_parent() != nullptr) {
+            failed = failed->get_parent();
+        }
+        return failed->get_name() + ": " +
+               translateFormat("%1$s\nPour en savoir plus : --help\n",
                                visibleText(usageErrorText(error)));
     });
 }

@@ -12,8 +12,9 @@ namespace tolvane {
 
 // Puts CLI11's own words in the language in use (platform/i18n.h): the labels of the help
 // ("Usage", "OPTIONS", "REQUIRED"...), the options' section, the subcommands' section, the help
-// flag and the line after a usage error. Call it on the program's App before adding options and
-// subcommands: they take these over when they are made.
+// flag and the line after a usage error, which starts with the program's name ("tolvane-cli: ").
+// Call it on the program's App before adding options and subcommands: they take these over when
+// they are made.
 void useTranslatedHelpTexts(CLI::App& app);
 
 // Makes `option` take a whole number from `low` to `high`, saying so in the help and refusing

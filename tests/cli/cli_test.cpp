@@ -187,6 +187,27 @@ TEST_F(ArchiveCommandsTest, VersionIsTheProjects) {
     EXPECT_EQ(run.out, std::string("tolvane-cli ") + Version + "\n");
 }
 
+// A usage error, no command included, goes to standard error under the tool's name, exit 2.
+TEST_F(ArchiveCommandsTest, UsageErrorsAreNamedAfterTheToolOnStandardError) {
+    const std::string hint = "\nPour en savoir plus : --help\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{},
+         "tolvane-cli : regarder dans les fichiers de cartes Warcraft III\n"
+         "Utilisation: tolvane-cli [OPTIONS] [COMMANDE]\n"},
+        {{"rate", "test.w3x", "1-5"},
+         "tolvane-cli: RATING: « 1-5 » n'est pas un entier de 0 à 5" + hint},
+        {{"bogus"}, "tolvane-cli: argument inattendu : bogus" + hint},
+        {{"ls"}, "tolvane-cli: ARCHIVE est nécessaire" + hint},
+    };
+    for (const auto& [arguments, errStart] : cases) {
+        const CliRun run = runCli(folder.path(), arguments);
+        const std::string shown = ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.exitCode, 2) << shown;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_TRUE(run.err.starts_with(errStart)) << shown << run.err;
+    }
+}
+
 TEST_F(ArchiveCommandsTest, ARefusedArchiveIsExplained) {
     const std::string notes = (folder.path() / "notes.txt").string();
     const CliRun refused = run(cli::LsOptions{notes, false});

@@ -70,12 +70,15 @@ TEST(LaunchArguments, HelpVersionAndUsageErrorsAnswerInsteadOfTheWindow) {
         {{"map.w3x", "--help"}, 0, help, ""},
         {{"--bogus", "--help"}, 0, help, ""},
         {{"--version"}, 0, std::string("tolvane ") + Version + "\n", ""},
-        {{"--bogus"}, 2, "", "argument inattendu : --bogus" + hint},
-        {{"map.w3x", "-x"}, 2, "", "argument inattendu : -x" + hint},
-        {{"-x", "-y"}, 2, "", "arguments inattendus : -x -y" + hint},
-        {{"--settings"}, 2, "", "--settings attend 1 valeur" + hint},
-        {{"--settings="}, 2, "", "--settings attend 1 valeur" + hint},
-        {{"--settings", ""}, 2, "", "--settings: le fichier de réglages à utiliser manque" + hint},
+        {{"--bogus"}, 2, "", "tolvane: argument inattendu : --bogus" + hint},
+        {{"map.w3x", "-x"}, 2, "", "tolvane: argument inattendu : -x" + hint},
+        {{"-x", "-y"}, 2, "", "tolvane: arguments inattendus : -x -y" + hint},
+        {{"--settings"}, 2, "", "tolvane: --settings attend 1 valeur" + hint},
+        {{"--settings="}, 2, "", "tolvane: --settings attend 1 valeur" + hint},
+        {{"--settings", ""},
+         2,
+         "",
+         "tolvane: --settings: le fichier de réglages à utiliser manque" + hint},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv;

@@ -646,8 +646,11 @@ TEST(ThumbnailerTest, ItsMessagesFollowTheLanguage) {
              " » : il ne peut pas être ouvert : aucun fichier ou dossier de ce nom"},
         {"en", gone, 128, 1,
          "no thumbnail of '" + gone + "': it cannot be opened: no such file or folder"},
-        {"fr", notes, 0, 2, "--size: « 0 » n'est pas un entier de 1 à 65535\nPour en savoir plus"},
-        {"en", notes, 0, 2, "--size: '0' is not a whole number from 1 to 65535\nRun with --help"},
+        {"fr", notes, 0, 2,
+         "tolvane-thumbnailer: --size: « 0 » n'est pas un entier de 1 à 65535\nPour en savoir "
+         "plus"},
+        {"en", notes, 0, 2,
+         "tolvane-thumbnailer: --size: '0' is not a whole number from 1 to 65535\nRun with --help"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(setenv("TOLVANE_LANGUAGE", c.language, 1), 0);

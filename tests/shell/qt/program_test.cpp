@@ -46,8 +46,8 @@ TEST(TolvaneProgram, AnUnknownOptionIsAUsageErrorOnceQtHasTakenItsOwn) {
     const test::TempDir folder;
     const std::string hint = "\nPour en savoir plus : --help\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"--bogus", "map.w3x"}, "argument inattendu : --bogus" + hint},
-        {{"-style", "fusion", "--settings"}, "--settings attend 1 valeur" + hint},
+        {{"--bogus", "map.w3x"}, "tolvane: argument inattendu : --bogus" + hint},
+        {{"-style", "fusion", "--settings"}, "tolvane: --settings attend 1 valeur" + hint},
     };
     for (const auto& [arguments, message] : cases) {
         const test::ProgramRun run =
