@@ -4,11 +4,20 @@
 # fuzz/run.sh left in build/fuzz, the saved corpus and the regression inputs) and prints the
 # line, region and branch coverage of the source files that target exercises.
 #
-#   fuzz/coverage.sh [TARGET...]      every target of fuzz/ when none is named
+#   fuzz/coverage.sh [TARGET...]          every target of fuzz/ when none is named
+#   fuzz/coverage.sh --check [TARGET...]  only check that each target has its list of sources
+#                                         and that they exist, building nothing
 #
-# Run fuzz/run.sh first for the working corpus; without it only the saved inputs replay.
+# Run fuzz/run.sh first for the working corpus; without it only the saved inputs replay. A
+# target without a list of sources below fails before anything is built.
 set -euo pipefail
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+cd "$root"
+check_only=0
+if [ "${1:-}" = --check ]; then
+    check_only=1
+    shift
+fi
 
 # shellcheck source=fuzz/targets.sh
 source "$root/fuzz/targets.sh"
@@ -30,9 +39,35 @@ sources_of() {
     preview) echo mapinfo/minimap.cpp mapinfo/jpeg_codec.cpp ;;
     markers) echo mapinfo/minimap.cpp ;;
     settings) echo platform/profile.cpp ;;
-    *) echo "no source list for target '$1'" >&2 && return 1 ;;
+    settings_import) echo platform/settings_file.cpp platform/profile.cpp ;;
+    tga) echo mapinfo/tga_decode.cpp ;;
+    find_query) echo catalogue/catalogue_find.cpp catalogue/words.cpp ;;
+    input_uri) echo thumbnailer/input_uri.cpp ;;
+    pe_version) echo play/pe_version.cpp ;;
+    user_reg) echo play/install_path.cpp ;;
+    *) return 1 ;;
     esac
 }
+
+# Every target's list, checked before anything is built: a target without one, or a listed file
+# that is not there, stops the script.
+declare -A sources
+for name in "${targets[@]}"; do
+    if ! sources[$name]=$(sources_of "$name"); then
+        echo "coverage.sh: no source list for target '$name' (add one to sources_of)" >&2
+        exit 1
+    fi
+    for file in ${sources[$name]}; do
+        if [ ! -f "$file" ]; then
+            echo "coverage.sh: '$file', listed for target '$name', is not there" >&2
+            exit 1
+        fi
+    done
+done
+if [ $check_only -eq 1 ]; then
+    echo "coverage.sh: every target (${#targets[@]}) has its list of sources"
+    exit 0
+fi
 
 build=$root/build/coverage
 flags="-fprofile-instr-generate -fcoverage-mapping"
@@ -52,7 +87,7 @@ for name in "${targets[@]}"; do
     echo "== $name: $(LLVM_PROFILE_FILE="$profiles/$name.profraw" \
         "$build/fuzz/replay_$name" "${inputs[@]}" 2>/dev/null)"
     llvm-profdata-14 merge -sparse "$profiles/$name.profraw" -o "$profiles/$name.profdata"
-    # shellcheck disable=SC2046 # one word per source file
-    (cd "$root" && llvm-cov-14 report "$build/fuzz/replay_$name" \
-        -instr-profile="$profiles/$name.profdata" $(sources_of "$name"))
+    # shellcheck disable=SC2086 # one word per source file
+    llvm-cov-14 report "$build/fuzz/replay_$name" \
+        -instr-profile="$profiles/$name.profdata" ${sources[$name]}
 done
