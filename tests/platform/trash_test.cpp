@@ -5,6 +5,7 @@
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,43 @@ TEST_F(DesktopTrashTest, AFolderGoesWholeUnderAFreeNameAndALinkGoesAsTheLink) {
     EXPECT_EQ(link.outcome, TrashOutcome::Moved) << link.reason;
     EXPECT_TRUE(fs::is_symlink(home / "data/Trash/files/link"));
     EXPECT_EQ(test::readFile(home / "target/t.w3x"), "kept");
+}
+
+TEST_F(DesktopTrashTest, SaysWhereTheEntryWentAndPutsItBackNeverOverAnother) {
+    // Two entries of one name: each is found again as itself, not as the other.
+    for (const std::string content : {"first", "second"}) {
+        test::writeFile(home / "m.w3x", content);
+        const TrashResult result = trash.moveToTrash((home / "m.w3x").string());
+        ASSERT_EQ(result.outcome, TrashOutcome::Moved) << result.reason;
+        ASSERT_EQ(fs::path(result.trashedPath).parent_path(), home / "data/Trash/files");
+        EXPECT_EQ(test::readFile(result.trashedPath), content);
+        EXPECT_TRUE(fs::exists(home / "data/Trash/info" /
+                               (fs::path(result.trashedPath).filename().string() + ".trashinfo")));
+        if (content == "first") {
+            test::writeFile(home / "m.w3x", "taken");
+            errno = 0;
+            EXPECT_FALSE(trash.restore(result.trashedPath, (home / "m.w3x").string()));
+            EXPECT_EQ(errno, EEXIST);
+            EXPECT_EQ(test::readFile(home / "m.w3x"), "taken");
+            EXPECT_EQ(test::readFile(result.trashedPath), "first");
+            fs::remove(home / "m.w3x");
+            continue;
+        }
+        const std::string info = (home / "data/Trash/info" /
+                                  (fs::path(result.trashedPath).filename().string() + ".trashinfo"))
+                                     .string();
+        ASSERT_TRUE(trash.restore(result.trashedPath, (home / "back.w3x").string()));
+        EXPECT_EQ(test::readFile(home / "back.w3x"), "second");
+        EXPECT_FALSE(fs::exists(result.trashedPath));
+        EXPECT_FALSE(fs::exists(info));
+    }
+
+    fs::create_directories(home / "folder/sub");
+    test::writeFile(home / "folder/sub/x.w3x", "inside");
+    const TrashResult folder = trash.moveToTrash((home / "folder").string());
+    ASSERT_EQ(folder.outcome, TrashOutcome::Moved) << folder.reason;
+    ASSERT_TRUE(trash.restore(folder.trashedPath, (home / "folder").string()));
+    EXPECT_EQ(test::readFile(home / "folder/sub/x.w3x"), "inside");
 }
 
 // GLib keeps the first data folder it works out, so each environment is tried in a fresh
