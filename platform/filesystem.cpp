@@ -427,6 +427,134 @@ bool moveEntry(const std::string& from, const std::string& to) {
     return errno == EXDEV && copyAcrossFileSystems(from, to);
 }
 
+namespace {
+
+// Removes the entry at path, a folder with everything in it; what cannot go is left.
+void removeTree(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        std::vector<FolderEntry> entries;
+        enumerateDirectory(path, entries);
+        for (const FolderEntry& entry : entries) {
+            if (!isDotName(entry.name.c_str())) {
+                removeTree(pathInFolder(path, entry.name));
+            }
+        }
+        ::rmdir(path.c_str());
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+// A regular file's bytes, permissions and times into a new file at `to` (which must be free).
+bool copyRegularFile(const std::string& from, const std::string& to) {
+    const Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!source.valid() || ::fstat(source.get(), &status) != 0) {
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    const Descriptor copy(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!copy.valid()) {
+        return false;
+    }
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    return copyContents(source.get(), copy.get()) &&
+           ::fchmod(copy.get(), status.st_mode & 07777) == 0 &&
+           ::futimens(copy.get(), times) == 0 && ::fsync(copy.get()) == 0;
+}
+
+bool copyLink(const std::string& from, const std::string& to) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(from.c_str(), target.data(), target.size());
+    if (length < 0) {
+        return false;
+    }
+    target.resize(static_cast<size_t>(length));
+    return ::symlink(target.c_str(), to.c_str()) == 0;
+}
+
+// Copies the folder at `from` into a new folder at `to`, links inside as links.
+bool copyFolder(const std::string& from, const std::string& to) {
+    struct stat status {};
+    std::vector<FolderEntry> entries;
+    if (::stat(from.c_str(), &status) != 0 || !enumerateDirectory(from, entries) ||
+        ::mkdir(to.c_str(), 0700) != 0) {
+        return false;
+    }
+    for (const FolderEntry& entry : entries) {
+        if (isDotName(entry.name.c_str())) {
+            continue;
+        }
+        const std::string source = pathInFolder(from, entry.name);
+        const std::string copy = pathInFolder(to, entry.name);
+        struct stat inner {};
+        if (::lstat(source.c_str(), &inner) != 0) {
+            return false;
+        }
+        const bool copied = S_ISLNK(inner.st_mode)   ? copyLink(source, copy)
+                            : S_ISDIR(inner.st_mode) ? copyFolder(source, copy)
+                            : S_ISREG(inner.st_mode) ? copyRegularFile(source, copy)
+                                                     : true;
+        if (!copied) {
+            return false;
+        }
+    }
+    return ::chmod(to.c_str(), status.st_mode & 07777) == 0;
+}
+
+} // namespace
+
+bool copyEntry(const std::string& from, const std::string& to) {
+    struct stat entry {};
+    struct stat target {};
+    if (::lstat(from.c_str(), &entry) != 0) {
+        return false;
+    }
+    if (::lstat(to.c_str(), &target) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    const bool isLink = S_ISLNK(entry.st_mode);
+    const bool leadsToFolder = ::stat(from.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    if (isLink && leadsToFolder) {
+        return copyLink(from, to);
+    }
+    // Made under a name of its own beside `to`, and given its name only once whole.
+    std::string temporary = folderOf(to) + "/.tolvane-copy-XXXXXX";
+    if (::mkdtemp(temporary.data()) == nullptr) {
+        return false;
+    }
+    const std::string made = pathInFolder(temporary, "entry");
+    const bool copied =
+        S_ISDIR(entry.st_mode) ? copyFolder(from, made) : copyRegularFile(from, made);
+    if (!copied || !renameNoReplace(made.c_str(), to.c_str())) {
+        keepingErrno([&temporary] { removeTree(temporary); });
+        return false;
+    }
+    ::rmdir(temporary.c_str());
+    flushFolder(folderOf(to));
+    return true;
+}
+
+std::string freeNameIn(const std::string& folder, const std::string& name, int most) {
+    for (int n = 1; n <= most; ++n) {
+        std::string candidate = copyNameAt(name, n);
+        struct stat status {};
+        if (::lstat(pathInFolder(folder, candidate).c_str(), &status) != 0 && errno == ENOENT) {
+            return candidate;
+        }
+    }
+    errno = EEXIST;
+    return {};
+}
+
 bool deleteFile(const std::string& name) {
     struct stat status {};
     if (::lstat(name.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {

@@ -151,6 +151,19 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to);
 // move to another file system.
 bool moveEntry(const std::string& from, const std::string& to);
 
+// Copies the entry at `from` to `to`, which must be free: never replaces an existing entry. A
+// regular file (or what a link leads to, for a file) is written to a temporary name beside
+// `to`, with its permissions and times, flushed and given its name; a folder is copied whole
+// (links inside it copied as links, entries that are neither file, folder nor link left out)
+// under a temporary name and given its name once complete; a link to a folder is copied as the
+// link. When any step fails everything made is removed, so nothing half-copied stays.
+bool copyEntry(const std::string& from, const std::string& to);
+
+// The first name of `name` that is free in folder: name itself, else "stem (2).ext", "stem
+// (3).ext"... (copyNameAt). Looked at without following links: a link, even one that leads
+// nowhere, takes its name. Empty (errno EEXIST) when the first `most` names are taken.
+std::string freeNameIn(const std::string& folder, const std::string& name, int most = 1000);
+
 // Deletes a file (never a folder).
 bool deleteFile(const std::string& name);
 

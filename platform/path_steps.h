@@ -30,4 +30,17 @@ inline std::string lastPathStep(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// The n-th name a copy of name takes where name is taken: name itself for n = 1, then "stem
+// (n).ext", the extension being what follows the last dot (none for a name that starts with
+// its only dot).
+inline std::string copyNameAt(std::string_view name, int n) {
+    if (n <= 1) {
+        return std::string(name);
+    }
+    const size_t dot = name.rfind('.');
+    const size_t stemEnd = dot == std::string_view::npos || dot == 0 ? name.size() : dot;
+    return std::string(name.substr(0, stemEnd)) + " (" + std::to_string(n) + ")" +
+           std::string(name.substr(stemEnd));
+}
+
 } // namespace tolvane

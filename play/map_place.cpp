@@ -30,16 +30,6 @@ std::string gamePath(const std::string& base, const std::string& path) {
     return relative;
 }
 
-// The n-th name a copy of name tries: name itself, then "stem (n).ext".
-std::string copyName(const std::string& name, int n) {
-    if (n == 1) {
-        return name;
-    }
-    const size_t dot = name.rfind('.');
-    const size_t stemEnd = dot == std::string::npos || dot == 0 ? name.size() : dot;
-    return name.substr(0, stemEnd) + " (" + std::to_string(n) + ")" + name.substr(stemEnd);
-}
-
 // True when the regular files at a and b hold the same bytes.
 bool sameContent(const std::string& a, const std::string& b) {
     Descriptor first(openRegularFile(a.c_str(), O_RDONLY));
@@ -135,7 +125,7 @@ PlaceFailure planMapPlace(const std::string& gameFolder, const std::string& mapP
     }
     const std::string name = lastPathStep(mapPath);
     for (int n = 1; n <= MostCopyNames; ++n) {
-        const std::string candidate = pathInFolder(place.downloadFolder, copyName(name, n));
+        const std::string candidate = pathInFolder(place.downloadFolder, copyNameAt(name, n));
         bool same = false;
         const bool free = nameIsFree(candidate, map, same);
         if (free || same) {
