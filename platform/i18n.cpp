@@ -192,6 +192,16 @@ const char* translate(const char* french) {
     return isSourceLanguageInUse() ? french : ::dgettext(Domain, french);
 }
 
+const char* translateInContext(const char* context, const char* french) {
+    if (isSourceLanguageInUse()) {
+        return french;
+    }
+    // The catalogue keys such a text by its context, a byte 4 and the text.
+    const std::string key = std::string(context) + '\004' + french;
+    const char* found = ::dgettext(Domain, key.c_str());
+    return found == key.c_str() ? french : found;
+}
+
 const char* translatePlural(const char* frenchOne, const char* frenchMany, uint64_t count) {
     if (isSourceLanguageInUse()) {
         return count > 1 ? frenchMany : frenchOne;

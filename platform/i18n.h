@@ -67,6 +67,10 @@ std::string catalogueFolder(std::string_view language);
 // A text, in the language in use. The result lives as long as the process.
 const char* translate(const char* french);
 
+// A text whose French is the same as that of another text with another meaning ("Annuler":
+// give up a dialog, or undo a command), told apart for the translators by context.
+const char* translateInContext(const char* context, const char* french);
+
 // Marks a text that a table holds, for the catalogues; it is translated where it is shown,
 // with translate().
 constexpr const char* translatableText(const char* french) {

@@ -28,6 +28,11 @@ inline QString uiText(const char* french) {
     return fromUtf8(translate(french));
 }
 
+// translateInContext(context, french) as a QString.
+inline QString uiTextInContext(const char* context, const char* french) {
+    return fromUtf8(translateInContext(context, french));
+}
+
 // translateFormat(french, arguments...) as a QString; a QString argument is passed as its
 // UTF-8 form.
 template <typename... Arguments>

@@ -91,10 +91,17 @@ TEST(Translations, ALanguageIsUsedOnlyWithItsCatalogue) {
     // A text the catalogue does not hold stays as written.
     EXPECT_EQ(std::string(translate("Texte sans traduction")), "Texte sans traduction");
 
+    // One French text, two meanings: each context has its own translation.
+    EXPECT_EQ(std::string(translate("Annuler")), "Cancel");
+    EXPECT_EQ(std::string(translateInContext("commande", "Annuler")), "Undo");
+    EXPECT_EQ(std::string(translateInContext("commande", "Texte sans traduction")),
+              "Texte sans traduction");
+
     EXPECT_FALSE(useLanguage("xx"));
     EXPECT_EQ(currentLanguage(), "fr");
     EXPECT_TRUE(useLanguage("fr"));
     EXPECT_EQ(currentLanguage(), "fr");
+    EXPECT_EQ(std::string(translateInContext("commande", "Annuler")), "Annuler");
 }
 
 } // namespace
