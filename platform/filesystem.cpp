@@ -534,7 +534,7 @@ bool copyEntry(const std::string& from, const std::string& to) {
     const std::string made = pathInFolder(temporary, "entry");
     const bool copied =
         S_ISDIR(entry.st_mode) ? copyFolder(from, made) : copyRegularFile(from, made);
-    if (!copied || !renameNoReplace(made.c_str(), to.c_str())) {
+    if (!copied || !renameWithoutReplacing(made, to)) {
         keepingErrno([&temporary] { removeTree(temporary); });
         return false;
     }

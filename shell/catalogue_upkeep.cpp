@@ -106,6 +106,13 @@ void CatalogueUpkeep::moved(const std::string& from, const std::string& to) {
     });
 }
 
+void CatalogueUpkeep::added(const std::string& path) {
+    apply([this, path](Catalogue& catalogue, const std::stop_token& stop) {
+        return catalogue.inCollection(path) &&
+               catalogueNewcomer(catalogue, path, settingsPath_, stop);
+    });
+}
+
 void CatalogueUpkeep::commented(const std::string& path, const std::string& storedComment) {
     const std::string comment = shownComment(storedComment);
     apply([path, comment](Catalogue& catalogue, const std::stop_token&) {

@@ -8,13 +8,13 @@
 namespace tolvane {
 
 // Keeps the catalogue in step with what the user does to map files in the main window: a map
-// (or a folder of maps) deleted, renamed or moved, and a comment saved, change the catalogue
-// when they lie under one of the collection's folders. The changes are made on a thread of the
-// upkeep's own, in the order they were told, so that the window never waits for the catalogue
-// (another program writing it, a folder of maps new to the collection being read). A catalogue
-// that does not exist yet is not made; a catalogue that refuses (busy, read-only, full) is left
-// for the next update to mend, and the file operation goes on as if nothing was asked of it.
-// Changes not made yet when the upkeep goes are left to the next update too.
+// (or a folder of maps) deleted, renamed, moved or copied, and a comment saved, change the
+// catalogue when they lie under one of the collection's folders. The changes are made on a thread
+// of the upkeep's own, in the order they were told, so that the window never waits for the
+// catalogue (another program writing it, a folder of maps new to the collection being read). A
+// catalogue that does not exist yet is not made; a catalogue that refuses (busy, read-only, full)
+// is left for the next update to mend, and the file operation goes on as if nothing was asked of
+// it. Changes not made yet when the upkeep goes are left to the next update too.
 class CatalogueUpkeep {
   public:
     // The catalogue at databasePath; a map new to the collection takes its comment from the
@@ -27,6 +27,9 @@ class CatalogueUpkeep {
     // The file or folder at from is now at to (full paths). A map or folder new to the
     // collection is read, and only it.
     void moved(const std::string& from, const std::string& to);
+    // A file or folder was made at path (a full path), a copy say: read when it lies in the
+    // collection.
+    void added(const std::string& path);
     // The map at path has this comment now, as the settings file stores it ("||" for a line
     // break); empty when it has none.
     void commented(const std::string& path, const std::string& storedComment);

@@ -11,6 +11,8 @@
 #include "shell/messages.h"
 
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 namespace tolvane {
 
@@ -129,6 +131,45 @@ bool carryComments(const ShellState& state, const EntryPath& from, const EntryPa
             [&](const std::string& section) { return movedSection(section, oldPath, newPath); });
     }
     return settings.save();
+}
+
+bool copyComments(const ShellState& state, const EntryPath& from, const EntryPath& to,
+                  bool isFolder, const std::optional<std::string>& replacement) {
+    ProfileEdit settings;
+    if (!settings.load(state.settingsPath)) {
+        return false;
+    }
+    const std::optional<std::string> comment =
+        replacement ? replacement : settings.value(from.folder, from.name, NameMatch::Exact);
+    if (comment && !comment->empty()) {
+        settings.setValue(to.folder, to.name, *comment, NameMatch::Exact);
+    }
+    if (isFolder) {
+        const std::string oldPath = pathInFolder(from.folder, from.name);
+        const std::string newPath = pathInFolder(to.folder, to.name);
+        std::vector<std::pair<std::string, std::pair<std::string, std::string>>> copies;
+        settings.forEachValue([&](const std::string& section, const std::string& key,
+                                  std::string value) {
+            if (const std::optional<std::string> moved = movedSection(section, oldPath, newPath)) {
+                copies.push_back({*moved, {key, std::move(value)}});
+            }
+        });
+        for (const auto& [section, value] : copies) {
+            settings.setValue(section, value.first, value.second, NameMatch::Exact);
+        }
+    }
+    return settings.save();
+}
+
+bool keepCommentsInTrash(const ShellState& state, const EntryPath& place,
+                         const std::string& trashedPath, bool isFolder,
+                         const std::optional<std::string>& replacement) {
+    if (trashedPath.empty()) {
+        return removeComments(state, place, isFolder);
+    }
+    return carryComments(state, place,
+                         EntryPath{parentFolderOf(trashedPath), lastPathStep(trashedPath)},
+                         isFolder, replacement);
 }
 
 } // namespace tolvane

@@ -42,4 +42,19 @@ bool removeComments(const ShellState& state, const EntryPath& place, bool isFold
 bool carryComments(const ShellState& state, const EntryPath& from, const EntryPath& to,
                    bool isFolder, const std::optional<std::string>& replacement);
 
+// After the entry at `from` has been copied to `to`: the copy gets its comment (replacement when
+// one is given), and for a folder every comment beneath it is given to the same place beneath
+// the copy; the originals keep theirs. One atomic write; false, errno telling why, when it
+// cannot be written.
+bool copyComments(const ShellState& state, const EntryPath& from, const EntryPath& to,
+                  bool isFolder, const std::optional<std::string>& replacement);
+
+// After the entry at place has gone to the trash, where it lies at trashedPath: its comments
+// are kept under that place, so that a restore brings them back (carryComments), until it is
+// deleted for good. When the trash cannot say where it lies (trashedPath empty) they are
+// removed. False, errno telling why, when the settings file cannot be written.
+bool keepCommentsInTrash(const ShellState& state, const EntryPath& place,
+                         const std::string& trashedPath, bool isFolder,
+                         const std::optional<std::string>& replacement);
+
 } // namespace tolvane

@@ -11,6 +11,8 @@
 #include "shell/comments.h"
 #include "shell/folder_pane.h"
 #include "shell/messages.h"
+#include "shell/transfer.h"
+#include "shell/undo.h"
 
 #include <cerrno>
 
@@ -27,9 +29,6 @@ std::string_view renameCaption() {
 }
 std::string_view deleteCaption() {
     return translate("Suppression");
-}
-std::string_view moveCaption() {
-    return translate("Déplacement");
 }
 
 // The file system has done its part; says so when the comments could not follow.
@@ -57,38 +56,11 @@ std::string nameRefusal(const std::string& name) {
     return {};
 }
 
-// The move of a drop that counts (see dropOnLowerPane).
-void moveSelectedMapToLowerPane(Shell shell) {
-    ShellState& state = shell.state;
-    const int index = shell.window.listSelectedItem(IdUpperList);
-    const FolderEntry* entry = entryAt(state.upperPane, index);
-    if (entry == nullptr) {
-        return;
-    }
-    setCurrentPane(state, IdUpperList);
-    const EntryPath from{state.upperPane.folder, entry->name};
-    if (!checkPaneFolder(shell, state.upperPane, moveCaption()) ||
-        !checkPaneFolder(shell, state.lowerPane, moveCaption())) {
-        return;
-    }
-    rememberFolder(from.folder);
-    const EntryPath to{state.lowerPane.folder, from.name};
-    if (!moveEntry(pathInFolder(from.folder, from.name), pathInFolder(to.folder, to.name))) {
-        reportFailure(shell.window, moveCaption(),
-                      translateFormat("Impossible de déplacer « %1$s » vers « %2$s ».",
-                                      displayName(from.name), displayName(to.folder)),
-                      errorReason(errno));
-        return;
-    }
-    carryCommentsOrReport(shell, from, to, false, moveCaption());
-    if (state.upkeep != nullptr) {
-        state.upkeep->moved(pathInFolder(from.folder, from.name), pathInFolder(to.folder, to.name));
-    }
-    // Its comment has gone with it, the box's text when there was one: nothing is left to keep.
-    if (state.shownMap == from) {
-        state.shownMap.reset();
-    }
-    removeEntryAt(shell, state.upperPane, index);
+void recordNewFolder(Shell shell, const FolderPane& pane, const std::string& name) {
+    const EntryPath place{pane.folder, name};
+    recordCommand(shell, FileCommand{FileCommandKind::NewFolder,
+                                     {commandStep(place, place, true)},
+                                     translateFormat("Dossier « %1$s » créé", displayName(name))});
 }
 
 // Whether a drop at the point would count: it lies inside the lower pane's list.
@@ -193,23 +165,34 @@ bool deleteForGood(Shell shell, const PinnedEntry& entry, const std::string& tra
     return false;
 }
 
+// What became of an entry the user asked to delete.
+struct Deletion {
+    bool gone = false;       // it is no longer at its place
+    bool inTrash = false;    // it went to the trash (else it was deleted for good)
+    std::string trashedPath; // where it lies in the trash, when the trash could tell
+};
+
+TrashResult sendToTrash(Shell shell, const std::string& path) {
+    return shell.state.trash != nullptr
+               ? shell.state.trash->moveToTrash(path)
+               : TrashResult{
+                     TrashOutcome::NoTrash, translate("Aucune corbeille n'est disponible."), {}};
+}
+
 // Puts the entry in the trash, a folder with everything in it. When no trash can take it, a
 // file, a link or an empty folder is deleted for good if the user agrees; a folder that holds
 // anything stays. Says why when the entry stays.
-bool deletePinnedEntry(Shell shell, const PinnedEntry& entry) {
-    const TrashResult trashed =
-        shell.state.trash != nullptr
-            ? shell.state.trash->moveToTrash(entry.path())
-            : TrashResult{TrashOutcome::NoTrash, translate("Aucune corbeille n'est disponible.")};
+Deletion deletePinnedEntry(Shell shell, const PinnedEntry& entry) {
+    const TrashResult trashed = sendToTrash(shell, entry.path());
     switch (trashed.outcome) {
     case TrashOutcome::Moved:
-        return true;
+        return Deletion{true, true, trashed.trashedPath};
     case TrashOutcome::Missing:
         reportFailure(
             shell.window, deleteCaption(),
             translateFormat("Impossible de supprimer « %1$s ».", displayName(entry.place.name)),
             trashed.reason);
-        return false;
+        return {};
     case TrashOutcome::NoTrash:
         break;
     }
@@ -221,9 +204,101 @@ bool deletePinnedEntry(Shell shell, const PinnedEntry& entry) {
                                       "définitivement.",
                                       displayName(entry.place.name)),
                       trashed.reason);
-        return false;
+        return {};
     }
-    return deleteForGood(shell, entry, trashed.reason);
+    return Deletion{deleteForGood(shell, entry, trashed.reason), false, {}};
+}
+
+// The comments of an entry gone from its place: kept under its place in the trash, removed
+// with it when it was deleted for good. Says so when the settings file cannot be written.
+void settleComments(Shell shell, const PinnedEntry& entry, const Deletion& deletion) {
+    const bool written =
+        deletion.inTrash
+            ? keepCommentsInTrash(shell.state, entry.place, deletion.trashedPath,
+                                  entry.isWholeFolder(), commentBoxOf(shell, entry.place))
+            : removeComments(shell.state, entry.place, entry.isWholeFolder());
+    if (!written) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Le commentaire de « %1$s » n'a pas pu être retiré de « %2$s "
+                                      "».",
+                                      displayName(entry.place.name),
+                                      displayName(shell.state.settingsPath)),
+                      errorReason(errno));
+    }
+    if (shell.state.upkeep != nullptr) {
+        shell.state.upkeep->removed(entry.path());
+    }
+    // The box must not bring the deleted map's comment back to its old place.
+    if (shell.state.shownMap && isAtOrBeneath(*shell.state.shownMap, entry.path())) {
+        shell.state.shownMap.reset();
+    }
+}
+
+// The step of an entry put in the trash, for its undo; none when the trash cannot say where.
+std::optional<FileCommandStep> trashStep(const PinnedEntry& entry, const Deletion& deletion) {
+    if (!deletion.inTrash || deletion.trashedPath.empty()) {
+        return std::nullopt;
+    }
+    return commandStep(
+        entry.place,
+        EntryPath{parentFolderOf(deletion.trashedPath), lastPathStep(deletion.trashedPath)},
+        entry.isWholeFolder());
+}
+
+// Several entries of the upper pane, after one question naming how many: each goes to the
+// trash, a folder with everything in it. None is ever deleted for good here: those the trash
+// cannot take stay, and one message says which.
+void deleteSeveralEntries(Shell shell, FolderPane& pane, const std::vector<PinnedEntry>& entries) {
+    const size_t count = entries.size();
+    if (!askYes(shell, translatePluralFormat("Supprimer %1$s élément ?\nIl va dans la corbeille.",
+                                             "Supprimer ces %1$s éléments ?\nIls vont dans la "
+                                             "corbeille, chaque dossier avec tout ce qu'il "
+                                             "contient.",
+                                             count, count)) ||
+        !checkPaneFolder(shell, pane, deleteCaption())) {
+        return;
+    }
+    rememberFolder(pane.folder);
+    FileCommand command{FileCommandKind::Trash, {}, {}};
+    std::vector<std::string> removed;
+    std::string stayed;
+    std::string reason;
+    for (const PinnedEntry& entry : entries) {
+        if (!entry.stillShown() || examineEntry(entry.path()) != entry.status) {
+            continue; // gone or replaced meanwhile: it is not the entry asked about
+        }
+        const TrashResult trashed = sendToTrash(shell, entry.path());
+        if (trashed.outcome != TrashOutcome::Moved) {
+            stayed += (stayed.empty() ? "« " : ", « ") + displayName(entry.place.name) + " »";
+            reason = trashed.reason;
+            continue;
+        }
+        const Deletion deletion{true, true, trashed.trashedPath};
+        settleComments(shell, entry, deletion);
+        if (const std::optional<FileCommandStep> step = trashStep(entry, deletion)) {
+            command.steps.push_back(*step);
+        }
+        removed.push_back(entry.place.name);
+    }
+    removeEntriesNamed(shell, pane, removed);
+    if (!stayed.empty()) {
+        reportFailure(shell.window, deleteCaption(),
+                      translateFormat("Ces éléments ne peuvent pas aller dans la corbeille ; ils "
+                                      "restent en place : %1$s.",
+                                      stayed),
+                      reason);
+    }
+    if (removed.empty()) {
+        return;
+    }
+    command.notice =
+        translatePluralFormat("%1$s élément mis à la corbeille", "%1$s éléments mis à la corbeille",
+                              removed.size(), removed.size());
+    if (command.steps.size() == removed.size()) {
+        recordCommand(shell, std::move(command));
+    } else {
+        tellDone(shell, command.notice);
+    }
 }
 
 // The entry selected in the pane as the disk holds it; nothing, and the user told why, when it
@@ -270,6 +345,9 @@ void createFolder(Shell shell) {
                 errorReason(errno));
         }
         listFolder(shell, pane.listView, pane.folder);
+        if (made) {
+            recordNewFolder(shell, pane, name);
+        }
         // The new folder is the one selected, where the listing shows it.
         if (const int index = made ? indexOfEntry(pane, name) : -1; index >= 0) {
             revealEntry(shell.window, pane.listView, index);
@@ -328,10 +406,38 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
     }
     entry->name = newName;
     shell.window.listSetItemText(pane->listView, index, displayName(entry->name));
+    recordCommand(shell, FileCommand{FileCommandKind::Rename,
+                                     {commandStep(from, to, isFolder(*entry))},
+                                     translateFormat("Renommé en « %1$s »", displayName(to.name))});
 }
 
 void deleteSelectedEntry(Shell shell) {
     FolderPane& pane = shell.state.currentPane();
+    if (pane.keepsFiles) {
+        const std::vector<int> chosen = shell.window.listSelectedItems(pane.listView);
+        std::vector<const FolderEntry*> several;
+        for (const int index : chosen) {
+            const FolderEntry* entry = entryAt(pane, index);
+            if (entry != nullptr && entry->name != "..") {
+                several.push_back(entry);
+            }
+        }
+        if (several.size() > 1) {
+            if (!checkPaneFolder(shell, pane, deleteCaption())) {
+                return;
+            }
+            std::vector<PinnedEntry> entries;
+            for (const FolderEntry* entry : several) {
+                if (std::optional<PinnedEntry> pinned = pinSelectedEntry(shell, pane, *entry)) {
+                    entries.push_back(std::move(*pinned));
+                }
+            }
+            if (!entries.empty()) {
+                deleteSeveralEntries(shell, pane, entries);
+            }
+            return;
+        }
+    }
     const FolderEntry* selected = entryAt(pane, shell.window.listSelectedItem(pane.listView));
     if (selected == nullptr || selected->name == ".." ||
         !checkPaneFolder(shell, pane, deleteCaption())) {
@@ -345,26 +451,23 @@ void deleteSelectedEntry(Shell shell) {
         return;
     }
     rememberFolder(entry->place.folder);
-    if (!deletePinnedEntry(shell, *entry)) {
+    const Deletion deletion = deletePinnedEntry(shell, *entry);
+    if (!deletion.gone) {
         return;
     }
-    if (shell.state.upkeep != nullptr) {
-        shell.state.upkeep->removed(entry->path());
-    }
-    if (!removeComments(shell.state, entry->place, entry->isWholeFolder())) {
-        reportFailure(shell.window, deleteCaption(),
-                      translateFormat("Le commentaire de « %1$s » n'a pas pu être retiré de « %2$s "
-                                      "».",
-                                      displayName(entry->place.name),
-                                      displayName(shell.state.settingsPath)),
-                      errorReason(errno));
-    }
-    // The deleted map's comment went with it: the box must not bring it back.
-    if (shell.state.shownMap && isAtOrBeneath(*shell.state.shownMap, entry->path())) {
-        shell.state.shownMap.reset();
-    }
+    settleComments(shell, *entry, deletion);
     if (entry->stillShown()) {
         removeEntryAt(shell, pane, indexOfEntry(pane, entry->place.name));
+    }
+    const std::string name = displayName(entry->place.name);
+    if (const std::optional<FileCommandStep> step = trashStep(*entry, deletion)) {
+        recordCommand(shell, FileCommand{FileCommandKind::Trash,
+                                         {*step},
+                                         translateFormat("« %1$s » mis à la corbeille", name)});
+    } else {
+        tellDone(shell, deletion.inTrash
+                            ? translateFormat("« %1$s » mis à la corbeille", name)
+                            : translateFormat("« %1$s » supprimé définitivement", name));
     }
 }
 
@@ -372,8 +475,8 @@ void beginMapDrag(Shell shell, int listView, Point clientPoint) {
     const ShellState& state = shell.state;
     const int index = shell.window.listSelectionMark(IdUpperList);
     const FolderEntry* entry = entryAt(state.upperPane, index);
-    if (listView != IdUpperList || entry == nullptr || isFolder(*entry) ||
-        state.upperPane.folder == state.lowerPane.folder) {
+    if (listView != IdUpperList || entry == nullptr || entry->name == ".." ||
+        draggedEntries(shell).empty() || state.upperPane.folder == state.lowerPane.folder) {
         return;
     }
     shell.state.dragInProgress = true;
@@ -396,7 +499,7 @@ void dropOnLowerPane(Shell shell, Point clientPoint) {
     shell.window.endDragImage();
     showDropTarget(shell, false);
     if (dropCountsAt(shell, clientPoint)) {
-        moveSelectedMapToLowerPane(shell);
+        transferToLowerPane(shell, shell.window.controlKeyHeld() ? Transfer::Copy : Transfer::Move);
     }
     shell.state.dragInProgress = false;
 }

@@ -10,8 +10,8 @@ namespace tolvane {
 // The user's changes to the file system from the folder panes. Each names its entry by the
 // pane's folder and the entry's exact name, as one full path; when the pane's folder is no
 // longer there it touches nothing (checkPaneFolder). Each updates the pane and keeps the
-// entry's comment with it. A failure changes nothing and says in a message box what failed
-// and why.
+// entry's comment with it; once done, a notice tells what it did, and it can be undone
+// (shell/undo.h). A failure changes nothing and says in a message box what failed and why.
 
 // The hit flags that make a drop count: inside the lower pane's list, on an item or not.
 inline constexpr uint32_t DropHitMask = HitNowhere | HitOnItemIcon | HitOnItemLabel;
@@ -35,6 +35,12 @@ void startRename(Shell shell);
 // it; a name taken already is refused.
 void finishRename(Shell shell, int listView, int index, const std::optional<std::string>& newText);
 
+// Several entries selected in the upper pane (never "..") go together after one question that
+// says how many: each to the trash, a folder with everything in it; none is deleted for good
+// then, and those the trash cannot take stay, with one message naming them. An entry put in the
+// trash keeps its comments there (keepCommentsInTrash), so that "Annuler" brings them back
+// with it; one deleted for good loses them.
+//
 // Takes the current pane's selected entry (never ".."), asks "Supprimer cet élément ?" with
 // its name and what goes to the trash, and on Yes moves that entry to the trash (a folder with
 // everything in it; a symbolic link as the link, never what it leads to), then drops it from
@@ -45,8 +51,9 @@ void finishRename(Shell shell, int listView, int index, const std::optional<std:
 // message says why.
 void deleteSelectedEntry(Shell shell);
 
-// The start of a drag in listView: a file of the upper pane can be dragged when the two panes
-// show different folders. Shows the drag image at clientPoint and captures the mouse.
+// The start of a drag in listView: the entries selected in the upper pane (files and folders,
+// never "..") can be dragged when the two panes show different folders. Shows the drag image at
+// clientPoint and captures the mouse.
 void beginMapDrag(Shell shell, int listView, Point clientPoint);
 
 // A mouse move during a drag: the drag image follows, and the lower pane's path line is marked
@@ -54,9 +61,9 @@ void beginMapDrag(Shell shell, int listView, Point clientPoint);
 void moveDragImage(Shell shell, Point clientPoint);
 
 // The release of the left button during a drag: ends the drag (the mark on the path line goes)
-// and, when the point is inside the lower pane's list, moves the upper pane's selected file into
-// the lower pane's folder (never into a folder item under the point), with its comment (the comment
-// box's text when the box is not empty).
+// and, when the point is inside the lower pane's list, moves the upper pane's selected entries
+// into the lower pane's folder (never into a folder item under the point), or copies them there
+// when Ctrl is held (transferToLowerPane).
 void dropOnLowerPane(Shell shell, Point clientPoint);
 
 } // namespace tolvane

@@ -9,7 +9,9 @@
 #include "presentation/display_name.h"
 #include "presentation/summary_texts.h"
 #include "shell/messages.h"
+#include "shell/session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -125,6 +127,7 @@ void listFolder(Shell shell, int listView, const std::string& folder) {
     pane.folderIdentity = location ? location->identity : FileIdentity{};
     shell.window.setControlText(pane.pathLineId, displayName(pane.folder));
     rememberFolder(pane.folder);
+    noteRecentFolder(shell.state, pane.folder);
 
     shell.state.listingInProgress = true;
     revealEntry(shell.window, listView, chosen);
@@ -193,6 +196,33 @@ void removeEntryAt(Shell shell, FolderPane& pane, int index) {
     pane.entries.erase(pane.entries.begin() + index);
     shell.window.listDeleteItem(pane.listView, index);
     revealEntry(shell.window, pane.listView, index);
+}
+
+void removeEntriesNamed(Shell shell, FolderPane& pane, const std::vector<std::string>& names) {
+    int first = -1;
+    for (const std::string& name : names) {
+        const int index = indexOfEntry(pane, name);
+        if (index < 0) {
+            continue;
+        }
+        pane.entries.erase(pane.entries.begin() + index);
+        shell.window.listDeleteItem(pane.listView, index);
+        first = first < 0 ? index : std::min(first, index);
+    }
+    if (first >= 0) {
+        revealEntry(shell.window, pane.listView, first);
+    }
+}
+
+void listAgainKeeping(Shell shell, FolderPane& pane) {
+    const FolderEntry* selected = entryAt(pane, shell.window.listSelectedItem(pane.listView));
+    const std::string name = selected != nullptr ? selected->name : std::string();
+    const std::string folder = pane.folder;
+    enterFolder(shell, pane, folder);
+    const int index = name.empty() || pane.folder != folder ? -1 : indexOfEntry(pane, name);
+    if (index >= 0 && shell.window.listSelectedItem(pane.listView) != index) {
+        revealEntry(shell.window, pane.listView, index);
+    }
 }
 
 int indexOfEntry(const FolderPane& pane, const std::string& name) {

@@ -21,7 +21,7 @@ PaneNumber setCurrentPane(ShellState& state, int listView);
 // folder the pane showed before when it is one of the entries (so after going up the folder
 // one came from is selected), else the first entry; then adopts folder as the pane's folder,
 // shows it on the path line and remembers it as the folder to start in. A folder that cannot
-// be read lists as empty.
+// be read lists as empty. The folder goes first among those visited last.
 void listFolder(Shell shell, int listView, const std::string& folder);
 
 // Lists target in the pane when it is a folder that can be entered; otherwise the pane's own
@@ -52,6 +52,14 @@ void goToParentFolder(Shell shell);
 
 // Removes entry index from the pane and selects the entry that took its place.
 void removeEntryAt(Shell shell, FolderPane& pane, int index);
+
+// Removes the pane's entries of those names (those it does not list are left) and selects the
+// entry that took the place of the first, as removeEntryAt does.
+void removeEntriesNamed(Shell shell, FolderPane& pane, const std::vector<std::string>& names);
+
+// Lists the pane's folder again (enterFolder) with the entry that was selected still selected
+// when it is still there (the refresh, F5).
+void listAgainKeeping(Shell shell, FolderPane& pane);
 
 // The index of the pane's entry with that name, or -1.
 int indexOfEntry(const FolderPane& pane, const std::string& name);

@@ -5,11 +5,14 @@
 #include "shell/catalogue_marks.h"
 #include "shell/comments.h"
 #include "shell/file_operations.h"
+#include "shell/folder_choices.h"
 #include "shell/folder_pane.h"
 #include "shell/listing_choices.h"
 #include "shell/map_search.h"
 #include "shell/map_summary.h"
 #include "shell/play_map.h"
+#include "shell/session.h"
+#include "shell/undo.h"
 
 #include <memory>
 
@@ -27,8 +30,13 @@ void MainWindow::onInit() {
     state_.shownMap.reset();
     state_.shownComment.clear();
     window_.setPreviewChoice(customPreviewChosen(state_.settingsPath));
+    state_.escapeQuits = escapeQuitsIn(state_.settingsPath);
+    window_.setMenuCheck(CmdToggleEscapeQuits, state_.escapeQuits);
     loadMapSummary(SummaryContext{window_, state_.upperPane.folder, state_.settingsPath}, nullptr);
     window_.setFocus(IdUpperList);
+    if (state_.resumeSession) {
+        resumeSession(shell());
+    }
 }
 
 void MainWindow::onPaint() {
@@ -44,9 +52,24 @@ void MainWindow::onCommand(int commandId) {
     case IdOk:
         openSelectedFolder(shell());
         break;
+    case CmdEscapeKey:
+        if (state_.escapeQuits) {
+            close();
+        }
+        break;
     case IdCancel:
-        keepEditedComment(shell());
-        window_.endMainWindow();
+        close();
+        break;
+    case CmdUndo:
+        undoLastCommand(shell());
+        break;
+    case CmdToggleEscapeQuits:
+        state_.escapeQuits = !state_.escapeQuits;
+        storeEscapeQuits(state_.settingsPath, state_.escapeQuits);
+        window_.setMenuCheck(CmdToggleEscapeQuits, state_.escapeQuits);
+        break;
+    case CmdEditPath:
+        window_.editPathLine(state_.currentPane().pathLineId);
         break;
     case IdSaveCommentButton:
         saveComment(shell());
@@ -130,7 +153,21 @@ void MainWindow::onSetFocus(int listView) {
 }
 
 void MainWindow::onRightClick(int /*listView*/) {
+    offerFolderChoices(shell());
     window_.showContextMenu(window_.cursorPosition());
+}
+
+void MainWindow::onFolderChosen(int listView, const std::string& folder) {
+    chooseFolder(shell(), listView, folder);
+}
+
+void MainWindow::close() {
+    keepEditedComment(shell());
+    // Where the user was, for the next start; a file that cannot be written loses only that.
+    if (!state_.settingsPath.empty()) {
+        storeSession(shell());
+    }
+    window_.endMainWindow();
 }
 
 void MainWindow::onDoubleClick(int /*listView*/) {
@@ -171,10 +208,9 @@ void MainWindow::showSummaryOf(int index) {
 }
 
 // The refresh lists the current pane's own folder (or, when it has gone, the nearest one above
-// it that still exists).
+// it that still exists), its selected entry kept.
 void MainWindow::refresh() {
-    FolderPane& pane = state_.currentPane();
-    enterFolder(shell(), pane, pane.folder);
+    listAgainKeeping(shell(), state_.currentPane());
 }
 
 void MainWindow::openSearchDialog() {
@@ -229,6 +265,7 @@ void MainWindow::applyListingChoices() {
 void MainWindow::showContextMenuAtSelection() {
     const FolderPane& pane = state_.currentPane();
     const int selected = window_.listSelectedItem(pane.listView);
+    offerFolderChoices(shell());
     window_.showContextMenu(selected < 0 ? window_.cursorPosition()
                                          : window_.listItemPosition(pane.listView, selected));
 }

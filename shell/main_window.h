@@ -13,9 +13,10 @@ class MainWindow : public MainWindowEvents {
     MainWindow(WindowSystem& window, ShellState& state);
 
     // Reads the listing choices of the settings file (and checks their menu items), lists the
-    // upper pane, then the lower pane, from the current directory, sets the preview
-    // choice kept in the settings file, shows the empty summary and gives the upper pane's list
-    // view the focus.
+    // upper pane, then the lower pane, from the current directory, sets the preview choice and
+    // the Escape key's kept in the settings file, shows the empty summary and gives the upper
+    // pane's list view the focus; then, when the start resumes the last session, the lower
+    // pane's folder and the upper pane's entry of that time are shown again.
     void onInit() override;
     void onPaint() override;
     void onCommand(int commandId) override;
@@ -30,12 +31,15 @@ class MainWindow : public MainWindowEvents {
     void onLeftButtonUp(Point clientPoint) override;
     // Keeps the choice in the settings file for the next run.
     void onPreviewChoice(bool customPreview) override;
+    void onFolderChosen(int listView, const std::string& folder) override;
 
   private:
     Shell shell() { return Shell{window_, state_}; }
     // Loads the summary of the upper pane's entry at index: a folder shows the empty summary.
     void showSummaryOf(int index);
     void refresh();
+    // Ends the main window: the comment box kept, where the user was stored for the next start.
+    void close();
     // The search dialog; with "sous-dossiers aussi" checked, its search walks the folders below
     // the upper pane's too.
     void openSearchDialog();

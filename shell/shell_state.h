@@ -41,6 +41,20 @@ struct EntryPath {
     bool operator==(const EntryPath&) const = default;
 };
 
+// A file command the user can undo, and what it did to each of its entries.
+enum class FileCommandKind { Move, Copy, Rename, NewFolder, Trash };
+struct FileCommandStep {
+    EntryPath before;      // where the entry was; for a copy, the entry copied
+    EntryPath after;       // where it is now: the new place, the copy, the place in the trash
+    bool isFolder = false; // a folder (not a link to one): its comments beneath go with it
+    FileIdentity identity; // of the entry at `after` as the command left it
+};
+struct FileCommand {
+    FileCommandKind kind = FileCommandKind::Move;
+    std::vector<FileCommandStep> steps;
+    std::string notice; // what the window said the command did
+};
+
 // What setCurrentPane answers.
 enum PaneNumber : int { NoPane = 0, UpperPane = 1, LowerPane = 2 };
 
@@ -67,12 +81,20 @@ struct ShellState {
     // Where deleted entries go; null when the desktop has no trash (every deletion is then for
     // good, and asked about again).
     Trash* trash = nullptr;
-    // The catalogue whose tags and ratings the window shows beside a map's comment; empty for
-    // none.
+    // The catalogue whose tags and ratings the window shows beside a map's comment, and whose
+    // collection folders the "Aller à" menu offers; empty for none.
     std::string cataloguePath;
     // Told of every map deleted, renamed, moved or commented, for the catalogue; null for
     // none.
     CatalogueUpkeep* upkeep = nullptr;
+    // The last file command, which "Annuler" (Ctrl+Z) undoes; none once undone.
+    std::optional<FileCommand> lastCommand;
+    // The folders the panes showed last, the latest first, for the "Aller à" menu.
+    std::vector<std::string> recentFolders;
+    // Whether Escape closes the main window (the close box always does).
+    bool escapeQuits = true;
+    // Whether the window starts where the user left it (startUp decides it).
+    bool resumeSession = false;
 
     FolderPane& currentPane() { return current == LowerPane ? lowerPane : upperPane; }
     // The pane of a list view, or null for any other control.

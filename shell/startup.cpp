@@ -10,6 +10,7 @@
 #include "platform/utf8.h"
 #include "play/install_path.h"
 #include "shell/folder_pane.h"
+#include "shell/session.h"
 #include "version.h"
 
 #include <CLI/CLI.hpp>
@@ -118,11 +119,19 @@ StartTarget startUp(ShellState& state, const LaunchArguments& arguments) {
     StartTarget target = path ? chooseStartTarget(*path) : StartTarget{};
     if (!target.folder.empty()) {
         if (setCurrentDirectory(target.folder)) {
+            state.recentFolders = loadRecentFolders(state.settingsPath);
             return target;
         }
         target = refused(*path, NotReadable);
     }
-    setCurrentDirectory(startFolder(state.settingsPath, state.launchFolder));
+    // Without a PATH of its own, the start returns where the user left the window.
+    state.resumeSession = sessionResumes(state.settingsPath);
+    const std::optional<std::string> upper =
+        state.resumeSession ? storedUpperFolder(state.settingsPath) : std::nullopt;
+    if (!upper || !setCurrentDirectory(*upper)) {
+        setCurrentDirectory(startFolder(state.settingsPath, state.launchFolder));
+    }
+    state.recentFolders = loadRecentFolders(state.settingsPath);
     return target;
 }
 

@@ -52,7 +52,9 @@ StartTarget chooseStartTarget(const std::string& path);
 // With a path from the command line (`tolvane PATH`) the start folder is chooseStartTarget's
 // folder instead; when PATH cannot be used, or its folder cannot be entered, the start is as
 // without it and the target returned carries the message. The command line plays no other
-// part.
+// part. Without a usable PATH, and unless the settings say otherwise (sessionResumes), the start
+// returns where the user left the window: the upper pane's folder of that time is made current
+// when it can be entered, and the state is marked to resume the rest (resumeSession).
 StartTarget startUp(ShellState& state, const LaunchArguments& arguments = {});
 
 // Once the main window has listed its panes: selects the target's entry in the upper pane

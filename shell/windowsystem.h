@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvane {
 
@@ -51,6 +52,10 @@ enum MenuCommand : int {
     CmdPlayMap = 40010,        // "Tester la carte" (Ctrl+F9): the game started on the selected map
     CmdSortNumbers = 40011,    // a check item: names with numbers sorted by their numbers' values
     CmdHideDotEntries = 40012, // a check item (Ctrl+H): entries whose name starts with "." hidden
+    CmdUndo = 40013,           // "Annuler" (Ctrl+Z): the last file command undone
+    CmdEscapeKey = 40014,      // Escape in the main window (the close box stays IdCancel)
+    CmdToggleEscapeQuits = 40015, // the menu's choice whether Escape closes the window
+    CmdEditPath = 40016,          // Ctrl+L: the current pane's path line takes a typed folder
 };
 
 // Virtual-key codes that the list views report.
@@ -142,8 +147,11 @@ class WindowSystem {
     virtual void listSetItemToolTip(int listView, int index, std::string_view text) = 0;
     // Scrolls until the whole item is visible.
     virtual void listEnsureVisible(int listView, int index) = 0;
-    // Index of the selected item, or -1.
+    // Index of the selected item, or -1. Where several are selected (the upper pane allows it),
+    // the current one when it is selected, else the first.
     virtual int listSelectedItem(int listView) = 0;
+    // Every selected item, in the list's order.
+    virtual std::vector<int> listSelectedItems(int listView) = 0;
     // Index of the item that last took the selection (the selection mark), or -1.
     virtual int listSelectionMark(int listView) = 0;
     // Opens the label editor on the item; its end arrives as onEndLabelEdit. -1 does nothing.
@@ -192,6 +200,8 @@ class WindowSystem {
     // While captured, every mouse move and button release goes to the main window.
     virtual void captureMouse() = 0;
     virtual void releaseMouse() = 0;
+    // Whether the Ctrl key is held now (a drop then copies instead of moving).
+    virtual bool controlKeyHeld() = 0;
     // Marks a control as the place where a drop would go (the lower pane's path line, while
     // the drag is over the lower pane), or takes the mark away.
     virtual void showDropTarget(int controlId, bool shown) = 0;
@@ -218,6 +228,16 @@ class WindowSystem {
 
     // The main window's title.
     virtual void setWindowTitle(std::string_view utf8Title) = 0;
+    // A short notice in the main window saying what a command did, with the "Annuler" button
+    // when offersUndo; it goes by itself after a while, or when the next one comes.
+    virtual void showNotice(std::string_view text, bool offersUndo) = 0;
+    // The folders the context menu's "Aller à" offers: the collection's, then those visited
+    // last, full paths as the file system has them; a choice arrives as onFolderChosen.
+    virtual void setFolderChoices(const std::vector<std::string>& collection,
+                                  const std::vector<std::string>& recent) = 0;
+    // Opens the editor of a pane's path line (IdUpperPathLine, IdLowerPathLine) on its folder;
+    // a folder typed there arrives as onFolderChosen.
+    virtual void editPathLine(int pathLineId) = 0;
 
     // Ends the main window (the close command).
     virtual void endMainWindow() = 0;
@@ -249,6 +269,10 @@ class MainWindowEvents {
     virtual void onLeftButtonUp(Point clientPoint) = 0;
     // The user switched the preview area: true when it now shows the custom previews.
     virtual void onPreviewChoice(bool customPreview) = 0;
+    // The user chose a folder for the pane of listView: typed or pasted into its path line, or
+    // picked from the menu's "Aller à" (listView 0: the current pane). The text is taken as
+    // typed (a leading "~" is the home folder).
+    virtual void onFolderChosen(int listView, const std::string& folder) = 0;
 };
 
 } // namespace tolvane

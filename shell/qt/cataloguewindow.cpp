@@ -294,6 +294,56 @@ void CatalogueWindow::restorePlace(const TablePlace& place) {
     table_->verticalScrollBar()->setValue(place.scroll);
 }
 
+CatalogueSession CatalogueWindow::session() const {
+    CatalogueSession session;
+    session.open = isVisible();
+    session.text = filter_->text().toStdString();
+    session.players = players_->text().toStdString();
+    session.tileset = tileset_->currentData().toString().toStdString();
+    session.tag = tag_->currentData().toString().toStdString();
+    session.copiesOnly = copies_->isChecked();
+    session.problemsOnly = problems_->isChecked();
+    session.sortColumn = filters_.sortColumn ? static_cast<int>(*filters_.sortColumn) : -1;
+    session.descending = filters_.descending;
+    return session;
+}
+
+void CatalogueWindow::resume(const CatalogueSession& session) {
+    {
+        // One find for the whole session, not one per filter.
+        const QSignalBlocker blocks[] = {QSignalBlocker(filter_),  QSignalBlocker(players_),
+                                         QSignalBlocker(tileset_), QSignalBlocker(tag_),
+                                         QSignalBlocker(copies_),  QSignalBlocker(problems_)};
+        filter_->setText(fromUtf8(session.text));
+        players_->setText(fromUtf8(session.players));
+        const auto choose = [](QComboBox* box, const std::string& value) {
+            const QString choice = fromUtf8(value);
+            int at = box->findData(choice);
+            if (at < 0 && !value.empty()) {
+                box->addItem(choice, choice);
+                at = box->count() - 1;
+            }
+            box->setCurrentIndex(std::max(0, at));
+        };
+        choose(tileset_, session.tileset);
+        choose(tag_, session.tag);
+        copies_->setChecked(session.copiesOnly);
+        problems_->setChecked(session.problemsOnly);
+    }
+    const bool known =
+        session.sortColumn >= 0 && static_cast<size_t>(session.sortColumn) < CatalogueColumnCount;
+    filters_.sortColumn =
+        known ? std::optional(static_cast<CatalogueColumn>(session.sortColumn)) : std::nullopt;
+    filters_.descending = session.descending;
+    {
+        const QSignalBlocker block(table_->horizontalHeader());
+        table_->horizontalHeader()->setSortIndicator(known ? session.sortColumn : -1,
+                                                     session.descending ? Qt::DescendingOrder
+                                                                        : Qt::AscendingOrder);
+    }
+    applyFilters();
+}
+
 void CatalogueWindow::fillFilterLists() {
     std::vector<std::string> tilesets;
     std::vector<std::string> tags;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/catalogue_view.h"
+#include "shell/session.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -72,6 +73,12 @@ class CatalogueWindow : public QWidget {
     // Runs the shown find again (the catalogue changed under it), keeping the selected map and
     // the scroll position.
     void refreshFind() { search(Place::Kept); }
+    // The filters and the sort as the user set them, and whether the window is shown: what
+    // the next start takes back (resume).
+    CatalogueSession session() const;
+    // Sets the filters and the sort of an earlier session; a tileset or tag no map has any more
+    // stays chosen, as in fillFilterLists.
+    void resume(const CatalogueSession& session);
     // Opens the dialog of the collection's folders, non-modal; it goes when closed.
     CollectionFoldersDialog* openFolders();
 

@@ -69,4 +69,8 @@ void GuardedEvents::onPreviewChoice(bool customPreview) {
     guarded(&owner_, [&] { events_.onPreviewChoice(customPreview); });
 }
 
+void GuardedEvents::onFolderChosen(int listView, const std::string& folder) {
+    guarded(&owner_, [&] { events_.onFolderChosen(listView, folder); });
+}
+
 } // namespace tolvane

@@ -46,6 +46,7 @@ class GuardedEvents final : public MainWindowEvents {
     void onMouseMove(Point clientPoint) override;
     void onLeftButtonUp(Point clientPoint) override;
     void onPreviewChoice(bool customPreview) override;
+    void onFolderChosen(int listView, const std::string& folder) override;
 
   private:
     MainWindowEvents& events_;

@@ -18,6 +18,7 @@
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtwindowsystem.h"
 #include "shell/qt/uitext.h"
+#include "shell/session.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -35,6 +36,37 @@ int answer(const tolvane::LaunchRequest& request) {
     std::fputs(request.out.c_str(), stdout);
     std::fputs(request.err.c_str(), stderr);
     return request.exitCode;
+}
+
+// The catalogue window as the last run left it: shown again with its filters and sort when it
+// was open.
+template <typename ShowCatalogue>
+void resumeCatalogue(const tolvane::ShellState& state, const ShowCatalogue& showCatalogue,
+                     const std::unique_ptr<tolvane::CatalogueWindow>& catalogue) {
+    if (!state.resumeSession) {
+        return;
+    }
+    const tolvane::CatalogueSession session = tolvane::loadCatalogueSession(state.settingsPath);
+    if (!session.open) {
+        return;
+    }
+    showCatalogue();
+    if (catalogue) {
+        catalogue->resume(session);
+    }
+}
+
+// Whether the catalogue window is open, with its filters and sort, for the next start; the
+// filters of an earlier run stay when it was not opened in this one.
+void keepCatalogueSession(const std::string& settingsPath,
+                          const tolvane::CatalogueWindow* catalogue) {
+    if (settingsPath.empty()) {
+        return;
+    }
+    tolvane::CatalogueSession session =
+        catalogue != nullptr ? catalogue->session() : tolvane::loadCatalogueSession(settingsPath);
+    session.open = catalogue != nullptr && session.open;
+    tolvane::storeCatalogueSession(settingsPath, session);
 }
 
 } // namespace
@@ -144,9 +176,15 @@ int main(int argc, char* argv[]) {
                 dialog.exec();
             });
         });
+        // Before the application quits, which closes the catalogue window too.
+        QObject::connect(&window, &tolvane::MainWindowWidget::ended, &window, [&] {
+            tolvane::guarded(nullptr,
+                             [&] { keepCatalogueSession(state.settingsPath, catalogue.get()); });
+        });
         window.open();
         tolvane::guarded(&window, [&] {
             tolvane::showStartTarget(tolvane::Shell{windowSystem, state}, target);
+            resumeCatalogue(state, showCatalogue, catalogue);
         });
         QApplication::exec();
         upkeep.stop();

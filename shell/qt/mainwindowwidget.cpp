@@ -1,11 +1,15 @@
 #include "shell/qt/mainwindowwidget.h"
 
+#include "presentation/display_name.h"
 #include "presentation/window_title.h"
 #include "shell/qt/dialogunits.h"
 #include "shell/qt/guarded.h"
 #include "shell/qt/main_window_layout.h"
+#include "shell/qt/noticebar.h"
 #include "shell/qt/panelistview.h"
+#include "shell/qt/pathentry.h"
 #include "shell/qt/previewarea.h"
+#include "shell/qt/qtext.h"
 #include "shell/qt/text_boxes.h"
 #include "shell/qt/uitext.h"
 #include "shell/window_placement.h"
@@ -96,7 +100,7 @@ void MainWindowWidget::createControls() {
     addControl(IdSaveCommentButton, save);
 
     addControl(IdLowerList, new PaneListView(IdLowerList, this));
-    addControl(IdUpperPathLine, readOnlyLine(this, Qt::AlignLeft));
+    addControl(IdUpperPathLine, new PathEntry(this));
 
     frames_[0] = frame(this);
     // Inside its frame, so that it takes the clicks on the picture and its caption.
@@ -118,7 +122,7 @@ void MainWindowWidget::createControls() {
     addControl(IdLoadingText, readOnlyText(this, false));
 
     commentLabel_ = new QLabel(uiText("Commentaires :"), this);
-    addControl(IdLowerPathLine, readOnlyLine(this, Qt::AlignLeft));
+    addControl(IdLowerPathLine, new PathEntry(this));
     // Below every other control, across the window.
     addControl(IdMapFacts, readOnlyLine(this, Qt::AlignLeft));
     // On the comment label's row, up to the comment box's right edge, in a smaller font; what
@@ -136,6 +140,27 @@ void MainWindowWidget::createControls() {
                          IdLoadingSubtitle, IdLoadingText}) {
         connect(textBox(id), &QPlainTextEdit::textChanged, this, &MainWindowWidget::layoutControls);
     }
+
+    for (const int id : {IdUpperPathLine, IdLowerPathLine}) {
+        PathEntry* line = pathEntry(id);
+        connect(line, &PathEntry::folderTyped, this, [this, id](const QString& typed) {
+            if (events_ != nullptr && !ended_) {
+                events_->onFolderChosen(listOfPathLine(id), typed.toStdString());
+            }
+        });
+        connect(line, &PathEntry::menuRequested, this, [this, id] {
+            if (events_ != nullptr && !ended_) {
+                events_->onSetFocus(listOfPathLine(id));
+                events_->onRightClick(listOfPathLine(id));
+            }
+        });
+    }
+    notice_ = new NoticeBar(this);
+    connect(notice_, &NoticeBar::undoRequested, this, [this] { sendCommand(CmdUndo); });
+    auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    connect(undoKey, &QShortcut::activated, this, [this] { sendCommand(CmdUndo); });
+    auto* pathKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(pathKey, &QShortcut::activated, this, [this] { sendCommand(CmdEditPath); });
 
     auto* switchKey = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(switchKey, &QShortcut::activated, this, &MainWindowWidget::switchPreview);
@@ -179,6 +204,11 @@ void MainWindowWidget::layoutControls() {
     control(IdCatalogueFacts)
         ->setGeometry(marksLeft, layout.commentLabel.top(), commentBox.right() + 1 - marksLeft,
                       layout.commentLabel.height());
+    // The notice lies over the line of facts, as tall as its button needs, at the window's foot.
+    const QRect facts = layout.controls.at(IdMapFacts);
+    const int noticeHeight = std::max(facts.height(), notice_->sizeHint().height());
+    notice_->setGeometry(facts.left(), std::min(facts.bottom() + 1, height()) - noticeHeight,
+                         facts.width(), noticeHeight);
 
     previewScale_ = layout.previewScale;
     previewRect_ = layout.preview;
@@ -192,8 +222,11 @@ void MainWindowWidget::layoutControls() {
 
 void MainWindowWidget::createContextMenu() {
     contextMenu_ = new QMenu(this);
+    // Entries without a text of the table are made below: the undo (its text has a context),
+    // "Aller à" (a menu), the Escape key's choice (checkable).
+    constexpr int GoToMenu = -1;
     const struct {
-        const char* text; // the French source text, translated when shown
+        const char* text; // the French source text, translated when shown; none: a separator
         int command;
     } items[] = {
         // TRANSLATORS: a menu item; after the tab, the name of its key.
@@ -201,31 +234,53 @@ void MainWindowWidget::createContextMenu() {
         {translatableText("&Renommer\tF2"), CmdRename},
         {translatableText("&Supprimer\tDEL"), CmdDelete},
         {translatableText("Ra&fraîchir\tF5"), CmdRefresh},
+        {nullptr, CmdUndo},
+        {nullptr, 0},
+        {nullptr, GoToMenu},
+        {translatableText("Chemin du &dossier…\tCtrl+L"), CmdEditPath},
         {nullptr, 0},
         {translatableText("C&hercher...\tF3"), CmdSearch},
         {nullptr, 0},
         {translatableText("T&ester la carte\tCtrl+F9"), CmdPlayMap},
         {nullptr, 0},
-        {translatableText("Trier les &nombres par valeur"), CmdSortNumbers},
+        {translatableText("Trier les nom&bres par valeur"), CmdSortNumbers},
         {translatableText("&Masquer les éléments en « . »\tCtrl+H"), CmdHideDotEntries},
     };
     for (const auto& item : items) {
-        if (item.text == nullptr) {
+        if (item.text != nullptr) {
+            QAction* action = contextMenu_->addAction(uiText(item.text));
+            action->setData(item.command);
+            action->setCheckable(item.command == CmdSortNumbers ||
+                                 item.command == CmdHideDotEntries);
+        } else if (item.command == CmdUndo) {
+            // TRANSLATORS: a menu item that undoes the last file command; after the tab, its key.
+            contextMenu_->addAction(uiTextInContext("commande", "A&nnuler\tCtrl+Z"))
+                ->setData(CmdUndo);
+        } else if (item.command == GoToMenu) {
+            goToMenu_ = contextMenu_->addMenu(uiText("&Aller à"));
+        } else {
             contextMenu_->addSeparator();
-            continue;
         }
-        QAction* action = contextMenu_->addAction(uiText(item.text));
-        action->setData(item.command);
-        action->setCheckable(item.command == CmdSortNumbers || item.command == CmdHideDotEntries);
     }
+    // The folders of "Aller à" carry their path; the menu's own commands their id.
     connect(contextMenu_, &QMenu::triggered, this, [this](QAction* action) {
-        if (action->data().isValid()) {
+        if (action->data().typeId() == QMetaType::Int) {
             sendCommand(action->data().toInt());
+        }
+    });
+    connect(goToMenu_, &QMenu::triggered, this, [this](QAction* action) {
+        if (action->data().typeId() == QMetaType::QByteArray && events_ != nullptr && !ended_) {
+            // The menu acts on the current pane, the one it was opened over.
+            events_->onFolderChosen(0, action->data().toByteArray().toStdString());
         }
     });
     // The game's dialog and the catalogue are the window's, not commands of the panes.
     QAction* game = contextMenu_->addAction(uiText("&Jeu…"));
     connect(game, &QAction::triggered, this, &MainWindowWidget::gameSettingsRequested);
+    QAction* escape = contextMenu_->addAction(uiText("Écha&p ferme la fenêtre"));
+    escape->setCheckable(true);
+    escape->setChecked(true);
+    escape->setData(CmdToggleEscapeQuits);
     contextMenu_->addSeparator();
     QAction* catalogue = contextMenu_->addAction(uiText("Ca&talogue...\tCtrl+K"));
     connect(catalogue, &QAction::triggered, this, &MainWindowWidget::catalogueRequested);
@@ -244,6 +299,35 @@ void MainWindowWidget::setMenuCheck(int commandId, bool checked) {
     if (QAction* action = menuAction(commandId)) {
         action->setChecked(checked);
     }
+}
+
+PathEntry* MainWindowWidget::pathEntry(int controlId) const {
+    return qobject_cast<PathEntry*>(control(controlId));
+}
+
+int MainWindowWidget::listOfPathLine(int pathLineId) const {
+    return pathLineId == IdLowerPathLine ? IdLowerList : IdUpperList;
+}
+
+void MainWindowWidget::showNotice(const QString& text, bool offersUndo) {
+    notice_->showNotice(text, offersUndo);
+}
+
+void MainWindowWidget::setFolderChoices(const std::vector<std::string>& collection,
+                                        const std::vector<std::string>& recent) {
+    goToMenu_->clear();
+    const auto addFolders = [this](const QString& title, const std::vector<std::string>& folders) {
+        goToMenu_->addSection(title);
+        if (folders.empty()) {
+            goToMenu_->addAction(uiText("(aucun)"))->setEnabled(false);
+        }
+        for (const std::string& folder : folders) {
+            QAction* action = goToMenu_->addAction(fromUtf8(displayName(folder)));
+            action->setData(QByteArray::fromStdString(folder));
+        }
+    };
+    addFolders(uiText("Dossiers de la collection"), collection);
+    addFolders(uiText("Visités récemment"), recent);
 }
 
 void MainWindowWidget::addControl(int controlId, QWidget* widget) {
@@ -398,7 +482,7 @@ void MainWindowWidget::resizeEvent(QResizeEvent* event) {
 void MainWindowWidget::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        sendCommand(IdCancel);
+        sendCommand(CmdEscapeKey);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -438,7 +522,9 @@ void MainWindowWidget::mouseMoveEvent(QMouseEvent* event) {
 void MainWindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (events_ != nullptr && event->button() == Qt::LeftButton) {
         const QPoint point = event->position().toPoint();
+        releaseModifiers_ = event->modifiers();
         events_->onLeftButtonUp(Point{point.x(), point.y()});
+        releaseModifiers_ = Qt::NoModifier;
     }
 }
 

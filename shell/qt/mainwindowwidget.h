@@ -2,6 +2,7 @@
 
 #include "shell/windowsystem.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QRect>
@@ -22,7 +23,9 @@ namespace tolvane {
 
 class GuardedEvents;
 class MainWindowEvents;
+class NoticeBar;
 class PaneListView;
+class PathEntry;
 class PreviewArea;
 
 // The main window: the two folder panes, the map's texts, the preview area, the comment box
@@ -64,8 +67,26 @@ class MainWindowWidget : public QWidget {
     void setMenuCheck(int commandId, bool checked);
     // The menu's item for a command, or null.
     QAction* menuAction(int commandId) const;
+    // The context menu's "Aller à": the collection's folders, then those visited last.
+    QMenu* goToMenu() const { return goToMenu_; }
+    // A pane's path line (IdUpperPathLine, IdLowerPathLine), or nullptr.
+    PathEntry* pathEntry(int controlId) const;
+    NoticeBar* noticeBar() const { return notice_; }
+
+    // The notice at the foot of the window, with "Annuler" when offersUndo.
+    void showNotice(const QString& text, bool offersUndo);
+    // Fills "Aller à"; full paths as the file system has them.
+    void setFolderChoices(const std::vector<std::string>& collection,
+                          const std::vector<std::string>& recent);
     // Images of the shared image list (ListImage).
     const QIcon& listImage(int image) const;
+
+    // Whether Ctrl is held: as the button's release being handled says, else as the keyboard
+    // is now.
+    bool controlHeld() const {
+        return ((releaseModifiers_ | QGuiApplication::queryKeyboardModifiers()) &
+                Qt::ControlModifier) != 0;
+    }
 
     // Gives the focus to a control; a list view that cannot take it now (the window is not
     // active) still reports it, so the current pane follows at once.
@@ -129,10 +150,15 @@ class MainWindowWidget : public QWidget {
     void storePlacement() const;
     void sendCommand(int commandId);
 
+    // The pane of a path line's list view.
+    int listOfPathLine(int pathLineId) const;
+
     std::unique_ptr<GuardedEvents> guardedEvents_;
     MainWindowEvents* events_ = nullptr; // guardedEvents_, or none
     std::map<int, QWidget*> controls_;
     QMenu* contextMenu_ = nullptr;
+    QMenu* goToMenu_ = nullptr;
+    NoticeBar* notice_ = nullptr;
     std::array<QIcon, 4> listImages_;
     std::array<QGroupBox*, 3> frames_{}; // around the preview, the summary, the loading texts
     QLabel* commentLabel_ = nullptr;
@@ -141,7 +167,8 @@ class MainWindowWidget : public QWidget {
     QRect previewRect_;
     QRect captionRect_;
     PreviewArea* previewArea_ = nullptr;
-    bool closing_ = false; // inside closeEvent
+    Qt::KeyboardModifiers releaseModifiers_; // those of the release being handled
+    bool closing_ = false;                   // inside closeEvent
     bool ended_ = false;
 };
 

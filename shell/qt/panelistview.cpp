@@ -1,5 +1,6 @@
 #include "shell/qt/panelistview.h"
 
+#include "shell/qt/uitext.h"
 #include "shell/windowsystem.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QToolTip>
+#include <algorithm>
 
 namespace tolvane {
 
@@ -57,7 +59,8 @@ PaneListView::PaneListView(int controlId, QWidget* parent)
     setUniformRowHeights(true);
     setItemsExpandable(false);
     setIconSize(QSize(16, 16));
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(controlId == IdUpperList ? QAbstractItemView::ExtendedSelection
+                                              : QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::SelectedClicked);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -85,6 +88,7 @@ void PaneListView::insertEntry(int index, const QString& text, const QIcon& icon
     quiet_ = true;
     insertTopLevelItem(index, item);
     quiet_ = false;
+    reportedRow_ = -1;
     if (selectionMark_ >= index) {
         ++selectionMark_;
     }
@@ -102,6 +106,7 @@ void PaneListView::removeEntry(int index) {
         clearSelection();
     }
     quiet_ = false;
+    reportedRow_ = -1;
     if (selectionMark_ == index) {
         selectionMark_ = -1;
     } else if (selectionMark_ > index) {
@@ -114,6 +119,7 @@ void PaneListView::removeAllEntries() {
     clear();
     quiet_ = false;
     selectionMark_ = -1;
+    reportedRow_ = -1;
 }
 
 void PaneListView::setEntryText(int index, const QString& text) {
@@ -141,8 +147,21 @@ void PaneListView::ensureEntryVisible(int index) {
 }
 
 int PaneListView::selectedEntry() const {
-    const QList<QTreeWidgetItem*> items = selectedItems();
-    return items.isEmpty() ? -1 : indexOfTopLevelItem(items.first());
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isSelected(current)) {
+        return current.row();
+    }
+    const std::vector<int> rows = selectedEntries();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> PaneListView::selectedEntries() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void PaneListView::editEntryLabel(int index) {
@@ -178,7 +197,12 @@ QPixmap PaneListView::dragPixmap(int index) const {
     if (item == nullptr) {
         return QPixmap();
     }
-    const QString text = item->text(0);
+    const std::vector<int> selected = selectedEntries();
+    const bool several =
+        selected.size() > 1 && std::find(selected.begin(), selected.end(), index) != selected.end();
+    const QString text = several ? uiPluralFormat("%1$s élément", "%1$s éléments", selected.size(),
+                                                  static_cast<uint64_t>(selected.size()))
+                                 : item->text(0);
     const QFontMetrics metrics(font());
     const int gap = 4;
     const QSize size(16 + gap + metrics.horizontalAdvance(text) + gap,
@@ -260,11 +284,20 @@ void PaneListView::keyPressEvent(QKeyEvent* event) {
 
 void PaneListView::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
-    const bool onItem = itemAt(point) != nullptr;
+    QTreeWidgetItem* pressed = itemAt(point);
+    const bool onItem = pressed != nullptr;
     if (event->button() == Qt::LeftButton) {
         pressPoint_ = point;
         pressedOnItem_ = onItem;
         dragReported_ = false;
+        pendingToggle_ = false;
+        if (onItem && (event->modifiers() & Qt::ControlModifier) &&
+            selectionMode() == QAbstractItemView::ExtendedSelection && pressed->isSelected()) {
+            // Ctrl held over the selection may start a copy of it: it is toggled only at the
+            // release.
+            pendingToggle_ = true;
+            return;
+        }
     }
     if (!onItem) {
         // A click on empty space leaves nothing selected.
@@ -292,12 +325,21 @@ void PaneListView::mouseMoveEvent(QMouseEvent* event) {
 
 void PaneListView::mouseReleaseEvent(QMouseEvent* event) {
     const bool dragged = dragReported_;
+    const bool toggle = pendingToggle_;
     if (event->button() == Qt::LeftButton) {
         pressedOnItem_ = false;
         dragReported_ = false;
+        pendingToggle_ = false;
     }
     if (dragged) {
         return; // the end of a drag is the main window's
+    }
+    if (toggle) {
+        if (QTreeWidgetItem* item = itemAt(pressPoint_)) {
+            selectionModel()->setCurrentIndex(indexFromItem(item), QItemSelectionModel::Toggle |
+                                                                       QItemSelectionModel::Rows);
+        }
+        return;
     }
     QTreeWidget::mouseReleaseEvent(event);
 }
@@ -354,10 +396,17 @@ void PaneListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
     }
 }
 
+// Among several selected entries only the current one is reported, so that a range selected
+// with Shift shows the summary of the entry the user went to, and loads no other.
 void PaneListView::reportSelectionChange(const QItemSelection& selected,
                                          const QItemSelection& deselected) {
+    const QModelIndex current = currentIndex();
+    const bool currentSelected = current.isValid() && selectionModel()->isSelected(current);
     for (const QModelIndex& index : selected.indexes()) {
         selectionMark_ = index.row();
+    }
+    if (currentSelected && selected.contains(current)) {
+        selectionMark_ = current.row();
     }
     if (quiet_ || events_ == nullptr) {
         return;
@@ -365,8 +414,11 @@ void PaneListView::reportSelectionChange(const QItemSelection& selected,
     for (const QModelIndex& index : deselected.indexes()) {
         events_->onItemChanged(controlId_, index.row(), false);
     }
-    for (const QModelIndex& index : selected.indexes()) {
-        events_->onItemChanged(controlId_, index.row(), true);
+    if (currentSelected && (selected.contains(current) || current.row() != reportedRow_)) {
+        reportedRow_ = current.row();
+        events_->onItemChanged(controlId_, current.row(), true);
+    } else if (!currentSelected && selectionModel()->selectedRows().isEmpty()) {
+        reportedRow_ = -1;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QIcon;
 class QItemSelection;
@@ -17,9 +18,10 @@ class MainWindowEvents;
 
 // One of the two folder panes' list views: a report view with one column (235 pixels, wider in a
 // wider window) and no header, a label too long for it cut in its middle and shown whole
-// in its tooltip, single selection that stays visible without the focus, labels editable in place
-// (a click on the selected label; F2 goes through the application). It reports what the user does
-// as the main window's list notifications: keys, selection changes, focus, right click, double
+// in its tooltip, a selection that stays visible without the focus (in the upper pane several
+// entries, with Ctrl and Shift, by mouse and keyboard; one in the lower pane), labels editable in
+// place (a click on the selected label; F2 goes through the application). It reports what the user
+// does as the main window's list notifications: keys, selection changes, focus, right click, double
 // click, the start of a drag and the end of label editing. An edited label is not taken by the
 // list itself: the application sets the item's text when the rename succeeds.
 //
@@ -45,7 +47,10 @@ class PaneListView : public QTreeWidget {
     // Selects and focuses the item; an index outside the list does nothing.
     void selectEntry(int index);
     void ensureEntryVisible(int index);
+    // The current item when it is selected, else the first selected one, or -1.
     int selectedEntry() const;
+    // Every selected item, in the list's order.
+    std::vector<int> selectedEntries() const;
     // The item that last took the selection, or -1.
     int selectionMark() const { return selectionMark_; }
     void editEntryLabel(int index);
@@ -54,7 +59,8 @@ class PaneListView : public QTreeWidget {
     // Top-left corner of the item in the viewport's coordinates (the viewport's corner for an
     // index outside the list).
     QPoint entryPosition(int index) const;
-    // The picture that follows the cursor while the item is dragged: its image and its label.
+    // The picture that follows the cursor while the item is dragged: its image and its label,
+    // or how many entries go when it is one of several selected.
     QPixmap dragPixmap(int index) const;
     // The item's tooltip: its whole label when the view shows it cut, then its own tooltip
     // (setEntryMark) on the next line; empty when it has neither.
@@ -81,11 +87,15 @@ class PaneListView : public QTreeWidget {
     MainWindowEvents* events_ = nullptr;
     bool quiet_ = false;         // the entry operations are changing the items: no notification
     int selectionMark_ = -1;     // the item that last took the selection
+    int reportedRow_ = -1;       // the current item last reported as selected
     QPoint pressPoint_;          // where the left button went down, in viewport coordinates
     bool pressedOnItem_ = false; // the left button went down on an item and is still down
     bool dragReported_ = false;  // the drag of the pressed item has been reported
     int editingRow_ = -1;        // the item whose label is being edited
     std::optional<QString> editedLabel_; // the label editor's text once it commits
+    // A Ctrl press on a selected item: toggled off at the release unless it starts a drag (a
+    // copy of the selection).
+    bool pendingToggle_ = false;
 };
 
 } // namespace tolvane

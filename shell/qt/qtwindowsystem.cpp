@@ -3,7 +3,9 @@
 #include "shell/qt/guarded.h"
 #include "shell/qt/mainwindowwidget.h"
 #include "shell/qt/newfolderdialog.h"
+#include "shell/qt/noticebar.h"
 #include "shell/qt/panelistview.h"
+#include "shell/qt/pathentry.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/searchdialog.h"
 
@@ -53,7 +55,9 @@ QtWindowSystem::~QtWindowSystem() {
 void QtWindowSystem::setControlText(int controlId, std::string_view utf8Text) {
     QWidget* control = window_.control(controlId);
     QString text = fromUtf8(utf8Text);
-    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+    if (auto* path = qobject_cast<PathEntry*>(control)) {
+        path->setPath(text);
+    } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
         line->setText(text);
         line->setCursorPosition(0); // show the start of a text too long for the line
     } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
@@ -63,6 +67,9 @@ void QtWindowSystem::setControlText(int controlId, std::string_view utf8Text) {
 
 std::string QtWindowSystem::controlText(int controlId) {
     QWidget* control = window_.control(controlId);
+    if (auto* path = qobject_cast<PathEntry*>(control)) {
+        return path->path().toStdString();
+    }
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
         return line->text().toStdString();
     }
@@ -117,6 +124,11 @@ void QtWindowSystem::listEnsureVisible(int listView, int index) {
 int QtWindowSystem::listSelectedItem(int listView) {
     const PaneListView* view = window_.listView(listView);
     return view != nullptr ? view->selectedEntry() : -1;
+}
+
+std::vector<int> QtWindowSystem::listSelectedItems(int listView) {
+    const PaneListView* view = window_.listView(listView);
+    return view != nullptr ? view->selectedEntries() : std::vector<int>();
 }
 
 int QtWindowSystem::listSelectionMark(int listView) {
@@ -259,6 +271,25 @@ void QtWindowSystem::captureMouse() {
 
 void QtWindowSystem::releaseMouse() {
     window_.releaseMouse();
+}
+
+bool QtWindowSystem::controlKeyHeld() {
+    return window_.controlHeld();
+}
+
+void QtWindowSystem::showNotice(std::string_view text, bool offersUndo) {
+    window_.showNotice(fromUtf8(text), offersUndo);
+}
+
+void QtWindowSystem::setFolderChoices(const std::vector<std::string>& collection,
+                                      const std::vector<std::string>& recent) {
+    window_.setFolderChoices(collection, recent);
+}
+
+void QtWindowSystem::editPathLine(int pathLineId) {
+    if (PathEntry* line = window_.pathEntry(pathLineId)) {
+        line->startEditing();
+    }
 }
 
 void QtWindowSystem::showDropTarget(int controlId, bool shown) {

@@ -37,6 +37,7 @@ class QtWindowSystem final : public WindowSystem {
     void listSelectItem(int listView, int index) override;
     void listEnsureVisible(int listView, int index) override;
     int listSelectedItem(int listView) override;
+    std::vector<int> listSelectedItems(int listView) override;
     int listSelectionMark(int listView) override;
     void listEditLabel(int listView, int index) override;
     uint32_t listHitTest(int listView, Point clientPoint) override;
@@ -63,6 +64,7 @@ class QtWindowSystem final : public WindowSystem {
     void endDragImage() override;
     void captureMouse() override;
     void releaseMouse() override;
+    bool controlKeyHeld() override;
     void showDropTarget(int controlId, bool shown) override;
 
     void drawMinimap(const uint8_t* pixels) override;
@@ -72,6 +74,11 @@ class QtWindowSystem final : public WindowSystem {
     void setPreviewChoice(bool customPreview) override;
 
     void setWindowTitle(std::string_view utf8Title) override;
+    void showNotice(std::string_view text, bool offersUndo) override;
+    void setFolderChoices(const std::vector<std::string>& collection,
+                          const std::vector<std::string>& recent) override;
+    void editPathLine(int pathLineId) override;
+
     void endMainWindow() override;
 
   private:

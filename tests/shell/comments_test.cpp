@@ -106,7 +106,8 @@ TEST_F(Comments, OnlyAnEditedBoxIsWrittenOnLeavingAndAnEmptiedOneRemovesTheComme
     click(IdUpperList, "b.w3x");
     click(IdUpperList, "a.w3x");
     mainWindow.onCommand(IdCancel);
-    EXPECT_EQ(settingsFile(), "");
+    // Only where the window was is kept.
+    EXPECT_EQ(settingsFile().find("[" + path("maps") + "]"), std::string::npos) << settingsFile();
 
     typeAndSave("saved");
     window.setControlText(IdCommentBox, "");

@@ -516,8 +516,8 @@ TEST_F(FileOperations, DropOutsideOrOntoATakenNameMovesNothing) {
     EXPECT_EQ(settingsFile(), settingsBefore);
 }
 
-TEST_F(FileOperations, DragStartsOnlyForAFileOfTheUpperPaneBetweenDifferentFolders) {
-    click(IdUpperList, "sub");
+TEST_F(FileOperations, DragStartsOnlyForAnEntryOfTheUpperPaneBetweenDifferentFolders) {
+    click(IdUpperList, "..");
     mainWindow.onBeginDrag(IdUpperList, Point{1, 1});
     click(IdLowerList, "sub");
     mainWindow.onBeginDrag(IdLowerList, Point{1, 1});

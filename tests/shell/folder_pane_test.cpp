@@ -195,8 +195,8 @@ TEST_F(FolderPanes, NumbersSortByValueAndDotEntriesHideOnlyWhenChosen) {
     const Items everything{"..",           ".cache",      "v10",          "v9",
                            "(02)Twin.w3x", "(10)Big.w3x", "(2)Small.w3x", ".hidden.w3x"};
     EXPECT_EQ(window.itemTexts(IdUpperList), everything);
-    EXPECT_EQ(window.menuChecks,
-              (std::map<int, bool>{{CmdSortNumbers, false}, {CmdHideDotEntries, false}}));
+    EXPECT_EQ(window.menuChecks[CmdSortNumbers], false);
+    EXPECT_EQ(window.menuChecks[CmdHideDotEntries], false);
 
     click(IdUpperList, "(2)Small.w3x");
     mainWindow.onCommand(CmdSortNumbers);
@@ -207,8 +207,8 @@ TEST_F(FolderPanes, NumbersSortByValueAndDotEntriesHideOnlyWhenChosen) {
     const Items chosen{"..", "v9", "v10", "(2)Small.w3x", "(02)Twin.w3x", "(10)Big.w3x"};
     EXPECT_EQ(window.itemTexts(IdUpperList), chosen);
     EXPECT_EQ(window.itemTexts(IdLowerList), (Items{"..", "v9", "v10"}));
-    EXPECT_EQ(window.menuChecks,
-              (std::map<int, bool>{{CmdSortNumbers, true}, {CmdHideDotEntries, true}}));
+    EXPECT_EQ(window.menuChecks[CmdSortNumbers], true);
+    EXPECT_EQ(window.menuChecks[CmdHideDotEntries], true);
     EXPECT_EQ(getProfileString("_Prefs_", "SortNumbers", "", 8, state.settingsPath), "1");
     EXPECT_EQ(getProfileString("_Prefs_", "HideDotEntries", "", 8, state.settingsPath), "1");
 

@@ -110,7 +110,7 @@ TEST_F(MainWindowDispatch, KeysAndMenuCommandsActOnTheCurrentPane) {
     EXPECT_EQ(state.upperPane.folder, path("maps"));
 }
 
-TEST_F(MainWindowDispatch, RefreshListsTheCurrentPanesOwnFolder) {
+TEST_F(MainWindowDispatch, RefreshListsTheCurrentPanesOwnFolderAndKeepsItsSelectedEntry) {
     click(IdLowerList, "..");
     mainWindow.onCommand(IdOk);
     ASSERT_EQ(state.lowerPane.folder, root.string());
@@ -126,7 +126,13 @@ TEST_F(MainWindowDispatch, RefreshListsTheCurrentPanesOwnFolder) {
     window.setFocus(IdUpperList);
     mainWindow.onCommand(CmdRefresh);
     EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "sub", "a.w3x", "b.w3x", "c.w3x"}));
-    EXPECT_EQ(window.list(IdUpperList).selected, 0);
+    EXPECT_EQ(window.selectedText(IdUpperList), "a.w3x");
+    EXPECT_EQ(state.shownMap, (EntryPath{path("maps"), "a.w3x"}));
+
+    // An entry gone since: the listing's own choice.
+    std::filesystem::remove(root / "maps/a.w3x");
+    mainWindow.onListKeyDown(IdUpperList, KeyF5);
+    EXPECT_EQ(window.selectedText(IdUpperList), "..");
 }
 
 TEST_F(MainWindowDispatch, SearchDialogSearchesTheUpperPaneFromItsSelection) {

@@ -45,6 +45,7 @@ void FakeWindowSystem::listDeleteAll(int listView) {
     view.images.clear();
     view.toolTips.clear();
     view.selected = -1;
+    view.alsoSelected.clear();
     view.selectionMark = -1;
 }
 
@@ -74,6 +75,13 @@ void FakeWindowSystem::listDeleteItem(int listView, int index) {
     view.toolTips.erase(view.toolTips.begin() + index);
     view.selected = indexAfterRemoval(view.selected, index);
     view.selectionMark = indexAfterRemoval(view.selectionMark, index);
+    std::vector<int> others;
+    for (const int other : view.alsoSelected) {
+        if (const int kept = indexAfterRemoval(other, index); kept >= 0) {
+            others.push_back(kept);
+        }
+    }
+    view.alsoSelected = others;
 }
 
 void FakeWindowSystem::listSetItemText(int listView, int index, std::string_view text) {
@@ -95,6 +103,7 @@ void FakeWindowSystem::listSelectItem(int listView, int index) {
     ListView& view = lists_[listView];
     const int previous = view.selected;
     view.selectionMark = index;
+    view.alsoSelected.clear();
     if (previous == index) {
         return;
     }
@@ -113,6 +122,32 @@ void FakeWindowSystem::listEnsureVisible(int listView, int index) {
 
 int FakeWindowSystem::listSelectedItem(int listView) {
     return lists_[listView].selected;
+}
+
+std::vector<int> FakeWindowSystem::listSelectedItems(int listView) {
+    const ListView& view = lists_[listView];
+    std::vector<int> items = view.alsoSelected;
+    if (view.selected >= 0) {
+        items.push_back(view.selected);
+    }
+    std::sort(items.begin(), items.end());
+    items.erase(std::unique(items.begin(), items.end()), items.end());
+    return items;
+}
+
+void FakeWindowSystem::selectAlso(int listView, int index) {
+    if (!validIndex(listView, index)) {
+        return;
+    }
+    ListView& view = lists_[listView];
+    if (view.selected >= 0 && view.selected != index) {
+        view.alsoSelected.push_back(view.selected);
+    }
+    view.selected = index;
+    view.selectionMark = index;
+    if (events_ != nullptr) {
+        events_->onItemChanged(listView, index, true);
+    }
 }
 
 int FakeWindowSystem::listSelectionMark(int listView) {

@@ -24,6 +24,7 @@ class FakeWindowSystem : public WindowSystem {
         std::vector<int> images;           // item i's image
         std::vector<std::string> toolTips; // item i's own tooltip, "" for none
         int selected = -1;                 // the selected (and focused) item, or -1
+        std::vector<int> alsoSelected;     // the other selected items (Ctrl and Shift)
         int selectionMark = -1;            // the item that last took the selection, or -1
         int lastEnsuredVisible = -1;       // the last index scrolled into view
     };
@@ -52,6 +53,16 @@ class FakeWindowSystem : public WindowSystem {
     const std::vector<std::string>& itemTexts(int listView) { return lists_[listView].texts; }
     // The selected item's text, or "" when nothing is selected.
     std::string selectedText(int listView);
+    // The user adds item index to the selection (Ctrl with a click): it becomes the current
+    // item and raises onItemChanged; the others stay selected.
+    void selectAlso(int listView, int index);
+
+    // The notices shown (text, with "Annuler"), in order.
+    std::vector<std::pair<std::string, bool>> notices;
+    std::vector<std::string> collectionChoices; // the last folders setFolderChoices gave
+    std::vector<std::string> recentChoices;
+    std::vector<int> pathLineEdits; // the path lines whose editor was opened
+    bool controlKey = false;        // what controlKeyHeld answers
 
     // Scripted answers, used in order; with none left a question gets No and a warning gets Ok.
     std::deque<MessageBoxAnswer> messageBoxAnswers;
@@ -107,6 +118,7 @@ class FakeWindowSystem : public WindowSystem {
     void listSelectItem(int listView, int index) override;
     void listEnsureVisible(int listView, int index) override;
     int listSelectedItem(int listView) override;
+    std::vector<int> listSelectedItems(int listView) override;
     int listSelectionMark(int listView) override;
     void listEditLabel(int listView, int index) override;
     uint32_t listHitTest(int listView, Point clientPoint) override;
@@ -128,6 +140,7 @@ class FakeWindowSystem : public WindowSystem {
     void endDragImage() override;
     void captureMouse() override;
     void releaseMouse() override;
+    bool controlKeyHeld() override { return controlKey; }
     void showDropTarget(int controlId, bool shown) override;
     void drawMinimap(const uint8_t* pixels) override;
     void setMinimapDetails(std::span<const StartMarker> markers, std::string_view note) override;
@@ -135,6 +148,15 @@ class FakeWindowSystem : public WindowSystem {
                           std::string_view note) override;
     void setPreviewChoice(bool customPreview) override { previewChoice = customPreview; }
     void setWindowTitle(std::string_view utf8Title) override { title = utf8Title; }
+    void showNotice(std::string_view text, bool offersUndo) override {
+        notices.emplace_back(std::string(text), offersUndo);
+    }
+    void setFolderChoices(const std::vector<std::string>& collection,
+                          const std::vector<std::string>& recent) override {
+        collectionChoices = collection;
+        recentChoices = recent;
+    }
+    void editPathLine(int pathLineId) override { pathLineEdits.push_back(pathLineId); }
     void endMainWindow() override { mainWindowEnded = true; }
 
     // Item positions that listItemPosition reports: the list's origin plus index rows.

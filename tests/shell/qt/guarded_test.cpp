@@ -37,6 +37,7 @@ class ThrowingEvents final : public MainWindowEvents {
     void onMouseMove(Point) override {}
     void onLeftButtonUp(Point) override {}
     void onPreviewChoice(bool) override {}
+    void onFolderChosen(int, const std::string&) override {}
 
     int commands = 0;
 

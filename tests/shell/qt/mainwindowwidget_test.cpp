@@ -581,10 +581,11 @@ TEST_F(MainWindowWidgetTest, TheContextMenuActsOnTheClickedPane) {
         items << (action->isSeparator() ? "-" : action->text());
     }
     EXPECT_EQ(items, (QStringList{"&Créer un dossier\tINS", "&Renommer\tF2", "&Supprimer\tDEL",
-                                  "Ra&fraîchir\tF5", "-", "C&hercher...\tF3", "-",
-                                  "T&ester la carte\tCtrl+F9", "-", "Trier les &nombres par valeur",
-                                  "&Masquer les éléments en « . »\tCtrl+H", "&Jeu…", "-",
-                                  "Ca&talogue...\tCtrl+K"}));
+                                  "Ra&fraîchir\tF5", "A&nnuler\tCtrl+Z", "-", "&Aller à",
+                                  "Chemin du &dossier…\tCtrl+L", "-", "C&hercher...\tF3", "-",
+                                  "T&ester la carte\tCtrl+F9", "-", "Trier les nom&bres par valeur",
+                                  "&Masquer les éléments en « . »\tCtrl+H", "&Jeu…",
+                                  "Écha&p ferme la fenêtre", "-", "Ca&talogue...\tCtrl+K"}));
 
     std::shared_ptr<SeenMessageBox> seen = answerNextMessageBox(QMessageBox::Yes);
     menu->actions().at(2)->trigger();
