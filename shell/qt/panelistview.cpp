@@ -367,6 +367,10 @@ void PaneListView::focusInEvent(QFocusEvent* event) {
 }
 
 bool PaneListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A click on one of several selected entries selects it alone; it renames nothing.
+    if (trigger == SelectedClicked && selectedEntries().size() > 1) {
+        return false;
+    }
     const bool editing = QTreeWidget::edit(index, trigger, event);
     if (editing) {
         editingRow_ = index.row();

@@ -103,7 +103,13 @@ void PathEntry::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QLineEdit::keyPressEvent(event);
+    if (enter) {
+        // The typed folder is all Enter does: the window would take it as its own command,
+        // entering the folder selected in the pane just listed.
+        event->accept();
+    }
 }
 
 void PathEntry::focusOutEvent(QFocusEvent* event) {

@@ -110,6 +110,51 @@ TEST_F(FileSystem, MoveNeverReplacesAnExistingEntry) {
     EXPECT_EQ(readFile("d2/d1/c"), "A");
 }
 
+TEST_F(FileSystem, CopyMakesAWholeCopyNeverOverAnEntryAndLeavesNothingWhenItFails) {
+    writeFile("m.w3x", "map");
+    fs::permissions("m.w3x", fs::perms(0640));
+    fs::create_directories("folder/inner");
+    writeFile("folder/inner/x.w3x", "inside");
+    fs::create_symlink("inner/x.w3x", "folder/link");
+    fs::create_directory_symlink("folder", "to-folder");
+
+    ASSERT_TRUE(copyEntry("m.w3x", "copy.w3x"));
+    EXPECT_EQ(readFile("copy.w3x"), "map");
+    EXPECT_EQ(fs::status("copy.w3x").permissions(), fs::perms(0640));
+    ASSERT_TRUE(copyEntry((base / "folder").string(), (base / "copy").string()));
+    EXPECT_EQ(readFile("copy/inner/x.w3x"), "inside");
+    EXPECT_EQ(fs::read_symlink("copy/link"), "inner/x.w3x") << "a link inside stays a link";
+    ASSERT_TRUE(copyEntry("to-folder", "to-copy"));
+    EXPECT_TRUE(fs::is_symlink("to-copy")) << "a link to a folder is copied as the link";
+
+    // Taken names are never replaced; a folder that cannot be read whole leaves nothing.
+    errno = 0;
+    EXPECT_FALSE(copyEntry("m.w3x", "copy"));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_FALSE(copyEntry("folder", "copy.w3x"));
+    EXPECT_EQ(readFile("copy.w3x"), "map");
+    fs::permissions("folder/inner", fs::perms::none);
+    const bool unreadable = ::access("folder/inner", R_OK) != 0;
+    if (unreadable) { // root reads everything
+        EXPECT_FALSE(copyEntry("folder", "half"));
+        EXPECT_FALSE(fs::exists("half"));
+    }
+    fs::permissions("folder/inner", fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(base)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".tolvane")) << entry.path();
+    }
+
+    // Free names as a copy takes them.
+    EXPECT_EQ(freeNameIn(base.string(), "new.w3x"), "new.w3x");
+    EXPECT_EQ(freeNameIn(base.string(), "m.w3x"), "m (2).w3x");
+    writeFile("m (2).w3x", "");
+    EXPECT_EQ(freeNameIn(base.string(), "m.w3x"), "m (3).w3x");
+    EXPECT_EQ(freeNameIn(base.string(), "folder"), "folder (2)");
+    fs::create_symlink("nowhere", ".notes");
+    EXPECT_EQ(freeNameIn(base.string(), ".notes"), ".notes (2)") << "a dangling link takes it";
+    EXPECT_EQ(freeNameIn(base.string(), "m.w3x", 2), "");
+}
+
 TEST_F(FileSystem, MoveToAnotherFileSystemCopiesFlushesThenRemoves) {
     struct stat here {};
     struct stat other {};

@@ -231,6 +231,33 @@ TEST_F(CatalogueWindowTest, TheFilterBoxNarrowsAsTheUserTypesAndHeadersSort) {
     EXPECT_EQ(std::max(thumbnail.width(), thumbnail.height()), CatalogueModel::ThumbnailShown);
 }
 
+TEST_F(CatalogueWindowTest, TheFiltersAndTheSortAreTakenBackByTheNextWindow) {
+    QTest::keyClicks(window_->filterBox(), "duel");
+    window_->copiesBox()->setChecked(true);
+    window_->table()->horizontalHeader()->setSortIndicator(
+        static_cast<int>(CatalogueColumn::FileName), Qt::DescendingOrder);
+    ASSERT_TRUE(settled(*window_));
+    const QStringList shown = names();
+    const CatalogueSession session = window_->session();
+    EXPECT_TRUE(session.open);
+    EXPECT_EQ(session.text, "duel");
+    EXPECT_TRUE(session.copiesOnly);
+    EXPECT_EQ(session.sortColumn, static_cast<int>(CatalogueColumn::FileName));
+    EXPECT_TRUE(session.descending);
+    ASSERT_TRUE(storeCatalogueSession(settings(), session));
+    window_.reset();
+
+    window_ = std::make_unique<CatalogueWindow>(database(), maps().string(), settings());
+    window_->show();
+    window_->resume(loadCatalogueSession(settings()));
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_EQ(window_->session(), session);
+    EXPECT_EQ(names(), shown);
+    EXPECT_EQ(window_->table()->horizontalHeader()->sortIndicatorSection(),
+              static_cast<int>(CatalogueColumn::FileName));
+    EXPECT_EQ(window_->table()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
 TEST_F(CatalogueWindowTest, AnEditChangesEveryCopyInPlaceAndKeepsTheSelection) {
     const QtWarnings warnings;
     CatalogueModel& model = window_->model();

@@ -1052,8 +1052,9 @@ TEST_F(MainWindowInALanguageTest, InEnglish) {
     const QStringList texts = shownTexts();
     for (const char* expected :
          {"Name: Alpha Arena", "Format: expansion", "&New Folder\tIns", "Re&fresh\tF5",
-          "Ca&talogue...\tCtrl+K", "&Yes", "&No", "Delete", "Delete this item?\nAlpha.w3x",
-          "New Folder", "Name of the folder to create:"}) {
+          "&Undo\tCtrl+Z", "&Go to", "Escape closes the &window", "Ca&talogue...\tCtrl+K", "&Yes",
+          "&No", "Delete", "Delete this item?\nAlpha.w3x", "New Folder",
+          "Name of the folder to create:"}) {
         EXPECT_TRUE(texts.join(" | ").contains(QString::fromUtf8(expected)))
             << expected << " in " << texts.join(" | ").toStdString();
     }
