@@ -1052,7 +1052,7 @@ TEST_F(MainWindowInALanguageTest, InEnglish) {
     const QStringList texts = shownTexts();
     for (const char* expected :
          {"Name: Alpha Arena", "Format: expansion", "&New Folder\tIns", "Re&fresh\tF5",
-          "&Undo\tCtrl+Z", "&Go to", "Escape closes the &window", "Ca&talogue...\tCtrl+K", "&Yes",
+          "&Undo\tCtrl+Z", "G&o to", "Escape closes the &window", "Ca&talogue...\tCtrl+K", "&Yes",
           "&No", "Delete", "Delete this item?\nAlpha.w3x", "New Folder",
           "Name of the folder to create:"}) {
         EXPECT_TRUE(texts.join(" | ").contains(QString::fromUtf8(expected)))
