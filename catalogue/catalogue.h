@@ -1,12 +1,14 @@
 #pragma once
 
 #include "catalogue/catalogue_facts.h"
+#include "catalogue/found_ids.h"
 #include "catalogue/schema.h"
 #include "catalogue/sqlite.h"
 #include "catalogue/words.h"
 #include "platform/user_folders.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -146,8 +148,15 @@ class Catalogue {
     void setComment(const std::string& path, const std::string& comment);
 
     std::vector<CatalogueRow> find(const CatalogueQuery& query);
+    // The rows find would give, in its order, handed to each a few hundred at a time, so that a
+    // result of any size is never held whole.
+    void findInBatches(const CatalogueQuery& query,
+                       const std::function<void(std::vector<CatalogueRow>& rows)>& each);
     // The ids of the rows find would give, in its order, without reading the rows.
     std::vector<int64_t> findIds(const CatalogueQuery& query);
+    // The same ids, put in order as far as they are read: the first page of a find by
+    // relevance that matches most maps costs a pass over its matches, not a sort of them all.
+    FoundIds findMatches(const CatalogueQuery& query);
     // The rows with these ids, in the order given; an id no longer catalogued is left out.
     std::vector<CatalogueRow> rowsWithIds(std::span<const int64_t> ids);
     size_t mapCount();

@@ -177,18 +177,28 @@ std::string ftsQueryOf(std::string_view text) {
 }
 
 std::vector<CatalogueRow> Catalogue::find(const CatalogueQuery& query) {
-    const std::vector<int64_t> ids = findIds(query);
     std::vector<CatalogueRow> rows;
-    rows.reserve(ids.size());
-    for (size_t first = 0; first < ids.size(); first += RowsPerRead) {
-        const size_t count = std::min(RowsPerRead, ids.size() - first);
-        std::vector<CatalogueRow> read = rowsWithIds(std::span(ids).subspan(first, count));
+    findInBatches(query, [&rows](std::vector<CatalogueRow>& read) {
         std::move(read.begin(), read.end(), std::back_inserter(rows));
-    }
+    });
     return rows;
 }
 
+void Catalogue::findInBatches(const CatalogueQuery& query,
+                              const std::function<void(std::vector<CatalogueRow>& rows)>& each) {
+    const std::vector<int64_t> ids = findIds(query);
+    for (size_t first = 0; first < ids.size(); first += RowsPerRead) {
+        const size_t count = std::min(RowsPerRead, ids.size() - first);
+        std::vector<CatalogueRow> read = rowsWithIds(std::span(ids).subspan(first, count));
+        each(read);
+    }
+}
+
 std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
+    return findMatches(query).all();
+}
+
+FoundIds Catalogue::findMatches(const CatalogueQuery& query) {
     // The matching ids are found and ordered on narrow rows; the rows are read whole only when
     // shown. When only the first rows in name order are wanted and the words match many maps,
     // walking the name index until enough are found beats sorting every match.
@@ -208,22 +218,21 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
                 allowed = selectIds(db_, unordered, query, fts, false);
                 std::sort(allowed->begin(), allowed->end());
             }
-            std::optional<std::vector<int64_t>> ids =
-                relevance_->rank(fts, allowed ? &*allowed : nullptr);
+            std::optional<FoundIds> ids = relevance_->rank(fts, allowed ? &*allowed : nullptr);
             if (ids) {
                 // As SQL's LIMIT: a negative one is no limit.
-                if (query.limit && *query.limit >= 0 && ids->size() > uint64_t(*query.limit)) {
-                    ids->resize(static_cast<size_t>(*query.limit));
+                if (query.limit && *query.limit >= 0) {
+                    ids->truncate(static_cast<size_t>(*query.limit));
                 }
                 return *std::move(ids);
             }
         }
-        return selectIds(db_, idSelectSql(query, fts, true, false), query, fts, true);
+        return FoundIds(selectIds(db_, idSelectSql(query, fts, true, false), query, fts, true));
     }
     const bool walkNameIndex =
         sort == CatalogueSort::Name && query.limit &&
         (fts.empty() || textMatchesMoreThan(fts, BroadMatchPerRow * *query.limit));
-    return selectIds(db_, idSelectSql(query, fts, true, walkNameIndex), query, fts, true);
+    return FoundIds(selectIds(db_, idSelectSql(query, fts, true, walkNameIndex), query, fts, true));
 }
 
 std::vector<CatalogueRow> Catalogue::rowsWithIds(std::span<const int64_t> ids) {
@@ -236,10 +245,19 @@ std::vector<CatalogueRow> Catalogue::rowsWithIds(std::span<const int64_t> ids) {
     list += "]";
     Statement select(db_, rowSelect() + " WHERE m.id IN (SELECT value FROM json_each(:ids))");
     select.bindText(":ids", list);
-    std::vector<CatalogueRow> rows = readRows(select);
-    std::sort(rows.begin(), rows.end(), [&](const CatalogueRow& a, const CatalogueRow& b) {
-        return places.at(a.id) < places.at(b.id);
-    });
+    // Each row is put at its id's place; the places of ids no longer catalogued are dropped.
+    std::vector<std::optional<CatalogueRow>> placed(ids.size());
+    while (select.step()) {
+        CatalogueRow row = readRow(select);
+        placed[places.at(row.id)] = std::move(row);
+    }
+    std::vector<CatalogueRow> rows;
+    rows.reserve(ids.size());
+    for (std::optional<CatalogueRow>& row : placed) {
+        if (row) {
+            rows.push_back(*std::move(row));
+        }
+    }
     return rows;
 }
 

@@ -14,29 +14,82 @@ namespace {
 constexpr double K1 = 1.2;
 constexpr double B = 0.75;
 
-// Collects one row of a word's matches (xQueryPhrase calls it once per row).
-int collectHit(const Fts5ExtensionApi* api, Fts5Context* fts, void* data) {
-    auto& hits = *static_cast<std::vector<RelevanceRanking::Hit>*>(data);
-    int count = 0;
-    int rc = api->xInstCount(fts, &count);
-    double frequency = 0;
-    for (int i = 0; rc == SQLITE_OK && i < count; ++i) {
-        int phrase = 0;
-        int column = 0;
-        int offset = 0;
-        rc = api->xInst(fts, i, &phrase, &column, &offset);
-        frequency += column >= 0 && static_cast<size_t>(column) < RelevanceWeights.size()
+// The matches of one word of a row, each counted with its column's weight; the word is the
+// only phrase of the context xQueryPhrase gives.
+int wordFrequency(const Fts5ExtensionApi* api, Fts5Context* fts, double& frequency) {
+    frequency = 0;
+    Fts5PhraseIter match;
+    int column = 0;
+    int offset = 0;
+    const int rc = api->xPhraseFirst(fts, 0, &match, &column, &offset);
+    for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &match, &column, &offset)) {
+        frequency += static_cast<size_t>(column) < RelevanceWeights.size()
                          ? RelevanceWeights[static_cast<size_t>(column)]
                          : 1.0;
     }
-    if (rc != SQLITE_OK) {
+    return rc;
+}
+
+// One word's pass over its matches (xQueryPhrase calls collect once per row, in id order).
+struct WordPass {
+    RelevanceRanking::Reading& reading;
+    size_t word;
+    bool first;       // the first word read: its matches make the candidates
+    size_t next = 0;  // first, the next allowed map; after, the next candidate to meet
+    size_t kept = 0;  // candidates kept so far, after the first
+    int64_t last = 0; // the id of the row before, to check the order
+};
+
+int collect(const Fts5ExtensionApi* api, Fts5Context* fts, void* data) {
+    auto& pass = *static_cast<WordPass*>(data);
+    RelevanceRanking::Reading& reading = pass.reading;
+    const int64_t id = api->xRowid(fts);
+    if (reading.matchCounts[pass.word]++ > 0 && id <= pass.last) {
+        reading.unordered = true;
+        return SQLITE_DONE;
+    }
+    pass.last = id;
+    const size_t width = reading.wordCount;
+    if (pass.first) {
+        if (reading.allowed != nullptr) {
+            const std::vector<int64_t>& allowed = *reading.allowed;
+            while (pass.next < allowed.size() && allowed[pass.next] < id) {
+                ++pass.next;
+            }
+            if (pass.next == allowed.size() || allowed[pass.next] != id) {
+                return SQLITE_OK;
+            }
+        }
+        double frequency = 0;
+        if (const int rc = wordFrequency(api, fts, frequency); rc != SQLITE_OK) {
+            return rc;
+        }
+        try {
+            reading.candidates.push_back(id);
+            reading.frequencies.resize(reading.frequencies.size() + width, 0.0);
+        } catch (const std::bad_alloc&) {
+            return SQLITE_NOMEM;
+        }
+        reading.frequencies[reading.frequencies.size() - width + pass.word] = frequency;
+        return SQLITE_OK;
+    }
+    // A candidate this word does not match is dropped; one it matches moves up to the kept.
+    std::vector<int64_t>& candidates = reading.candidates;
+    while (pass.next < candidates.size() && candidates[pass.next] < id) {
+        ++pass.next;
+    }
+    if (pass.next == candidates.size() || candidates[pass.next] != id) {
+        return SQLITE_OK;
+    }
+    double frequency = 0;
+    if (const int rc = wordFrequency(api, fts, frequency); rc != SQLITE_OK) {
         return rc;
     }
-    try {
-        hits.push_back({api->xRowid(fts), frequency});
-    } catch (const std::bad_alloc&) {
-        return SQLITE_NOMEM;
-    }
+    const auto from = reading.frequencies.begin() + static_cast<std::ptrdiff_t>(pass.next * width);
+    std::copy(from, from + static_cast<std::ptrdiff_t>(width),
+              reading.frequencies.begin() + static_cast<std::ptrdiff_t>(pass.kept * width));
+    reading.frequencies[pass.kept * width + pass.word] = frequency;
+    candidates[pass.kept++] = candidates[pass.next++];
     return SQLITE_OK;
 }
 
@@ -59,17 +112,40 @@ void readMatch(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* c
     }
     reading->rowCount = rows;
     reading->tokenCount = tokens;
-    try {
-        reading->phrases.resize(static_cast<size_t>(std::max(0, api->xPhraseCount(fts))));
-    } catch (const std::bad_alloc&) {
-        rc = SQLITE_NOMEM;
+    // Words the query does not hold as its phrases cannot be ranked here.
+    if (static_cast<size_t>(std::max(0, api->xPhraseCount(fts))) != reading->wordCount) {
+        reading->unordered = true;
     }
-    for (size_t i = 0; rc == SQLITE_OK && i < reading->phrases.size(); ++i) {
-        rc = api->xQueryPhrase(fts, static_cast<int>(i), &reading->phrases[i], &collectHit);
+    for (size_t i = 0; rc == SQLITE_OK && !reading->unordered && i < reading->readOrder.size();
+         ++i) {
+        WordPass pass{*reading, reading->readOrder[i], i == 0};
+        rc = api->xQueryPhrase(fts, static_cast<int>(pass.word), &pass, &collect);
+        if (rc == SQLITE_OK && !pass.first) {
+            reading->candidates.resize(pass.kept);
+            reading->frequencies.resize(pass.kept * reading->wordCount);
+        }
+        // With no candidate left nothing matches, whatever the other words count.
+        if (reading->candidates.empty()) {
+            break;
+        }
     }
     if (rc != SQLITE_OK) {
         sqlite3_result_error_code(context, rc);
     }
+}
+
+// The words of a full-text query ftsQueryOf made ("word"* "word"* ...), in order.
+std::vector<std::string_view> queryWords(std::string_view fts) {
+    std::vector<std::string_view> words;
+    for (size_t open = fts.find('"'); open != std::string_view::npos;) {
+        const size_t close = fts.find('"', open + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        words.push_back(fts.substr(open + 1, close - open - 1));
+        open = fts.find('"', close + 1);
+    }
+    return words;
 }
 
 // The sum of the varints of a row size record (one per column, as SQLite writes its varints:
@@ -172,12 +248,29 @@ bool RelevanceRanking::refresh() {
     return usable;
 }
 
-std::optional<std::vector<int64_t>> RelevanceRanking::rank(const std::string& fts,
-                                                           const std::vector<int64_t>* allowed) {
+std::optional<FoundIds> RelevanceRanking::rank(const std::string& fts,
+                                               const std::vector<int64_t>* allowed) {
     if (!refresh()) {
         return std::nullopt;
     }
-    Reading reading;
+    // A longer prefix matches fewer maps, as a rule: it is read first.
+    const std::vector<std::string_view> words = queryWords(fts);
+    // The candidates' room is kept between finds: a broad one then costs no fresh memory.
+    Reading& reading = scratch_;
+    reading.candidates.clear();
+    reading.frequencies.clear();
+    reading.readOrder.clear();
+    reading.unordered = false;
+    reading.done = false;
+    reading.rowCount = reading.tokenCount = 0;
+    reading.allowed = allowed;
+    reading.wordCount = words.size();
+    reading.matchCounts.assign(words.size(), 0);
+    for (size_t i = 0; i < words.size(); ++i) {
+        reading.readOrder.push_back(i);
+    }
+    std::stable_sort(reading.readOrder.begin(), reading.readOrder.end(),
+                     [&](size_t a, size_t b) { return words[a].size() > words[b].size(); });
     reading_ = &reading;
     struct Done {
         Reading*& reading;
@@ -187,84 +280,44 @@ std::optional<std::vector<int64_t>> RelevanceRanking::rank(const std::string& ft
                    "LIMIT 1")
         .bindText(":fts", fts)
         .run();
-    if (!reading.done || reading.phrases.empty()) {
-        return std::vector<int64_t>{};
+    if (!reading.done || words.empty()) {
+        return FoundIds();
     }
     // The row sizes kept must be the index's own: its total says so.
-    if (reading.tokenCount != orderTokens_ || reading.rowCount <= 0) {
+    if (reading.unordered || reading.tokenCount != orderTokens_ || reading.rowCount <= 0) {
         return std::nullopt;
     }
-    const auto byId = [](const Hit& a, const Hit& b) { return a.id < b.id; };
     std::vector<double> weights; // each word's inverse document frequency
-    for (std::vector<Hit>& hits : reading.phrases) {
-        if (!std::is_sorted(hits.begin(), hits.end(), byId)) {
-            std::sort(hits.begin(), hits.end(), byId);
-        }
+    for (const int64_t matched : reading.matchCounts) {
         // As bm25 has it, a word found in most rows still counts a little.
-        const double idf = std::log((double(reading.rowCount - int64_t(hits.size())) + 0.5) /
-                                    (double(hits.size()) + 0.5));
+        const double idf =
+            std::log((double(reading.rowCount - matched) + 0.5) / (double(matched) + 0.5));
         weights.push_back(idf <= 0.0 ? 1e-6 : idf);
     }
     const double avgdl = double(reading.tokenCount) / double(reading.rowCount);
 
-    struct Scored {
-        double score;
-        uint32_t namePlace;
-        int64_t id;
-    };
-    std::vector<Scored> scored;
-    scored.reserve(reading.phrases.front().size());
-    std::vector<size_t> next(reading.phrases.size(), 0);
-    std::vector<double> frequencies(reading.phrases.size());
+    std::vector<RankedMatch> scored;
+    scored.reserve(reading.candidates.size());
     auto order = order_.begin();
-    size_t nextAllowed = 0;
-    for (const Hit& hit : reading.phrases.front()) {
-        // A map matches when every word does.
-        bool everyWord = true;
-        frequencies[0] = hit.frequency;
-        for (size_t p = 1; p < reading.phrases.size() && everyWord; ++p) {
-            const std::vector<Hit>& hits = reading.phrases[p];
-            while (next[p] < hits.size() && hits[next[p]].id < hit.id) {
-                ++next[p];
-            }
-            everyWord = next[p] < hits.size() && hits[next[p]].id == hit.id;
-            frequencies[p] = everyWord ? hits[next[p]].frequency : 0;
-        }
-        if (!everyWord) {
-            continue;
-        }
-        if (allowed != nullptr) {
-            while (nextAllowed < allowed->size() && (*allowed)[nextAllowed] < hit.id) {
-                ++nextAllowed;
-            }
-            if (nextAllowed == allowed->size() || (*allowed)[nextAllowed] != hit.id) {
-                continue;
-            }
-        }
-        while (order != order_.end() && order->id < hit.id) {
+    for (size_t c = 0; c < reading.candidates.size(); ++c) {
+        const int64_t id = reading.candidates[c];
+        const double* frequencies = &reading.frequencies[c * reading.wordCount];
+        while (order != order_.end() && order->id < id) {
             ++order;
         }
-        if (order == order_.end() || order->id != hit.id) {
+        if (order == order_.end() || order->id != id) {
             return std::nullopt;
         }
         // bm25, term by term in the order and the arithmetic of the extension's own.
         const double D = order->tokens;
         double score = 0;
-        for (size_t p = 0; p < frequencies.size(); ++p) {
+        for (size_t p = 0; p < reading.wordCount; ++p) {
             const double f = frequencies[p];
             score += weights[p] * ((f * (K1 + 1.0)) / (f + K1 * (1 - B + B * D / avgdl)));
         }
-        scored.push_back({-1.0 * score, order->namePlace, hit.id});
+        scored.push_back({-1.0 * score, order->namePlace, id});
     }
-    std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
-        return a.score != b.score ? a.score < b.score : a.namePlace < b.namePlace;
-    });
-    std::vector<int64_t> ids;
-    ids.reserve(scored.size());
-    for (const Scored& entry : scored) {
-        ids.push_back(entry.id);
-    }
-    return ids;
+    return FoundIds(std::move(scored));
 }
 
 } // namespace tolvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/found_ids.h"
 #include "catalogue/sqlite.h"
 
 #include <array>
@@ -26,8 +27,8 @@ const std::string& relevanceSql();
 // catalogue. The SQL order computes the score of each match through the full-text index's row
 // sizes, one lookup a row, then sorts every match with its name and path; this reads the
 // matches of each word once, takes the row sizes and the name order from a copy kept between
-// finds (read again once the database has changed, by this connection or another), and sorts
-// numbers.
+// finds (read again once the database has changed, by this connection or another), and leaves
+// the numbers to be sorted as far as they are read (FoundIds).
 class RelevanceRanking {
   public:
     explicit RelevanceRanking(Database& db);
@@ -39,18 +40,23 @@ class RelevanceRanking {
     // outside any write, so that every statement reads one state of the database. Nothing when
     // the catalogue's state cannot be ranked here (a match without its row size): the caller then
     // orders in SQL.
-    std::optional<std::vector<int64_t>> rank(const std::string& fts,
-                                             const std::vector<int64_t>* allowed);
+    std::optional<FoundIds> rank(const std::string& fts, const std::vector<int64_t>* allowed);
 
-    // What one ranking reads of the index; public for the function that fills it.
-    struct Hit {
-        int64_t id;
-        double frequency; // matches in the row, each counted with its column's weight
-    };
+    // What one ranking reads of the index; public for the functions that fill it. The words
+    // are read one after the other, the rarest first as far as their length tells: the first
+    // gives the candidates, each other one keeps those it matches too, and only their
+    // matches' places are read; every word's matches are counted, as the score needs.
     struct Reading {
         int64_t rowCount = 0;
         int64_t tokenCount = 0;
-        std::vector<std::vector<Hit>> phrases; // each word's hits, in id order
+        std::vector<size_t> readOrder;                 // the words' numbers, in the order read
+        const std::vector<int64_t>* allowed = nullptr; // maps a match may be (ascending), or null
+        size_t wordCount = 0;                          // words of the query
+        std::vector<int64_t> candidates;  // maps every word read so far matches, ascending
+        std::vector<double> frequencies;  // wordCount a candidate: its matches of each word,
+                                          // each counted with its column's weight
+        std::vector<int64_t> matchCounts; // maps each word matches, by word
+        bool unordered = false;           // a word's matches came out of id order
         bool done = false;
     };
     Reading* reading() { return reading_; }
@@ -66,7 +72,8 @@ class RelevanceRanking {
     bool refresh();
 
     Database& db_;
-    Reading* reading_ = nullptr;
+    Reading scratch_;            // what rank reads, its room kept between finds
+    Reading* reading_ = nullptr; // scratch_ while rank reads
     std::vector<MapOrder> order_;
     int64_t orderTokens_ = 0; // the sizes' sum, which the index keeps too
     std::optional<Database::ContentVersion> orderVersion_;

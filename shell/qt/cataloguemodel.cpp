@@ -35,7 +35,7 @@ CatalogueModel::~CatalogueModel() {
     writer_.waitUntilIdle();
 }
 
-void CatalogueModel::showMatches(std::vector<int64_t> ids) {
+void CatalogueModel::showMatches(FoundIds ids) {
     beginResetModel();
     ids_ = std::move(ids);
     pages_.clear();
@@ -48,12 +48,10 @@ const CatalogueModel::Page* CatalogueModel::page(size_t number) const {
     if (cached != pages_.end()) {
         return &cached->second;
     }
-    const size_t first = number * PageRows;
-    if (first >= ids_.size()) {
+    const std::span<const int64_t> ids = ids_.slice(number * PageRows, PageRows);
+    if (ids.empty()) {
         return nullptr;
     }
-    const std::span<const int64_t> ids =
-        std::span(ids_).subspan(first, std::min<size_t>(PageRows, ids_.size() - first));
     std::vector<CatalogueRow> read;
     try {
         read = catalogue_->rowsWithIds(ids);
@@ -87,8 +85,8 @@ int CatalogueModel::rowWithPath(const std::string& path) const {
     } catch (const std::exception&) {
         return -1;
     }
-    const auto found = map ? std::find(ids_.begin(), ids_.end(), map->id) : ids_.end();
-    return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
+    const std::optional<size_t> place = map ? ids_.placeOf(map->id) : std::nullopt;
+    return place ? static_cast<int>(*place) : -1;
 }
 
 const CatalogueRow* CatalogueModel::rowAt(int row) const {
@@ -129,11 +127,10 @@ bool CatalogueModel::forgetRow(int row) {
     write([path](Catalogue& catalogue) { catalogue.removeMap(path); },
           [this, path, id] {
               // The table may have changed meanwhile: the row goes where it is now.
-              const auto found = std::find(ids_.begin(), ids_.end(), id);
-              if (found != ids_.end()) {
-                  const int at = static_cast<int>(found - ids_.begin());
+              if (const std::optional<size_t> place = ids_.placeOf(id)) {
+                  const int at = static_cast<int>(*place);
                   beginRemoveRows({}, at, at);
-                  ids_.erase(found);
+                  ids_.erase(*place);
                   pages_.clear();
                   endRemoveRows();
               }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/found_ids.h"
 #include "presentation/catalogue_view.h"
 #include "shell/catalogue_worker.h"
 
@@ -14,14 +15,14 @@ namespace tolvane {
 
 class Catalogue;
 
-// The catalogue window's table, a window on a find: it holds the ids of every match in order
-// and reads the rows a page at a time, as the view shows them, so that a result of any size is
-// there whole with no wait for rows nobody looks at. The name column carries the map's
-// thumbnail, fitted into the row; the rating and the tags can be edited in place, and are kept
-// with the map's content. What the model writes is written on a thread of its own, so that the
-// window never waits for another program writing the catalogue: a cell shows its new value once
-// it is kept. A failure of the catalogue never leaves the model: it is told by failed(), and the
-// cell keeps what it showed.
+// The catalogue window's table, a window on a find: it holds the ids of every match, put in
+// order as far as the view has gone (FoundIds), and reads the rows a page at a time, as the view
+// shows them, so that a result of any size is there whole with no wait for rows nobody looks at.
+// The name column carries the map's thumbnail, fitted into the row; the rating and the tags can be
+// edited in place, and are kept with the map's content. What the model writes is written on a
+// thread of its own, so that the window never waits for another program writing the catalogue: a
+// cell shows its new value once it is kept. A failure of the catalogue never leaves the model: it
+// is told by failed(), and the cell keeps what it showed.
 class CatalogueModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -39,8 +40,8 @@ class CatalogueModel : public QAbstractTableModel {
 
     Catalogue& catalogue() const { return *catalogue_; }
 
-    // Shows the matches of a find, ids in order; the view starts at the top.
-    void showMatches(std::vector<int64_t> ids);
+    // Shows the matches of a find; the view starts at the top.
+    void showMatches(FoundIds ids);
     // How many maps the shown find matched.
     int64_t matchCount() const { return static_cast<int64_t>(ids_.size()); }
     // The row of the map file at path (bytes as on disk); -1 when the find does not hold it or
@@ -90,7 +91,7 @@ class CatalogueModel : public QAbstractTableModel {
     const std::string databasePath_;
     const DatabaseOptions options_;
     std::unique_ptr<Catalogue> catalogue_;
-    std::vector<int64_t> ids_;
+    mutable FoundIds ids_;                           // ordered further as the view reads on
     mutable std::unordered_map<size_t, Page> pages_; // by page number, read when first shown
     mutable QHash<QByteArray, QPixmap> thumbnails_;  // by content hash
     mutable bool failedToRead_ = false;              // told once per find

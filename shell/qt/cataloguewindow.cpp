@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <sys/stat.h>
 #include <system_error>
 #include <utility>
@@ -151,9 +152,9 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
         delegate_, &CatalogueDelegate::editingEnded, this,
         [this] {
             if (waitingFound_) {
-                const Found found = std::move(*waitingFound_);
+                Found found = std::move(*waitingFound_);
                 waitingFound_.reset();
-                showFound(found);
+                showFound(std::move(found));
             }
         },
         Qt::QueuedConnection);
@@ -223,26 +224,28 @@ void CatalogueWindow::findOnThread(std::stop_token stop) {
                 catalogue = std::make_unique<Catalogue>(databasePath_, DatabaseAccess::Write,
                                                         databaseOptions_);
             }
-            found.ids = catalogue->findIds(catalogueQueryOf(asked.second));
+            found.ids = catalogue->findMatches(catalogueQueryOf(asked.second));
             found.total = static_cast<int64_t>(catalogue->mapCount());
             found.noFolder = found.total == 0 && catalogue->roots().empty();
         } catch (const std::exception& error) {
             found.failure =
                 translateFormat("La recherche a échoué : %1$s.", workFailureText(error));
         }
+        // Handed over, not copied: the ids of a broad find are many.
+        auto handed = std::make_shared<Found>(std::move(found));
         QMetaObject::invokeMethod(
-            this, [this, found] { showFound(found); }, Qt::QueuedConnection);
+            this, [this, handed] { showFound(std::move(*handed)); }, Qt::QueuedConnection);
     }
 }
 
-void CatalogueWindow::showFound(const Found& found) {
+void CatalogueWindow::showFound(Found found) {
     // An older find answered after a newer one was asked: the newer one follows.
     if (found.generation != askedGeneration_) {
         return;
     }
     // A new result would take the cell being edited away: it waits until the editor is gone.
     if (delegate_->editing()) {
-        waitingFound_ = found;
+        waitingFound_ = std::move(found);
         return;
     }
     shownGeneration_ = found.generation;
@@ -251,7 +254,7 @@ void CatalogueWindow::showFound(const Found& found) {
     } else {
         const std::optional<TablePlace> place =
             keepPlace_ ? std::optional(tablePlace()) : std::nullopt;
-        model_->showMatches(found.ids);
+        model_->showMatches(std::move(found.ids));
         if (place) {
             restorePlace(*place);
         } else {

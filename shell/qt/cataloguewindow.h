@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/found_ids.h"
 #include "presentation/catalogue_view.h"
 #include "shell/session.h"
 
@@ -94,7 +95,7 @@ class CatalogueWindow : public QWidget {
     // What the find thread hands back.
     struct Found {
         uint64_t generation = 0;
-        std::vector<int64_t> ids;
+        FoundIds ids;
         int64_t total = 0;
         bool noFolder = false; // the collection has no folder yet
         std::string failure;   // why the find failed, translated; empty when it did not
@@ -113,7 +114,7 @@ class CatalogueWindow : public QWidget {
     void sortBy(int column, bool descending);
     void search(Place place = Place::Top);
     void findOnThread(std::stop_token stop);
-    void showFound(const Found& found);
+    void showFound(Found found);
     TablePlace tablePlace() const;
     void restorePlace(const TablePlace& place);
     void fillFilterLists();

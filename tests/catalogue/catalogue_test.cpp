@@ -15,10 +15,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -438,9 +440,9 @@ TEST_F(BroadRankingTest, TheRankingOrdersAsSqlToTheLastTie) {
     for (const std::string text : {"d", "he", "dark", "s k", "e h r", "ete", "x"}) {
         SCOPED_TRACE(text);
         const ReadSnapshot snapshot(db);
-        const std::optional<std::vector<int64_t>> ids = ranking.rank(ftsQueryOf(text), nullptr);
+        std::optional<FoundIds> ids = ranking.rank(ftsQueryOf(text), nullptr);
         ASSERT_TRUE(ids.has_value());
-        EXPECT_EQ(*ids, sqlOrder(text));
+        EXPECT_EQ(std::move(*ids).all(), sqlOrder(text));
         EXPECT_EQ(ranked(text), sqlOrder(text));
     }
 }
@@ -462,9 +464,13 @@ TEST_F(BroadRankingTest, FiltersAndLimitsApplyAsInSql) {
 TEST_F(BroadRankingTest, ChangesByThisConnectionOrAnotherAreRankedAtOnce) {
     Database db(path, DatabaseAccess::Write);
     RelevanceRanking ranking(db);
-    const auto rank = [&](const std::string& text) {
+    const auto rank = [&](const std::string& text) -> std::optional<std::vector<int64_t>> {
         const ReadSnapshot snapshot(db);
-        return ranking.rank(ftsQueryOf(text), nullptr);
+        std::optional<FoundIds> ids = ranking.rank(ftsQueryOf(text), nullptr);
+        if (!ids) {
+            return std::nullopt;
+        }
+        return std::move(*ids).all();
     };
     EXPECT_THAT(rank("r"), Optional(sqlOrder("r")));
     // By another connection: moves change the paths that order ties, renames and comments the
@@ -497,6 +503,58 @@ TEST_F(BroadRankingTest, ChangesByThisConnectionOrAnotherAreRankedAtOnce) {
     EXPECT_THAT(rank("r"), Optional(sqlOrder("r")));
 }
 
+// Every read of a find's ids, whatever stretch it asks for first and however far the ids were
+// ordered before, gives what the full order gives from the ranking itself and from the finds.
+TEST_F(BroadRankingTest, ABoundedFindOrdersAsTheFullOrder) {
+    struct Case {
+        const char* text;
+        const char* tileset; // narrows the find when not empty
+    };
+    // Broad words and narrow ones, given in and out of the order they are read in (the longest
+    // first), one-letter words whose matches tie on their score by the hundred.
+    const Case cases[] = {{"d", ""},      {"d", "L"},      {"he", ""},    {"d hero", ""},
+                          {"hero d", ""}, {"s k", "W"},    {"e h r", ""}, {"keep dawn r", ""},
+                          {"ete", ""},    {"kingdom", ""}, {"x", ""},     {"stone st", "L"}};
+    Database db(path, DatabaseAccess::Read);
+    RelevanceRanking ranking(db);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.tileset);
+        const std::string condition =
+            *c.tileset == '\0' ? "" : std::string(" AND m.tileset = '") + c.tileset + "'";
+        const std::vector<int64_t> full = sqlOrder(c.text, condition);
+        const auto stretch = [&](size_t first, size_t count) {
+            first = std::min(first, full.size());
+            return std::vector<int64_t>(
+                full.begin() + static_cast<std::ptrdiff_t>(first),
+                full.begin() + static_cast<std::ptrdiff_t>(std::min(full.size(), first + count)));
+        };
+        CatalogueQuery query;
+        query.text = c.text;
+        query.tileset = c.tileset;
+        query.sort = CatalogueSort::Relevance;
+        FoundIds found = catalogue.findMatches(query);
+        ASSERT_EQ(found.size(), full.size());
+        const std::span<const int64_t> page = found.slice(0, 128);
+        EXPECT_EQ(std::vector<int64_t>(page.begin(), page.end()), stretch(0, 128));
+        const std::span<const int64_t> last =
+            found.slice(full.size() - std::min<size_t>(full.size(), 30), 100);
+        EXPECT_EQ(std::vector<int64_t>(last.begin(), last.end()),
+                  stretch(full.size() - std::min<size_t>(full.size(), 30), 100));
+        EXPECT_EQ(std::move(found).all(), full);
+        query.limit = 40;
+        EXPECT_EQ(catalogue.findIds(query), stretch(0, 40));
+        if (*c.tileset == '\0') {
+            const ReadSnapshot snapshot(db);
+            std::optional<FoundIds> ranked = ranking.rank(ftsQueryOf(c.text), nullptr);
+            ASSERT_TRUE(ranked.has_value());
+            const std::span<const int64_t> middle = ranked->slice(full.size() / 2, 64);
+            EXPECT_EQ(std::vector<int64_t>(middle.begin(), middle.end()),
+                      stretch(full.size() / 2, 64));
+            EXPECT_EQ(std::move(*ranked).all(), full);
+        }
+    }
+}
+
 TEST_F(BroadRankingTest, AFindInsideABatchLeavesNothingOfItOnceRolledBack) {
     EXPECT_EQ(ranked("s"), sqlOrder("s"));
     {
@@ -506,6 +564,76 @@ TEST_F(BroadRankingTest, AFindInsideABatchLeavesNothingOfItOnceRolledBack) {
         EXPECT_NE(ranked("s"), sqlOrder("s"));
     }
     EXPECT_EQ(ranked("s"), sqlOrder("s"));
+}
+
+// Ranked matches read in every manner: by pages, from far in, cut to a limit, looked up and
+// taken out; many share a score, so that the order of their name places decides.
+TEST(FoundIdsTest, EveryWayOfReadingGivesTheFullSortsOrder) {
+    constexpr uint32_t Count = 20'000;
+    std::mt19937 random(3);
+    std::vector<RankedMatch> matches;
+    for (uint32_t i = 0; i < Count; ++i) {
+        // 7919 is prime to Count: the name places are a shuffle of 0 to Count - 1.
+        matches.push_back({-double(random() % 7) / 3.0, (i * 7919) % Count, int64_t{i} + 1});
+    }
+    std::vector<RankedMatch> sorted = matches;
+    std::sort(sorted.begin(), sorted.end(), [](const RankedMatch& a, const RankedMatch& b) {
+        return a.score != b.score ? a.score < b.score : a.namePlace < b.namePlace;
+    });
+    std::vector<int64_t> full;
+    for (const RankedMatch& match : sorted) {
+        full.push_back(match.id);
+    }
+    const auto stretch = [&](size_t first, size_t count) {
+        first = std::min<size_t>(first, Count);
+        return std::vector<int64_t>(
+            full.begin() + static_cast<std::ptrdiff_t>(first),
+            full.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(Count, first + count)));
+    };
+    using Reads = std::vector<std::pair<size_t, size_t>>; // (first, count), in turn
+    const Reads patterns[] = {
+        {{0, 128}},
+        {{0, 128}, {128, 128}, {256, 128}, {384, 2000}},
+        {{19'900, 200}, {0, 5}},
+        {{5000, 1}, {0, 10}, {4990, 20}},
+        {{0, Count}},
+        {{Count, 5}, {Count - 1, 5}},
+        {{1023, 2}, {2047, 2}, {4095, 2}},
+    };
+    for (const Reads& reads : patterns) {
+        for (const bool ranked : {true, false}) {
+            FoundIds found = ranked ? FoundIds(matches) : FoundIds(full);
+            for (const auto& [first, count] : reads) {
+                SCOPED_TRACE(std::to_string(first) + "+" + std::to_string(count));
+                const std::span<const int64_t> read = found.slice(first, count);
+                EXPECT_EQ(std::vector<int64_t>(read.begin(), read.end()), stretch(first, count));
+            }
+            EXPECT_EQ(std::move(found).all(), full);
+        }
+    }
+    // A limit after some pages were read, or before any; a lookup of places ordered and not.
+    for (const size_t limit : {25u, 1500u, 3000u}) {
+        for (const size_t readFirst : {0u, 128u, 2000u}) {
+            FoundIds found(matches);
+            found.slice(0, readFirst);
+            found.truncate(limit);
+            EXPECT_EQ(found.size(), limit);
+            EXPECT_EQ(std::move(found).all(), stretch(0, limit));
+        }
+    }
+    FoundIds found(matches);
+    found.slice(0, 128);
+    for (const size_t place : {5u, 1023u, 1024u, 12'345u, Count - 1}) {
+        EXPECT_THAT(found.placeOf(full[place]), Optional(place));
+    }
+    EXPECT_EQ(found.placeOf(0), std::nullopt);
+    found.erase(12'345);
+    found.erase(3);
+    std::vector<int64_t> left = full;
+    left.erase(left.begin() + 12'345);
+    left.erase(left.begin() + 3);
+    EXPECT_EQ(found.size(), Count - 2);
+    EXPECT_EQ(std::move(found).all(), left);
 }
 
 TEST(CatalogueColumnsTest, EveryFactComesBackAsWrittenAndTheSchemaHasTheTablesColumns) {
