@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <set>
 #include <unistd.h>
 #include <utility>
 
@@ -78,6 +76,7 @@ Catalogue::Catalogue(const std::string& path, DatabaseAccess access, const Datab
     : db_(openDatabase(path, access, options, madeFolders_)) {
     try {
         db_.defineFunction("tolvane_folded", &foldedText);
+        db_.defineFunction("tolvane_version_key", &nameWithoutVersion);
         db_.execute("PRAGMA synchronous = NORMAL");
         migrateCatalogue(db_, path, access);
         relevance_ = std::make_unique<RelevanceRanking>(db_);
@@ -292,45 +291,6 @@ bool Catalogue::inCollection(const std::string& path) {
 
 void Catalogue::forgetUnusedThumbnails() {
     db_.execute("DELETE FROM thumbnails WHERE hash NOT IN (SELECT hash FROM maps)");
-}
-
-std::vector<DuplicateGroup> Catalogue::sameContent() {
-    // A map that could not be read has no content identity, and a file that is no map is no
-    // copy of anything: neither is anybody's duplicate.
-    Statement select(db_, rowSelect() + " WHERE m.opened = 1 AND m.hash IN (SELECT hash FROM "
-                                        "contents WHERE copies > 1) ORDER BY m.hash, m.path");
-    std::vector<DuplicateGroup> groups;
-    for (CatalogueRow& row : readRows(select)) {
-        if (groups.empty() || groups.back().key != row.hash) {
-            groups.push_back({row.hash, {}});
-        }
-        groups.back().maps.push_back(std::move(row));
-    }
-    return groups;
-}
-
-std::vector<DuplicateGroup> Catalogue::versionsOfOneMap() {
-    Statement select(db_, rowSelect() + " ORDER BY m.path");
-    std::map<std::string, std::vector<CatalogueRow>> byName;
-    for (CatalogueRow& row : readRows(select)) {
-        // A map that could not be read has no content to compare.
-        std::string key =
-            row.hash.empty() ? std::string() : nameWithoutVersion(row.facts.texts[InfoMapName]);
-        if (!key.empty()) {
-            byName[std::move(key)].push_back(std::move(row));
-        }
-    }
-    std::vector<DuplicateGroup> groups;
-    for (auto& [name, rows] : byName) {
-        std::set<std::string> contents;
-        for (const CatalogueRow& row : rows) {
-            contents.insert(row.hash);
-        }
-        if (contents.size() > 1) {
-            groups.push_back({name, std::move(rows)});
-        }
-    }
-    return groups;
 }
 
 } // namespace tolvane

@@ -196,8 +196,14 @@ class Catalogue {
     // Drops the thumbnails of contents no map has any more.
     void forgetUnusedThumbnails();
 
+    // The groups of files with one content (by hash, each group's maps by path), and of maps
+    // of one name with their versions set aside (by that name, then by path) that have more
+    // than one content. The forms with each hand every group over as soon as it is whole, in
+    // that order, so that the groups of a large catalogue are never held all at once.
     std::vector<DuplicateGroup> sameContent();
     std::vector<DuplicateGroup> versionsOfOneMap();
+    void eachSameContent(const std::function<void(DuplicateGroup& group)>& each);
+    void eachVersionsOfOneMap(const std::function<void(DuplicateGroup& group)>& each);
 
     // Content identities (partialIdentity). Whether a file of this size, at path, must be hashed
     // whole when it is read: another catalogued file has its size (a copy, or a map that left

@@ -220,32 +220,56 @@ void printRow(std::ostream& out, const CatalogueRow& row) {
     }
 }
 
-nlohmann::json jsonOf(const std::vector<DuplicateGroup>& groups, const char* keyName) {
-    nlohmann::json all = nlohmann::json::array();
-    for (const DuplicateGroup& group : groups) {
-        nlohmann::json maps = nlohmann::json::array();
-        for (const CatalogueRow& row : group.maps) {
-            nlohmann::json map;
-            putPath(map, "file", row.path);
-            map["name"] = row.facts.texts[InfoMapName];
-            map["hash"] = hashJson(row);
-            maps.push_back(map);
-        }
-        all.push_back({{keyName, group.key}, {"maps", maps}});
+nlohmann::json jsonOf(const DuplicateGroup& group, const char* keyName) {
+    nlohmann::json maps = nlohmann::json::array();
+    for (const CatalogueRow& row : group.maps) {
+        nlohmann::json map;
+        putPath(map, "file", row.path);
+        map["name"] = row.facts.texts[InfoMapName];
+        map["hash"] = hashJson(row);
+        maps.push_back(map);
     }
-    return all;
+    return {{keyName, group.key}, {"maps", maps}};
 }
 
-// title: a French format string whose argument is the group's key.
-void printGroups(std::ostream& out, const std::vector<DuplicateGroup>& groups, const char* title) {
-    for (const DuplicateGroup& group : groups) {
-        out << formatText(translate(title), {visibleText(group.key)}) << '\n';
-        for (const CatalogueRow& row : group.maps) {
-            out << "    "
-                << translateFormat("%1$s  (%2$s)", visibleText(row.path),
-                                   visibleText(row.facts.texts[InfoMapName]))
-                << '\n';
+// A JSON array written an element at a time, laid out as nlohmann's dump(2) lays out the whole
+// array at depth levels of indentation, so that a long result is never held whole.
+class JsonArrayWriter {
+  public:
+    JsonArrayWriter(std::ostream& out, int depth) : out_(out), indent_(2 * depth, ' ') {}
+
+    void add(const nlohmann::json& element) {
+        // A JSON text holds its line breaks escaped: each one dump writes starts a line of
+        // the layout, indented here by the element's depth.
+        const std::string text = element.dump(2);
+        std::string indented = (empty_ ? "[\n" : ",\n") + indent_ + "  ";
+        indented.reserve(2 * text.size());
+        for (const char c : text) {
+            indented += c;
+            if (c == '\n') {
+                indented += indent_ + "  ";
+            }
         }
+        out_ << indented;
+        empty_ = false;
+    }
+    // Ends the array (without a line break).
+    void close() { out_ << (empty_ ? "[]" : "\n" + indent_ + "]"); }
+
+  private:
+    std::ostream& out_;
+    const std::string indent_;
+    bool empty_ = true;
+};
+
+// title: a French format string whose argument is the group's key.
+void printGroup(std::ostream& out, const DuplicateGroup& group, const char* title) {
+    out << formatText(translate(title), {visibleText(group.key)}) << '\n';
+    for (const CatalogueRow& row : group.maps) {
+        out << "    "
+            << translateFormat("%1$s  (%2$s)", visibleText(row.path),
+                               visibleText(row.facts.texts[InfoMapName]))
+            << '\n';
     }
 }
 
@@ -435,19 +459,24 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
     // The newest and the best rated come first.
     query.descending = query.sort == CatalogueSort::Date || query.sort == CatalogueSort::Rating;
     withCatalogue(options, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
-        const std::vector<CatalogueRow> rows = catalogue.find(query);
+        // Written as the rows are read, so that the output of any size is never held whole.
+        JsonArrayWriter json(out, 0);
+        bool found = false;
+        catalogue.findInBatches(query, [&](std::vector<CatalogueRow>& rows) {
+            found = true;
+            for (const CatalogueRow& row : rows) {
+                if (options.json) {
+                    json.add(jsonOf(row));
+                } else {
+                    printRow(out, row);
+                }
+            }
+        });
         if (options.json) {
-            nlohmann::json all = nlohmann::json::array();
-            for (const CatalogueRow& row : rows) {
-                all.push_back(jsonOf(row));
-            }
-            out << all.dump(2) << '\n';
-        } else {
-            for (const CatalogueRow& row : rows) {
-                printRow(out, row);
-            }
+            json.close();
+            out << '\n';
         }
-        if (rows.empty()) {
+        if (!found) {
             report.raise(ExitNoMatch);
         }
     });
@@ -489,17 +518,32 @@ int run(const RateOptions& options, std::ostream&, std::ostream& err) {
 int run(const DupesOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
     withCatalogue(options, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
-        const std::vector<DuplicateGroup> same = catalogue.sameContent();
-        const std::vector<DuplicateGroup> versions = catalogue.versionsOfOneMap();
+        // Each group is written as soon as it is whole: a catalogue of any size is gone through
+        // with a group in memory.
         if (options.json) {
-            const nlohmann::json all = {{"sameContent", jsonOf(same, "hash")},
-                                        {"versions", jsonOf(versions, "name")}};
-            out << all.dump(2) << '\n';
+            out << "{\n  \"sameContent\": ";
+            JsonArrayWriter same(out, 1);
+            catalogue.eachSameContent(
+                [&](const DuplicateGroup& group) { same.add(jsonOf(group, "hash")); });
+            same.close();
+            out << ",\n  \"versions\": ";
+            JsonArrayWriter versions(out, 1);
+            catalogue.eachVersionsOfOneMap(
+                [&](const DuplicateGroup& group) { versions.add(jsonOf(group, "name")); });
+            versions.close();
+            out << "\n}\n";
             return;
         }
-        printGroups(out, same, translatableText("Même contenu %1$s"));
-        printGroups(out, versions, translatableText("Versions de %1$s"));
-        if (same.empty() && versions.empty()) {
+        bool any = false;
+        catalogue.eachSameContent([&](const DuplicateGroup& group) {
+            printGroup(out, group, translatableText("Même contenu %1$s"));
+            any = true;
+        });
+        catalogue.eachVersionsOfOneMap([&](const DuplicateGroup& group) {
+            printGroup(out, group, translatableText("Versions de %1$s"));
+            any = true;
+        });
+        if (!any) {
             out << translate("Aucun doublon.") << '\n';
         }
     });

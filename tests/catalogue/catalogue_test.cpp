@@ -636,6 +636,81 @@ TEST(FoundIdsTest, EveryWayOfReadingGivesTheFullSortsOrder) {
     EXPECT_EQ(std::move(found).all(), left);
 }
 
+// Duplicates handed over a group at a time are the groups that the whole catalogue, read at
+// once and grouped in memory, gives: by content for the maps that opened, by the name with its
+// version set aside (in byte order, accents and case kept beyond ASCII) for those with a content.
+TEST(CatalogueDuplicatesTest, GroupsHandedOverOneAtATimeAreTheWholeCataloguesGroups) {
+    TempDir folder;
+    Catalogue catalogue((folder.path() / "c.sqlite").string());
+    static constexpr std::array<const char*, 9> Names = {
+        "Arena", "arena", "Été", "été", "Zoo", "42", "Forêt sombre", "Capture the Flag", "Ünder"};
+    {
+        Transaction transaction = catalogue.batch();
+        for (int i = 0; i < 600; ++i) {
+            MapRecord map;
+            map.path = "/m/f" + std::to_string(i % 11) + "/map" + std::to_string(i) + ".w3x";
+            map.hash = i % 17 == 0  ? std::string()
+                       : i % 3 == 0 ? "c" + std::to_string(i / 3 % 40)
+                                    : "h" + std::to_string(i);
+            map.facts.opened = i % 23 != 0;
+            map.facts.texts[InfoMapName] =
+                std::string(Names[static_cast<size_t>(i) % Names.size()]) +
+                (i % 4 == 0 ? "" : " v1." + std::to_string(i % 5));
+            catalogue.putMap(map);
+        }
+        transaction.commit();
+    }
+    using Groups = std::vector<std::pair<std::string, std::vector<std::string>>>;
+    const auto shown = [](const std::vector<DuplicateGroup>& groups) {
+        Groups keys;
+        for (const DuplicateGroup& group : groups) {
+            keys.push_back({group.key, {}});
+            for (const CatalogueRow& row : group.maps) {
+                keys.back().second.push_back(row.path);
+            }
+        }
+        return keys;
+    };
+    std::map<std::string, std::vector<std::string>> byContent;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> byName;
+    for (const CatalogueRow& row : catalogue.find({})) {
+        if (row.hash.empty()) {
+            continue;
+        }
+        if (row.facts.opened) {
+            byContent[row.hash].push_back(row.path);
+        }
+        if (const std::string key = nameWithoutVersion(row.facts.texts[InfoMapName]);
+            !key.empty()) {
+            byName[key].push_back({row.path, row.hash});
+        }
+    }
+    Groups sameContent;
+    for (auto& [hash, paths] : byContent) {
+        std::sort(paths.begin(), paths.end());
+        if (paths.size() > 1) {
+            sameContent.push_back({hash, paths});
+        }
+    }
+    Groups versions;
+    for (auto& [key, maps] : byName) {
+        std::sort(maps.begin(), maps.end());
+        std::set<std::string> contents;
+        std::vector<std::string> paths;
+        for (const auto& [mapPath, hash] : maps) {
+            contents.insert(hash);
+            paths.push_back(mapPath);
+        }
+        if (contents.size() > 1) {
+            versions.push_back({key, paths});
+        }
+    }
+    ASSERT_GT(sameContent.size(), 10u);
+    ASSERT_GT(versions.size(), 5u);
+    EXPECT_EQ(shown(catalogue.sameContent()), sameContent);
+    EXPECT_EQ(shown(catalogue.versionsOfOneMap()), versions);
+}
+
 TEST(CatalogueColumnsTest, EveryFactComesBackAsWrittenAndTheSchemaHasTheTablesColumns) {
     TempDir folder;
     const std::string path = (folder.path() / "c.sqlite").string();

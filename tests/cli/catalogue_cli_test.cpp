@@ -95,6 +95,14 @@ TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
     const ProgramRun dupes = run({"dupes", "--json"});
     ASSERT_EQ(dupes.exitCode, 0) << dupes.err;
     const nlohmann::json groups = nlohmann::json::parse(dupes.out);
+    // Written a group or a map at a time, the JSON is laid out as the whole document would be.
+    EXPECT_EQ(dupes.out, groups.dump(2) + "\n");
+    const ProgramRun listed = run({"find", "--json"});
+    EXPECT_EQ(listed.out, nlohmann::json::parse(listed.out).dump(2) + "\n");
+    EXPECT_EQ(nlohmann::json::parse(listed.out).size(), 4u);
+    const ProgramRun none = run({"find", "nothing", "--json"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, "[]\n");
     ASSERT_EQ(groups["sameContent"].size(), 1u);
     EXPECT_THAT(paths(groups["sameContent"][0]["maps"]),
                 UnorderedElementsAre("Arena copy.w3x", "Arena v1.w3x"));
