@@ -12,13 +12,15 @@
 //   UpdateUnchanged        indexFolder over 10,000 catalogued maps in 100 folders, none changed
 //   StatWalkFloor          a bare recursive walk of the same tree: opendir, readdir and stat of
 //                          every entry. Aim: UpdateUnchanged <= 2 x this
-//   QueryTextAndFilters    find with words and filters on 100,000 catalogued maps, each
-//                          iteration one query of a set; p95_ms is the 95th percentile. Aim:
-//                          under 20 ms
+//   QueryTextAndFilters    a find with words and filters on 100,000 catalogued maps (one in 25
+//                          a copy of the one before it), as the catalogue window runs it: the
+//                          matches in order as far as the first page, then that page's rows;
+//                          each iteration one query of a set; p95_ms is the 95th percentile.
+//                          Aim: under 20 ms (a find that prints every row is FindBroad's)
 //   FilterKeystroke        what the catalogue window asks on each keystroke of two words typed
-//                          into its filter box, on the same 100,000 maps: the ids of every
-//                          match of the growing text, ranked by relevance, then the rows of
-//                          the first page; p95_ms. Aim: under 50 ms
+//                          into its filter box, on the same 100,000 maps: every match of the
+//                          growing text, ranked by relevance as far as the first page, then
+//                          the rows of that page; p95_ms. Aim: under 50 ms
 //   FilterAfterChange      the first keystroke (one letter, matching most maps) after the
 //                          catalogue changed: what FilterKeystroke's finds keep between them is
 //                          read again; p95_ms (no aim: what the window pays once after a change)
@@ -27,6 +29,15 @@
 //                          every page of rows in turn; max_fetch_ms and p95_fetch_ms are the
 //                          slowest and the 95th percentile of one page's read. Aim: every
 //                          fetch under 16 ms (one frame)
+//   FindBroad, FindBroadJson, Dupes, DupesJson
+//                          tolvane-cli find a (most maps match), with --json, and dupes, with
+//                          --json, on the same catalogue, its output thrown away; max_rss_mb is
+//                          the program's peak memory, us_per_line the time per line it wrote.
+//                          Aim: under 100 MB at a million maps, time linear in the output
+// The maps' catalogue has 100,000 rows; TOLVANE_BENCH_ROWS=1000000 gives the million-row case
+// (minutes to generate: run it with a filter, e.g. --benchmark_filter='Filter|Query|Scroll|Find|
+// Dupes'). TOLVANE_BENCH_CATALOGUE=FILE keeps that catalogue in FILE and uses it again on the
+// next run when it has as many rows.
 // The generated files live in a temporary folder for the run.
 
 #include "catalogue/catalogue.h"
@@ -41,9 +52,12 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <glib.h>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -52,7 +66,9 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tolvane {
@@ -64,7 +80,7 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t IndexedMapCount = 2000;
 constexpr std::array<size_t, 6> RealLikeSizes = {18'000, 27'000, 60'000, 116'000, 125'000, 227'000};
 constexpr size_t UnchangedMapCount = 10'000;
-constexpr size_t QueryRowCount = 100'000;
+constexpr size_t DefaultQueryRowCount = 100'000;
 // Rows the catalogue window reads at once (CatalogueModel::PageRows).
 constexpr size_t PageRows = 128;
 
@@ -253,10 +269,20 @@ void StatWalkFloor(benchmark::State& state) {
     }
 }
 
-// 100,000 maps whose names, authors, descriptions and loading texts are drawn from 5000 words
-// made of syllables (some accented), with facts, and a tag and a rating on one map in ten.
+// The rows of the query catalogue: TOLVANE_BENCH_ROWS, else 100,000.
+size_t queryRowCount() {
+    const char* rows = std::getenv("TOLVANE_BENCH_ROWS");
+    return rows != nullptr && std::atol(rows) > 0 ? static_cast<size_t>(std::atol(rows))
+                                                  : DefaultQueryRowCount;
+}
+
+// 100,000 maps (queryRowCount) whose names, authors, descriptions and loading texts are drawn
+// from 5000 words made of syllables (some accented), with facts, a tag and a rating on one map
+// in ten, and one map in 25 a copy of the one before it. Kept in TOLVANE_BENCH_CATALOGUE when
+// set, and read again from there when it holds as many maps.
 struct QueryCatalogue {
     test::TempDir db;
+    std::string path;
     std::unique_ptr<Catalogue> catalogue;
     std::vector<std::string> words;
 
@@ -281,15 +307,27 @@ struct QueryCatalogue {
             }
             return text;
         };
-        catalogue = std::make_unique<Catalogue>((db.path() / "c.sqlite").string());
+        const char* kept = std::getenv("TOLVANE_BENCH_CATALOGUE");
+        path = kept != nullptr && *kept != '\0' ? kept : (db.path() / "c.sqlite").string();
+        catalogue = std::make_unique<Catalogue>(path);
+        const size_t rowCount = queryRowCount();
+        if (catalogue->mapCount() == rowCount) {
+            return;
+        }
+        if (catalogue->mapCount() != 0) {
+            // Never written over: the file may be somebody's catalogue.
+            std::fprintf(stderr, "%s holds %zu maps, not %zu: name another file\n", path.c_str(),
+                         catalogue->mapCount(), rowCount);
+            std::exit(2);
+        }
         Transaction transaction = catalogue->batch();
-        for (size_t i = 0; i < QueryRowCount; ++i) {
+        for (size_t i = 0; i < rowCount; ++i) {
             MapRecord record;
             record.path =
                 "/maps/f" + std::to_string(i % 300) + "/" + some(1) + std::to_string(i) + ".w3x";
             record.size = 20'000 + static_cast<int64_t>(random() % 900'000);
             record.mtimeNs = static_cast<int64_t>(random());
-            record.hash = std::to_string(i);
+            record.hash = std::to_string(i % 25 == 1 ? i - 1 : i);
             record.facts.texts[InfoMapName] = some(2) + " " + std::to_string(i % 97);
             record.facts.texts[InfoAuthor] = some(1);
             record.facts.texts[InfoDescription] = some(12);
@@ -319,14 +357,16 @@ double percentile95(std::vector<double> milliseconds) {
     return milliseconds[milliseconds.size() * 95 / 100];
 }
 
-// Runs the queries in turn, one an iteration, and reports their 95th percentile.
+// Runs the queries in turn, one an iteration, as the catalogue window runs a find: every match
+// in order as far as the first page, then that page's rows; reports their 95th percentile.
 void timeQueries(benchmark::State& state, const std::vector<CatalogueQuery>& queries) {
     Catalogue& catalogue = *queryCatalogue().catalogue;
     std::vector<double> times;
     size_t next = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(catalogue.find(queries[next++ % queries.size()]));
+        FoundIds ids = catalogue.findMatches(queries[next++ % queries.size()]);
+        benchmark::DoNotOptimize(catalogue.rowsWithIds(ids.slice(0, PageRows)));
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     state.counters["p95_ms"] = percentile95(times);
@@ -378,9 +418,8 @@ void FilterKeystroke(benchmark::State& state) {
     size_t next = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const std::vector<int64_t> ids = catalogue.findIds(queries[next++ % queries.size()]);
-        const size_t first = std::min<size_t>(ids.size(), PageRows);
-        benchmark::DoNotOptimize(catalogue.rowsWithIds(std::span(ids).first(first)));
+        FoundIds ids = catalogue.findMatches(queries[next++ % queries.size()]);
+        benchmark::DoNotOptimize(catalogue.rowsWithIds(ids.slice(0, PageRows)));
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     state.counters["p95_ms"] = percentile95(times);
@@ -403,9 +442,8 @@ void FilterAfterChange(benchmark::State& state) {
         catalogue.setComment(path, "comment " + std::to_string(times.size()));
         state.ResumeTiming();
         const auto start = Clock::now();
-        const std::vector<int64_t> ids = catalogue.findIds(keystroke);
-        const size_t first = std::min<size_t>(ids.size(), PageRows);
-        benchmark::DoNotOptimize(catalogue.rowsWithIds(std::span(ids).first(first)));
+        FoundIds ids = catalogue.findMatches(keystroke);
+        benchmark::DoNotOptimize(catalogue.rowsWithIds(ids.slice(0, PageRows)));
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     state.counters["p95_ms"] = percentile95(times);
@@ -432,6 +470,170 @@ void ScrollToEnd(benchmark::State& state) {
     state.counters["p95_fetch_ms"] = percentile95(fetches);
 }
 
+// What one run of tolvane-cli cost.
+struct ProgramRun {
+    double seconds = 0;
+    double maxRssMb = 0;
+    size_t lines = 0; // lines it wrote
+    int exitCode = -1;
+};
+
+// Runs the program of arguments (its path first), counting the lines it writes.
+ProgramRun launch(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    ProgramRun run;
+    GPid pid = 0;
+    int output = -1;
+    const auto start = Clock::now();
+    if (!g_spawn_async_with_pipes(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                  nullptr, &pid, nullptr, &output, nullptr, nullptr)) {
+        return run;
+    }
+    char buffer[1 << 16];
+    for (ssize_t got; (got = ::read(output, buffer, sizeof buffer)) > 0;) {
+        run.lines += static_cast<size_t>(std::count(buffer, buffer + got, '\n'));
+    }
+    ::close(output);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.maxRssMb = double(usage.ru_maxrss) / 1024.0;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool readAll(int file, void* data, size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(file, bytes, size);
+        if (got <= 0) {
+            return false;
+        }
+        bytes += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+void writeAll(int file, const void* data, size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = ::write(file, bytes, size);
+        if (put <= 0) {
+            return;
+        }
+        bytes += put;
+        size -= static_cast<size_t>(put);
+    }
+}
+
+// The programs are started by a process forked before any benchmark runs: the peak memory of
+// a child counts the pages it had before exec, which are the forking process's, so that a
+// program started from here would seem to take this process's memory too.
+struct Launcher {
+    int requests = -1; // written here: an argument count, then each argument's size and bytes
+    int answers = -1;  // read here: a ProgramRun for each request
+};
+
+Launcher& launcher() {
+    static Launcher pipes;
+    return pipes;
+}
+
+[[noreturn]] void serveLaunches(int requests, int answers) {
+    for (;;) {
+        uint32_t count = 0;
+        if (!readAll(requests, &count, sizeof count)) {
+            ::_exit(0);
+        }
+        std::vector<std::string> arguments(count);
+        for (std::string& argument : arguments) {
+            uint32_t size = 0;
+            readAll(requests, &size, sizeof size);
+            argument.resize(size);
+            readAll(requests, argument.data(), size);
+        }
+        const ProgramRun run = launch(arguments);
+        writeAll(answers, &run, sizeof run);
+    }
+}
+
+void startLauncher() {
+    int requests[2];
+    int answers[2];
+    if (::pipe(requests) != 0 || ::pipe(answers) != 0) {
+        return;
+    }
+    if (::fork() == 0) {
+        ::close(requests[1]);
+        ::close(answers[0]);
+        serveLaunches(requests[0], answers[1]);
+    }
+    ::close(requests[0]);
+    ::close(answers[1]);
+    launcher() = {requests[1], answers[0]};
+}
+
+// Runs tolvane-cli with arguments on the query catalogue, through the launcher.
+ProgramRun runCli(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), TOLVANE_CLI_PROGRAM);
+    arguments.push_back("--db");
+    arguments.push_back(queryCatalogue().path);
+    const auto count = static_cast<uint32_t>(arguments.size());
+    writeAll(launcher().requests, &count, sizeof count);
+    for (const std::string& argument : arguments) {
+        const auto size = static_cast<uint32_t>(argument.size());
+        writeAll(launcher().requests, &size, sizeof size);
+        writeAll(launcher().requests, argument.data(), size);
+    }
+    ProgramRun run;
+    if (!readAll(launcher().answers, &run, sizeof run)) {
+        run.exitCode = -1;
+    }
+    return run;
+}
+
+void timeCli(benchmark::State& state, const std::vector<std::string>& arguments) {
+    queryCatalogue();
+    ProgramRun worst;
+    double seconds = 0;
+    for (auto _ : state) {
+        const ProgramRun run = runCli(arguments);
+        if (run.exitCode != 0) {
+            state.SkipWithError("tolvane-cli failed");
+            return;
+        }
+        seconds += run.seconds;
+        worst.maxRssMb = std::max(worst.maxRssMb, run.maxRssMb);
+        worst.lines = run.lines;
+    }
+    state.counters["max_rss_mb"] = worst.maxRssMb;
+    state.counters["lines"] = double(worst.lines);
+    state.counters["us_per_line"] =
+        seconds * 1e6 / double(state.iterations()) / double(std::max<size_t>(worst.lines, 1));
+}
+
+void FindBroad(benchmark::State& state) {
+    timeCli(state, {"find", "a"});
+}
+
+void FindBroadJson(benchmark::State& state) {
+    timeCli(state, {"find", "a", "--json"});
+}
+
+void Dupes(benchmark::State& state) {
+    timeCli(state, {"dupes"});
+}
+
+void DupesJson(benchmark::State& state) {
+    timeCli(state, {"dupes", "--json"});
+}
+
 BENCHMARK(IndexAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(IndexFloorOneCore)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(UpdateUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -440,8 +642,21 @@ BENCHMARK(QueryTextAndFilters)->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(FilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(FilterAfterChange)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ScrollToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(FindBroad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(FindBroadJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(Dupes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(DupesJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 } // namespace tolvane
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    tolvane::startLauncher();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
