@@ -247,6 +247,16 @@ std::vector<std::string> Catalogue::allTilesets() {
     return tilesets;
 }
 
+std::vector<std::string> Catalogue::allLayouts() {
+    Statement select(db_, "SELECT layout, min(maxPlayers) FROM maps WHERE layout <> '' "
+                          "GROUP BY layout ORDER BY 2, 1");
+    std::vector<std::string> layouts;
+    while (select.step()) {
+        layouts.push_back(select.text(0));
+    }
+    return layouts;
+}
+
 std::vector<std::string> Catalogue::roots() {
     Statement select(db_, "SELECT path FROM roots ORDER BY path");
     std::vector<std::string> folders;

@@ -74,6 +74,9 @@ enum class CatalogueSort {
     Date,
     Copies,
     Problems,
+    Layout,       // by the users, then the layout's key
+    LeastVersion, // the least game version
+    Script,
 };
 
 // A find: every field that is set narrows the result; they combine.
@@ -87,6 +90,12 @@ struct CatalogueQuery {
     std::string tag;
     std::optional<int> minRating;
     bool customPreviewOnly = false;
+    std::string layout; // a layout's key (layoutKey): the maps of that layout, whatever their
+                        // computer slots
+    std::string script; // "jass" or "lua": the maps whose script is in that language
+    // A game's version as gameVersionKey: only the maps whose least game version is known and
+    // at most that one.
+    std::optional<uint32_t> playableWith;
     bool copiesOnly = false;   // only maps whose content another map has
     bool problemsOnly = false; // only maps read with a missing or damaged part
     std::string folder;        // only maps directly in this folder (bytes), when set
@@ -176,6 +185,8 @@ class Catalogue {
     void setRating(const std::string& hash, int rating);
     std::vector<std::string> allTags();
     std::vector<std::string> allTilesets();
+    // The layout keys of the catalogued maps, by their users, then as text.
+    std::vector<std::string> allLayouts();
 
     // The folders that make up the collection (full paths as catalogueFolderPath gives them,
     // bytes as on disk), in order.

@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_facts.h"
 
 #include "catalogue/minimap_thumbnail.h"
+#include "mapinfo/lobby_facts.h"
 #include "mapinfo/summary.h"
 #include "platform/i18n.h"
 
@@ -22,6 +23,28 @@ constexpr std::array<FaultWord, 5> FaultWords = {{{MemberFault::Missing, "missin
                                                   {MemberFault::Cut, "cut"}}};
 
 } // namespace
+
+void putLobbyFacts(const MapLobby& lobby, CatalogueFacts& facts) {
+    facts.lobby = true;
+    const TeamLayout layout = teamLayout(lobby);
+    facts.maxPlayers = layout.users;
+    facts.computerSlots = layout.computers;
+    facts.layout = layoutKey(layout);
+    if (const std::optional<LeastVersion> least = leastGameVersion(lobby)) {
+        facts.leastVersion = gameVersionKey(least->version);
+        facts.leastVersionCause = std::string(leastVersionCauseKey(least->cause));
+    }
+    if (lobby.script) {
+        facts.script = std::string(scriptKey(*lobby.script));
+    }
+    if (lobby.savedWith) {
+        facts.savedWith = gameVersionText(*lobby.savedWith);
+    }
+}
+
+std::string_view scriptKey(ScriptLanguage script) {
+    return script == ScriptLanguage::Lua ? "lua" : "jass";
+}
 
 std::string problemLine(const MemberProblem& problem) {
     std::string line = problem.member + ": ";
@@ -120,7 +143,10 @@ CatalogueFacts readCatalogueFacts(const std::string& path) {
     facts.playableWidth = info.playableWidth.value_or(0);
     facts.playableHeight = info.playableHeight.value_or(0);
     facts.formatVersion = info.formatVersion.value_or(0);
-    facts.maxPlayers = summary.facts.maxPlayers.value_or(0);
+    facts.headerPlayers = summary.facts.maxPlayers.value_or(0);
+    if (summary.lobby) {
+        putLobbyFacts(*summary.lobby, facts);
+    }
     facts.customPreview = summary.facts.customPreview;
     facts.startLocations = static_cast<uint32_t>(summary.startLocations.size());
     for (const MemberProblem& problem : summary.problems) {

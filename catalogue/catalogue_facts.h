@@ -20,14 +20,30 @@ struct CatalogueFacts {
     std::string tileset; // the tileset letter
     uint32_t playableWidth = 0;
     uint32_t playableHeight = 0;
-    uint32_t maxPlayers = 0;
+    uint32_t maxPlayers = 0;    // the user slots of the lobby (userSlotCount)
+    uint32_t headerPlayers = 0; // the maximum of players the map file's header states
     uint32_t formatVersion = 0; // of "war3map.w3i"
+    // From the lobby, when it could be read (lobby); the others are 0 or empty without it.
+    bool lobby = false;
+    uint32_t computerSlots = 0;
+    std::string layout;            // layoutKey: "5v5", "coop-10", "free-2"...
+    uint32_t leastVersion = 0;     // the least game version, as gameVersionKey
+    std::string leastVersionCause; // leastVersionCauseKey: "format", "lua"...
+    std::string script;            // "jass" or "lua"; empty when the format does not say
+    std::string savedWith;         // gameVersionText of the game that saved the map
     uint32_t startLocations = 0;
     bool customPreview = false;
     std::vector<uint8_t> thumbnail;    // JPEG (PNG from earlier versions): the minimap with its
                                        // start markers, reduced
     std::vector<std::string> problems; // one line per problem (problemLine)
 };
+
+// Fills the lobby's facts of CatalogueFacts from lobby: the players, the computer slots, the
+// layout, the least version and its cause, the script and the game that saved the map.
+void putLobbyFacts(const MapLobby& lobby, CatalogueFacts& facts);
+
+// A script language as the catalogue and the command-line tool's JSON name it: "jass", "lua".
+std::string_view scriptKey(ScriptLanguage script);
 
 // A problem as a line of CatalogueFacts::problems, in English whatever the language of the
 // program that read the map: a member's is "<member>: <fault>" followed by ", <detail>" when

@@ -88,6 +88,10 @@ std::string idSelectSql(const CatalogueQuery& query, const std::string& fts, boo
               "EXISTS (SELECT 1 FROM tags t WHERE t.hash = m.hash AND t.key = :tag)");
     condition(query.minRating.has_value(), "r.rating >= :minRating");
     condition(query.customPreviewOnly, "m.customPreview = 1");
+    condition(!query.layout.empty(), "m.layout = :layout");
+    condition(!query.script.empty(), "m.script = :script");
+    condition(query.playableWith.has_value(),
+              "m.leastVersion > 0 AND m.leastVersion <= :playableWith");
     condition(query.copiesOnly, "m.hash <> '' AND m.opened = 1 AND (SELECT k.copies FROM "
                                 "contents k WHERE k.hash = m.hash) > 1");
     condition(query.problemsOnly, "m.problems <> ''");
@@ -112,6 +116,9 @@ std::string idSelectSql(const CatalogueQuery& query, const std::string& fts, boo
         {CatalogueSort::Date, "m.mtime"},
         {CatalogueSort::Copies, std::string(CopiesOf)},
         {CatalogueSort::Problems, "m.problems = '', m.problems"},
+        {CatalogueSort::Layout, "m.layout = '', m.maxPlayers, m.layout"},
+        {CatalogueSort::LeastVersion, "m.leastVersion = 0, m.leastVersion"},
+        {CatalogueSort::Script, "m.script = '', m.script"},
     };
     const std::string direction = query.descending && !ranked ? " DESC" : "";
     sql += " ORDER BY " + orders.at(sort) + direction;
@@ -143,6 +150,15 @@ std::vector<int64_t> selectIds(Database& db, const std::string& sql, const Catal
     }
     if (query.minRating) {
         select.bind(":minRating", *query.minRating);
+    }
+    if (!query.layout.empty()) {
+        select.bindText(":layout", query.layout);
+    }
+    if (!query.script.empty()) {
+        select.bindText(":script", query.script);
+    }
+    if (query.playableWith) {
+        select.bind(":playableWith", *query.playableWith);
     }
     if (!query.folder.empty()) {
         select.bindBlob(":folder", query.folder);

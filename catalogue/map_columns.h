@@ -27,6 +27,7 @@ struct FactColumn {
     bool searched = false;               // a find's words are looked for in it
     bool inRows = true;                  // read into every row
     bool emptyIsUnknown = false;         // 0 or "" means that the fact could not be read
+    bool fromLobby = false;              // unknown when the lobby could not be read
 };
 
 namespace detail {
@@ -42,7 +43,7 @@ template <auto Member> FactField memberField(CatalogueFacts& facts) {
 } // namespace detail
 
 // The thumbnail is kept apart, once per content (Catalogue::thumbnail).
-inline constexpr std::array<FactColumn, 16> FactColumns = {{
+inline constexpr std::array<FactColumn, 24> FactColumns = {{
     {"name", "name", detail::textField<InfoMapName>, true},
     {"author", "author", detail::textField<InfoAuthor>, true},
     {"description", "description", detail::textField<InfoDescription>, true},
@@ -56,9 +57,23 @@ inline constexpr std::array<FactColumn, 16> FactColumns = {{
     {"playableHeight", "playableHeight", detail::memberField<&CatalogueFacts::playableHeight>,
      false, true, true},
     {"maxPlayers", "maxPlayers", detail::memberField<&CatalogueFacts::maxPlayers>, false, true,
-     true},
+     false, true},
+    {"computerSlots", "computerSlots", detail::memberField<&CatalogueFacts::computerSlots>, false,
+     true, false, true},
+    {"layout", "layout", detail::memberField<&CatalogueFacts::layout>, false, true, true, true},
+    {"headerPlayers", "headerPlayers", detail::memberField<&CatalogueFacts::headerPlayers>, false,
+     true, true},
     {"formatVersion", "formatVersion", detail::memberField<&CatalogueFacts::formatVersion>, false,
      true, true},
+    // Written as gameVersionText, not as its key (leastVersionJson).
+    {"leastVersion", "leastGameVersion", detail::memberField<&CatalogueFacts::leastVersion>, false,
+     true, true, true},
+    {"leastVersionCause", "leastGameVersionCause",
+     detail::memberField<&CatalogueFacts::leastVersionCause>, false, true, true, true},
+    {"script", "script", detail::memberField<&CatalogueFacts::script>, false, true, true, true},
+    {"savedWith", "savedWith", detail::memberField<&CatalogueFacts::savedWith>, false, true, true,
+     true},
+    {"lobby", "", detail::memberField<&CatalogueFacts::lobby>},
     {"startLocations", "startLocationCount", detail::memberField<&CatalogueFacts::startLocations>},
     {"customPreview", "customPreview", detail::memberField<&CatalogueFacts::customPreview>},
     {"problems", "problems", detail::memberField<&CatalogueFacts::problems>},

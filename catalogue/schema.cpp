@@ -135,6 +135,24 @@ constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
         partial TEXT PRIMARY KEY,
         hash TEXT NOT NULL) WITHOUT ROWID;
     )sql",
+    // 10: a map's players are the user slots of its lobby, the header's figure is kept apart; the
+    // lobby's other facts (computer slots, team layout, least game version and its cause, script,
+    // the game that saved the map) and whether it could be read get columns. Every map is read
+    // again at the next index, to fill them.
+    R"sql(
+    DROP INDEX maps_players;
+    ALTER TABLE maps RENAME COLUMN maxPlayers TO headerPlayers;
+    ALTER TABLE maps ADD COLUMN maxPlayers INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE maps ADD COLUMN computerSlots INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE maps ADD COLUMN layout TEXT NOT NULL DEFAULT '';
+    ALTER TABLE maps ADD COLUMN leastVersion INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE maps ADD COLUMN leastVersionCause TEXT NOT NULL DEFAULT '';
+    ALTER TABLE maps ADD COLUMN script TEXT NOT NULL DEFAULT '';
+    ALTER TABLE maps ADD COLUMN savedWith TEXT NOT NULL DEFAULT '';
+    ALTER TABLE maps ADD COLUMN lobby INTEGER NOT NULL DEFAULT 0;
+    CREATE INDEX maps_players ON maps(maxPlayers);
+    UPDATE maps SET mtime = -1;
+    )sql",
 };
 
 int64_t schemaVersion(Database& db) {

@@ -8,7 +8,7 @@
 namespace tolvane {
 
 // The newest schema this program knows; a catalogue with a newer one is refused untouched.
-inline constexpr int CatalogueSchemaVersion = 9;
+inline constexpr int CatalogueSchemaVersion = 10;
 
 // The schema's steps: step i brings a catalogue of version i to version i + 1.
 std::span<const char* const> catalogueMigrations();

@@ -10,6 +10,8 @@
 #include "cli/output_text.h"
 #include "cli/report.h"
 #include "cmdline/help_texts.h"
+#include "mapinfo/lobby_facts.h"
+#include "mapinfo/map_text.h"
 #include "platform/ascii_case.h"
 #include "platform/error_reason.h"
 #include "platform/filesystem.h"
@@ -18,6 +20,7 @@
 #include "platform/visible_text.h"
 #include "presentation/catalogue_view.h"
 #include "presentation/fact_names.h"
+#include "presentation/lobby_view.h"
 #include "presentation/start_folder.h"
 
 #include <CLI/CLI.hpp>
@@ -128,11 +131,20 @@ constexpr std::array<NamedValue<CatalogueSort>, 6> SortNames = {{
     {"rating", CatalogueSort::Rating},
 }};
 
+// The script languages find --script takes.
+constexpr std::array<NamedValue<ScriptLanguage>, 2> ScriptNames = {{
+    {"jass", ScriptLanguage::Jass},
+    {"lua", ScriptLanguage::Lua},
+}};
+
 // A fact of row as info --json gives it: null when it could not be read (every fact of a file
 // that did not open as an archive).
 nlohmann::json factJson(const FactColumn& column, const CatalogueRow& row) {
     if (!row.facts.opened) {
         return nullptr;
+    }
+    if (column.fromLobby) {
+        return lobbyFactJson(column, row.facts);
     }
     return std::visit(
         [&column](const auto& value) {
@@ -201,6 +213,14 @@ void printRow(std::ostream& out, const CatalogueRow& row) {
     out << " · "
         << translatePluralFormat("%1$s joueur", "%1$s joueurs", row.facts.maxPlayers,
                                  row.facts.maxPlayers);
+    if (!row.facts.layout.empty()) {
+        out << " · " << shownLayoutOfKey(row.facts.layout, row.facts.computerSlots);
+    }
+    if (row.facts.leastVersion != 0) {
+        out << " · "
+            << translateFormat("jeu %1$s",
+                               gameVersionText(gameVersionOfKey(row.facts.leastVersion)));
+    }
     if (!row.facts.tileset.empty()) {
         out << " · " << visibleText(row.facts.tileset) << " " << row.facts.playableWidth << "x"
             << row.facts.playableHeight;
@@ -455,6 +475,37 @@ int run(const FindOptions& options, std::ostream& out, std::ostream& err) {
     query.tag = options.tag;
     query.minRating = options.minRating;
     query.customPreviewOnly = options.customPreview;
+    if (!options.teams.empty()) {
+        const std::optional<TeamLayout> layout = layoutOfKey(options.teams);
+        if (!layout) {
+            report.fail(ExitUsage, translateFormat("--teams prend une répartition comme 5v5, "
+                                                   "coop-8, ffa-4, free-2 ou solo, pas « %1$s »",
+                                                   options.teams));
+            return report.exitCode();
+        }
+        query.layout = layoutKey(*layout);
+    }
+    if (!options.script.empty()) {
+        const std::optional<ScriptLanguage> script =
+            valueNamed<ScriptLanguage>(ScriptNames, options.script);
+        if (!script) {
+            report.fail(ExitUsage,
+                        "--script: " +
+                            notOneOfText(options.script, namesOf<ScriptLanguage>(ScriptNames)));
+            return report.exitCode();
+        }
+        query.script = std::string(scriptKey(*script));
+    }
+    if (options.playable) {
+        const std::optional<GameVersion> game = installedGame();
+        if (!game) {
+            report.fail(ExitGameNotStarted,
+                        translate("--playable : aucun jeu dont la version se lit n'est trouvé "
+                                  "dans le préfixe Wine ; rien n'est affirmé"));
+            return report.exitCode();
+        }
+        query.playableWith = gameVersionKey(*game);
+    }
     query.sort = *sort;
     // The newest and the best rated come first.
     query.descending = query.sort == CatalogueSort::Date || query.sort == CatalogueSort::Rating;
@@ -614,7 +665,8 @@ void addCatalogueCommands(CommandLine& line) {
         find);
     findCommand->add_option("TEXT", find->words, translate("Mots à trouver"));
     findCommand->add_option("--players", find->players,
-                            translate("Maximum de joueurs : N, N-M ou N+"));
+                            translate("Joueurs (les places d'utilisateurs du salon) : N, N-M ou "
+                                      "N+"));
     findCommand->add_option("--tileset", find->tileset,
                             translate("Décor : sa lettre (L, F, W, B, A, C, N, V, ...) ou son "
                                       "nom (\"Lordaeron (hiver)\")"));
@@ -627,6 +679,15 @@ void addCatalogueCommands(CommandLine& line) {
         5);
     findCommand->add_flag("--custom-preview", find->customPreview,
                           translate("Seulement les cartes avec un aperçu personnalisé"));
+    findCommand->add_option("--teams", find->teams,
+                            translate("Répartition des joueurs : 5v5, 3v3v3v3, coop-8, ffa-4, "
+                                      "free-8 ou solo, quels que soient les ordinateurs"));
+    acceptOneOf(*findCommand->add_option("--script", find->script,
+                                         translate("Langage du script de la carte")),
+                namesOf<ScriptLanguage>(ScriptNames));
+    findCommand->add_flag("--playable", find->playable,
+                          translate("Seulement les cartes que charge le jeu trouvé dans le "
+                                    "préfixe Wine (code 9 sans jeu dont la version se lit)"));
     acceptOneOf(*findCommand->add_option(
                     "--sort", find->sort,
                     translate("Ordre (par défaut : relevance, les cartes ainsi nommées d'abord ; "

@@ -92,6 +92,9 @@ struct FindOptions : CatalogueOptions {
     std::string tag;
     std::optional<int> minRating;
     bool customPreview = false;
+    std::string teams;     // a layout's key (layoutOfKey): "5v5", "coop-10", "ffa-4", "free-2"
+    std::string script;    // "jass" or "lua"
+    bool playable = false; // only the maps the game found in the Wine prefix loads
     std::string sort = "relevance"; // a name of find's order table (cli/catalogue_commands.cpp)
     bool json = false;
 };

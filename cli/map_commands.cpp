@@ -23,6 +23,7 @@
 #include "platform/visible_text.h"
 #include "presentation/entry_search.h"
 #include "presentation/folder_listing.h"
+#include "presentation/lobby_view.h"
 #include "presentation/summary_texts.h"
 
 #include <CLI/CLI.hpp>
@@ -76,6 +77,12 @@ std::string colourHex(const StartLocation& location) {
     return text;
 }
 
+std::string colourHex(const std::array<uint8_t, 3>& rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
+    return text;
+}
+
 // Lines after the first are indented under the first.
 void printIndented(std::ostream& out, const std::string& text) {
     for (const char c : text) {
@@ -103,8 +110,20 @@ void printPlain(std::ostream& out, const MapInfo& info) {
         out << "  " << (*label == '\0' ? label : translate(label));
         printIndented(out, visibleText(info.summary.shownTexts[place.text], LineBreaks::Kept));
     }
-    for (const ShownFact& fact : shownFacts(info.summary)) {
+    for (const ShownFact& fact : shownFacts(info.summary, installedGame())) {
         out << "  " << fact.label << visibleText(fact.value) << '\n';
+    }
+    if (info.summary.lobby) {
+        out << "  " << translate("Emplacements du salon :") << '\n';
+        for (const ShownForce& force : shownForces(*info.summary.lobby)) {
+            out << "    " << visibleText(force.name) << '\n';
+            for (const ShownSlot& slot : force.playerSlots) {
+                out << "      " << colourHex(slot.colour) << "  "
+                    << translateFormat("%1$s · %2$s · %3$s", visibleText(slot.name),
+                                       slot.controller, slot.race)
+                    << '\n';
+            }
+        }
     }
     out << "  " << translate("Commentaires : ");
     printIndented(out, visibleText(toWellFormedUtf8(info.comment), LineBreaks::Kept));
@@ -138,9 +157,97 @@ nlohmann::json factsJson(const MapFacts& facts) {
     }
     json[key(factJsonKey("playableWidth"))] = orNull(facts.info.playableWidth);
     json[key(factJsonKey("playableHeight"))] = orNull(facts.info.playableHeight);
-    json[key(factJsonKey("maxPlayers"))] = orNull(facts.maxPlayers);
+    json[key(factJsonKey("headerPlayers"))] = orNull(facts.maxPlayers);
     json[key(factJsonKey("formatVersion"))] = orNull(facts.info.formatVersion);
     json[key(factJsonKey("customPreview"))] = facts.customPreview;
+    return json;
+}
+
+// The stored values of the slots' controllers and races as JSON names them.
+std::string_view controllerKey(SlotController controller) {
+    switch (controller) {
+    case SlotController::User:
+        return "user";
+    case SlotController::Computer:
+        return "computer";
+    case SlotController::Neutral:
+        return "neutral";
+    case SlotController::Rescuable:
+        return "rescuable";
+    }
+    return {};
+}
+
+std::string_view raceKey(SlotRace race) {
+    switch (race) {
+    case SlotRace::Human:
+        return "human";
+    case SlotRace::Orc:
+        return "orc";
+    case SlotRace::Undead:
+        return "undead";
+    case SlotRace::NightElf:
+        return "nightelf";
+    case SlotRace::Picked:
+        break;
+    }
+    return "picked";
+}
+
+// The lobby's facts (the players, the layout, the least version...) with the catalogue's keys,
+// and its slots and forces; null for each when the lobby could not be read.
+nlohmann::json lobbyJson(const std::optional<MapLobby>& lobby) {
+    CatalogueFacts facts;
+    if (lobby) {
+        putLobbyFacts(*lobby, facts);
+    }
+    nlohmann::json json;
+    for (const FactColumn& column : FactColumns) {
+        if (column.fromLobby) {
+            json[key(column.jsonKey)] = lobbyFactJson(column, facts);
+        }
+    }
+    json["customForces"] = lobby ? nlohmann::json(lobby->customForces()) : nullptr;
+    json["fixedPlayerSettings"] = lobby ? nlohmann::json(lobby->fixedPlayerSettings()) : nullptr;
+    if (!lobby) {
+        json["slots"] = nullptr;
+        json["forces"] = nullptr;
+        return json;
+    }
+    nlohmann::json slots = nlohmann::json::array();
+    for (const PlayerSlot& slot : lobby->playerSlots) {
+        const std::string_view controller = controllerKey(slot.controller);
+        const std::optional<size_t> force = lobby->forceOf(slot);
+        slots.push_back({{"player", slot.player},
+                         {"colour", colourHex(playerColour(slot.player))},
+                         {"controller", controller.empty()
+                                            ? nlohmann::json(static_cast<uint32_t>(slot.controller))
+                                            : nlohmann::json(controller)},
+                         {"race", raceKey(slot.race)},
+                         {"fixedStart", slot.fixedStart},
+                         {"name", toWellFormedUtf8(slot.name)},
+                         {"force", force ? nlohmann::json(*force) : nlohmann::json(nullptr)}});
+    }
+    nlohmann::json forces = nlohmann::json::array();
+    for (const Force& force : lobby->forces) {
+        nlohmann::json players = nlohmann::json::array();
+        for (uint32_t player = 0; player < 32; ++player) {
+            if ((force.playerMask >> player & 1) != 0) {
+                players.push_back(player);
+            }
+        }
+        forces.push_back(
+            {{"name", toWellFormedUtf8(force.name)},
+             {"flags", force.flags},
+             {"allied", (force.flags & ForceAllied) != 0},
+             {"alliedVictory", (force.flags & ForceAlliedVictory) != 0},
+             {"sharedVision", (force.flags & ForceSharedVision) != 0},
+             {"sharedUnitControl", (force.flags & ForceSharedUnitControl) != 0},
+             {"sharedAdvancedUnitControl", (force.flags & ForceSharedAdvancedUnitControl) != 0},
+             {"players", players}});
+    }
+    json["slots"] = slots;
+    json["forces"] = forces;
     return json;
 }
 
@@ -152,6 +259,7 @@ nlohmann::json toJson(const MapInfo& info) {
     }
     json["comment"] = toWellFormedUtf8(info.comment);
     json.update(factsJson(info.summary.facts));
+    json.update(lobbyJson(info.summary.lobby));
     nlohmann::json locations = nlohmann::json::array();
     for (const StartLocation& location : info.summary.startLocations) {
         locations.push_back({{"x", location.x},

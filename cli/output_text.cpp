@@ -1,11 +1,14 @@
 #include "cli/output_text.h"
 
+#include "mapinfo/lobby_facts.h"
 #include "mapinfo/map_text.h"
 #include "platform/utf8.h"
 #include "presentation/fact_names.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <type_traits>
+#include <variant>
 
 namespace tolvane::cli {
 
@@ -27,6 +30,28 @@ void putPath(nlohmann::json& object, const std::string& key, const std::string& 
 nlohmann::json tilesetNameJson(std::string_view letters) {
     const std::string_view name = letters.size() == 1 ? tilesetName(letters[0]) : "";
     return name.empty() ? nlohmann::json(nullptr) : nlohmann::json(name);
+}
+
+nlohmann::json lobbyFactJson(const FactColumn& column, const CatalogueFacts& facts) {
+    if (!facts.lobby) {
+        return nullptr;
+    }
+    if (column.column == "leastVersion") {
+        return facts.leastVersion == 0
+                   ? nlohmann::json(nullptr)
+                   : nlohmann::json(gameVersionText(gameVersionOfKey(facts.leastVersion)));
+    }
+    return std::visit(
+        [&column](const auto& value) {
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, int64_t> || std::is_same_v<Value, std::string>) {
+                if (column.emptyIsUnknown && value == Value{}) {
+                    return nlohmann::json(nullptr);
+                }
+            }
+            return nlohmann::json(value);
+        },
+        factValue(column, facts));
 }
 
 } // namespace tolvane::cli

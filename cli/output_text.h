@@ -3,6 +3,8 @@
 // How the tool writes a path in JSON: as text, with every byte kept. Plain text is written
 // with visibleText (platform/visible_text.h).
 
+#include "catalogue/map_columns.h"
+
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -17,5 +19,10 @@ void putPath(nlohmann::json& object, const std::string& key, const std::string& 
 // The "tilesetName" of a map's JSON, from the tileset letters the map stores: the tileset's
 // French name when they are one letter the game uses; null otherwise.
 nlohmann::json tilesetNameJson(std::string_view letters);
+
+// A fact of the lobby (a column with fromLobby) as the JSON of info and find give it: null
+// when the lobby could not be read, and for an empty text or a least version of 0; the least
+// version as gameVersionText writes it ("1.31"), not as its key.
+nlohmann::json lobbyFactJson(const FactColumn& column, const CatalogueFacts& facts);
 
 } // namespace tolvane::cli

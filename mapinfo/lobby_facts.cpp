@@ -1,5 +1,6 @@
 #include "mapinfo/lobby_facts.h"
 
+#include "platform/decimal.h"
 #include "platform/i18n.h"
 
 #include <algorithm>
@@ -115,6 +116,77 @@ std::string layoutKey(const TeamLayout& layout) {
     return "";
 }
 
+namespace {
+
+// A count of a layout key: 1 to MaxPlayerSlots, plain decimal digits.
+std::optional<uint32_t> keyCount(std::string_view text) {
+    const std::optional<uint64_t> count = parseWholeNumber(text);
+    if (!count || *count < 1 || *count > MaxPlayerSlots) {
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(*count);
+}
+
+} // namespace
+
+std::optional<TeamLayout> layoutOfKey(std::string_view key, uint32_t computers) {
+    TeamLayout layout;
+    layout.computers = computers;
+    if (key == "none") {
+        return layout;
+    }
+    if (key == "solo") {
+        layout.kind = LayoutKind::Solo;
+        layout.users = 1;
+        return layout;
+    }
+    constexpr std::array<std::pair<std::string_view, LayoutKind>, 3> Prefixed = {{
+        {"free-", LayoutKind::FreeTeams},
+        {"coop-", LayoutKind::CoOp},
+        {"ffa-", LayoutKind::FreeForAll},
+    }};
+    for (const auto& [prefix, kind] : Prefixed) {
+        if (!key.starts_with(prefix)) {
+            continue;
+        }
+        const std::optional<uint32_t> users = keyCount(key.substr(prefix.size()));
+        if (!users || *users < (kind == LayoutKind::FreeForAll ? 3u : 2u)) {
+            return std::nullopt;
+        }
+        layout.kind = kind;
+        layout.users = *users;
+        return layout;
+    }
+    std::vector<uint32_t> teams;
+    uint32_t users = 0;
+    for (size_t start = 0;;) {
+        const size_t end = key.find('v', start);
+        const std::optional<uint32_t> team =
+            keyCount(key.substr(start, end == std::string_view::npos ? end : end - start));
+        if (!team || users + *team > MaxPlayerSlots) {
+            return std::nullopt;
+        }
+        teams.push_back(*team);
+        users += *team;
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (teams.size() < 2) {
+        return std::nullopt;
+    }
+    std::sort(teams.begin(), teams.end());
+    layout.users = users;
+    if (teams.size() >= 3 && teams.back() == 1) {
+        layout.kind = LayoutKind::FreeForAll;
+    } else {
+        layout.kind = LayoutKind::Teams;
+        layout.teams = std::move(teams);
+    }
+    return layout;
+}
+
 std::string shownLayout(const TeamLayout& layout) {
     std::string shown;
     switch (layout.kind) {
@@ -163,6 +235,52 @@ std::optional<LeastVersion> leastGameVersion(const MapLobby& lobby) {
     raise(manyPlayers(lobby), ManyPlayersRelease, LeastVersionCause::ManyPlayers);
     raise(lobby.script == ScriptLanguage::Lua, LuaRelease, LeastVersionCause::LuaScript);
     return least;
+}
+
+namespace {
+
+struct CauseKey {
+    LeastVersionCause cause;
+    std::string_view key;
+};
+constexpr std::array<CauseKey, 4> CauseKeys = {{
+    {LeastVersionCause::FormatVersion, "format"},
+    {LeastVersionCause::Expansion, "expansion"},
+    {LeastVersionCause::ManyPlayers, "players"},
+    {LeastVersionCause::LuaScript, "lua"},
+}};
+
+uint32_t keyPart(uint32_t part, int shift) {
+    return std::min(part, 255u) << shift;
+}
+
+} // namespace
+
+std::string_view leastVersionCauseKey(LeastVersionCause cause) {
+    for (const CauseKey& each : CauseKeys) {
+        if (each.cause == cause) {
+            return each.key;
+        }
+    }
+    return {};
+}
+
+std::optional<LeastVersionCause> leastVersionCauseOfKey(std::string_view key) {
+    for (const CauseKey& each : CauseKeys) {
+        if (each.key == key) {
+            return each.cause;
+        }
+    }
+    return std::nullopt;
+}
+
+uint32_t gameVersionKey(const GameVersion& version) {
+    return keyPart(version.major, 24) | keyPart(version.minor, 16) | keyPart(version.patch, 8) |
+           keyPart(version.build, 0);
+}
+
+GameVersion gameVersionOfKey(uint32_t key) {
+    return {key >> 24, (key >> 16) & 0xFF, (key >> 8) & 0xFF, key & 0xFF};
 }
 
 std::string gameVersionText(const GameVersion& version) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -50,6 +51,13 @@ TeamLayout teamLayout(const MapLobby& lobby);
 // come with it: "5v5", "3v3v3v3", "coop-8", "ffa-4", "free-8", "solo", "none".
 std::string layoutKey(const TeamLayout& layout);
 
+// The layout of a key as layoutKey writes it, with computers computer slots beside it; a key of
+// teams may list them in any order ("11v1" is "1v11"). Nothing for a text that is no such key:
+// every count a plain decimal number from 1 to MaxPlayerSlots without a leading zero, at least
+// two users for "coop-", "ffa-" and "free-", at least three forces for "ffa-", two teams or more
+// and at least two users in all for teams, and no more users than MaxPlayerSlots in all.
+std::optional<TeamLayout> layoutOfKey(std::string_view key, uint32_t computers = 0);
+
 // The layout as a person reads it, in the language in use: "5v5", "co-op 8", "free-for-all 4",
 // "teams free (8)", with the computer slots after it ("5v5 + 2 computers").
 std::string shownLayout(const TeamLayout& layout);
@@ -76,6 +84,19 @@ struct LeastVersion {
 // number above 11, to 1.31 with a Lua script. The cause is what gave the highest version, the
 // format first when two give the same. None for a format version not in the table.
 std::optional<LeastVersion> leastGameVersion(const MapLobby& lobby);
+
+// A cause as the command-line tool's JSON and the catalogue name it: "format", "expansion",
+// "players", "lua".
+std::string_view leastVersionCauseKey(LeastVersionCause cause);
+std::optional<LeastVersionCause> leastVersionCauseOfKey(std::string_view key);
+
+// A game version as one number that orders as the versions do, for the catalogue: each part
+// in 8 bits, major first, a part above 255 counting as 255. Every version of the least-version
+// table survives the round trip; a game's own version (whose build runs to thousands) keeps its
+// order against them: a least version v loads in a game g exactly when gameVersionKey(v) <=
+// gameVersionKey(g). 0 is no version.
+uint32_t gameVersionKey(const GameVersion& version);
+GameVersion gameVersionOfKey(uint32_t key);
 
 // A game version as the game writes it: "1.07", "1.31.1", "2.0.3". Before 2, the minor number
 // has two digits; the patch number is shown when it is not 0; the build number is never shown.

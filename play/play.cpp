@@ -10,6 +10,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace tolvane {
@@ -146,6 +150,43 @@ bool findGameInstall(GameInstall& game, PlayError& error) {
     game.executable = found.executable;
     game.needsLaunchFlag = found.needsLaunchFlag;
     return true;
+}
+
+std::optional<VersionNumber> gameProgramVersion(const std::string& executable) {
+    struct stat file {};
+    if (::stat(executable.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+        return std::nullopt;
+    }
+    // The file as it is now: its path, size and modification time.
+    using Stamp = std::tuple<std::string, int64_t, int64_t, int64_t>;
+    const Stamp stamp{executable, static_cast<int64_t>(file.st_size),
+                      static_cast<int64_t>(file.st_mtim.tv_sec),
+                      static_cast<int64_t>(file.st_mtim.tv_nsec)};
+    static std::mutex mutex;
+    static std::map<Stamp, std::optional<VersionNumber>> known;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = known.find(stamp); found != known.end()) {
+            return found->second;
+        }
+    }
+    const ProgramVersionResult read = readProgramVersionFile(executable);
+    std::optional<VersionNumber> version;
+    if (read.version) {
+        version = read.version->product;
+    }
+    const std::lock_guard lock(mutex);
+    known[stamp] = version;
+    return version;
+}
+
+std::optional<VersionNumber> installedGameVersion() {
+    GameInstall game;
+    PlayError error;
+    if (!findGameInstall(game, error)) {
+        return std::nullopt;
+    }
+    return gameProgramVersion(game.executable);
 }
 
 bool findGameRunner(const GameSettings& settings, std::string& program, PlayError& error) {

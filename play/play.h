@@ -2,7 +2,9 @@
 
 #include "play/game.h"
 #include "play/map_place.h"
+#include "play/pe_version.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,15 @@ struct PlayPlan {
 // The game as found from the Wine prefix in use (WINEPREFIX, else "~/.wine"): its prefix, install
 // folder and program. error says why when it cannot be found; game keeps what was found so far.
 bool findGameInstall(GameInstall& game, PlayError& error);
+
+// The version the game's program at executable states of itself: the product version of its
+// version resource (readProgramVersionFile). Read once for each path, size and modification
+// time, then kept for the run; nothing when the file states none or cannot be read.
+std::optional<VersionNumber> gameProgramVersion(const std::string& executable);
+
+// The version of the game found from the Wine prefix in use (findGameInstall), as its program
+// states it (gameProgramVersion); nothing when there is no game or its version cannot be read.
+std::optional<VersionNumber> installedGameVersion();
 
 // The full path of the program that runs the game: the launcher's first item, else "wine" from
 // PATH. error says why when there is none.

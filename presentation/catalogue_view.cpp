@@ -1,5 +1,6 @@
 #include "presentation/catalogue_view.h"
 
+#include "mapinfo/lobby_facts.h"
 #include "mapinfo/map_facts.h"
 #include "mapinfo/map_text.h"
 #include "platform/decimal.h"
@@ -8,6 +9,7 @@
 #include "platform/path_steps.h"
 #include "platform/utf8.h"
 #include "presentation/fact_names.h"
+#include "presentation/lobby_view.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,9 +22,12 @@ constexpr std::array<CatalogueColumnInfo, CatalogueColumnCount> Columns = {{
     {translatableText("Fichier"), CatalogueSort::FileName, false},
     {translatableText("Auteur"), CatalogueSort::Author, false},
     {translatableText("Joueurs"), CatalogueSort::Players, false},
+    {translatableText("Équipes"), CatalogueSort::Layout, false},
     {translatableText("Taille"), CatalogueSort::PlayableArea, false},
     {translatableText("Décor"), CatalogueSort::Tileset, false},
     {translatableText("Format"), CatalogueSort::FormatVersion, false},
+    {translatableText("Jeu requis"), CatalogueSort::LeastVersion, false},
+    {translatableText("Script"), CatalogueSort::Script, false},
     {translatableText("Copies"), CatalogueSort::Copies, false},
     {translatableText("Problèmes"), CatalogueSort::Problems, false},
     {translatableText("Note"), CatalogueSort::Rating, true},
@@ -82,6 +87,11 @@ CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters) {
     query.maxPlayers = filters.players.max;
     query.tileset = filters.tileset;
     query.tag = filters.tag;
+    query.layout = filters.layout;
+    query.script = filters.script;
+    if (filters.playableOnly && filters.game) {
+        query.playableWith = gameVersionKey(*filters.game);
+    }
     query.copiesOnly = filters.copiesOnly;
     query.problemsOnly = filters.problemsOnly;
     query.sort =
@@ -99,7 +109,11 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     case CatalogueColumn::Author:
         return row.facts.texts[InfoAuthor];
     case CatalogueColumn::Players:
-        return row.facts.maxPlayers == 0 ? "" : std::to_string(row.facts.maxPlayers);
+        return row.facts.lobby ? std::to_string(row.facts.maxPlayers) : "";
+    case CatalogueColumn::Teams:
+        return row.facts.layout.empty()
+                   ? ""
+                   : shownLayoutOfKey(row.facts.layout, row.facts.computerSlots);
     case CatalogueColumn::Size:
         return row.facts.playableWidth == 0
                    ? ""
@@ -108,6 +122,12 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
         return shownTilesetName(row.facts.tileset);
     case CatalogueColumn::Version:
         return row.facts.formatVersion == 0 ? "" : formatVersionName(row.facts.formatVersion);
+    case CatalogueColumn::LeastVersion:
+        return row.facts.leastVersion == 0
+                   ? ""
+                   : gameVersionText(gameVersionOfKey(row.facts.leastVersion));
+    case CatalogueColumn::Script:
+        return std::string(shownScriptOfKey(row.facts.script));
     case CatalogueColumn::Copies:
         return row.copies > 1 ? std::to_string(row.copies) : "";
     case CatalogueColumn::Problems:

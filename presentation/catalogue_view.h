@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
+#include "mapinfo/info_texts.h"
 
 #include <array>
 #include <optional>
@@ -19,9 +20,12 @@ enum class CatalogueColumn : int {
     FileName,
     Author,
     Players,
+    Teams,
     Size,
     Tileset,
     Version,
+    LeastVersion,
+    Script,
     Copies,
     Problems,
     Rating,
@@ -61,6 +65,12 @@ struct CatalogueFilters {
     PlayersRange players;
     std::string tileset; // a letter, or empty for all
     std::string tag;     // a tag, or empty for all
+    std::string layout;  // a layout's key, or empty for all
+    std::string script;  // "jass" or "lua", or empty for all
+    // Only the maps the user's game loads, when its version game is known; without it, every
+    // map.
+    bool playableOnly = false;
+    std::optional<GameVersion> game;
     bool copiesOnly = false;
     bool problemsOnly = false;
     // The column whose header the user clicked; none means by relevance to the text (by name
@@ -72,10 +82,11 @@ struct CatalogueFilters {
 // The find that shows every map of the filters, in the order of the sorted column.
 CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters);
 
-// What a cell shows: the texts as stored, players as a number, the playable size and the
-// tileset's name and the format as the main window gives them, how many files share the
-// content (empty when only this one), how many problems the map has, the rating as stars, the
-// tags one per line (a tag may hold commas, never a line break), the folder as UTF-8. Unknown
+// What a cell shows: the texts as stored, players as a number (the user slots), the layout as
+// shownLayout gives it, the least game version ("1.31") and the script ("JASS", "Lua"), the
+// playable size and the tileset's name and the format as the main window gives them, how many files
+// share the content (empty when only this one), how many problems the map has, the rating as stars,
+// the tags one per line (a tag may hold commas, never a line break), the folder as UTF-8. Unknown
 // facts show empty.
 std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column);
 

@@ -1,10 +1,12 @@
 #include "presentation/summary_texts.h"
 
+#include "mapinfo/lobby_facts.h"
 #include "mapinfo/map_facts.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "presentation/display_name.h"
 #include "presentation/fact_names.h"
+#include "presentation/lobby_view.h"
 
 namespace tolvane {
 namespace {
@@ -44,8 +46,10 @@ InfoTextPrefixes windowTextPrefixes() {
     return prefixes;
 }
 
-std::vector<ShownFact> shownFacts(const MapSummary& summary) {
+std::vector<ShownFact> shownFacts(const MapSummary& summary,
+                                  const std::optional<GameVersion>& game) {
     std::vector<ShownFact> facts;
+    const std::optional<MapLobby>& lobby = summary.lobby;
     const InfoFacts& info = summary.facts.info;
     if (info.tileset) {
         facts.push_back(
@@ -55,11 +59,30 @@ std::vector<ShownFact> shownFacts(const MapSummary& summary) {
         facts.push_back({translate("Taille jouable : "),
                          playableSizeName(*info.playableWidth, *info.playableHeight)});
     }
-    if (summary.facts.maxPlayers) {
-        facts.push_back({translate("Joueurs max : "), std::to_string(*summary.facts.maxPlayers)});
+    if (lobby) {
+        const TeamLayout layout = teamLayout(*lobby);
+        facts.push_back({translate("Joueurs max : "), std::to_string(layout.users)});
+        facts.push_back({translate("Équipes : "), shownLayout(layout)});
+    } else if (summary.facts.maxPlayers) {
+        facts.push_back(
+            {translate("Joueurs max (en-tête) : "), std::to_string(*summary.facts.maxPlayers)});
     }
     if (info.formatVersion) {
         facts.push_back({translate("Format : "), formatVersionName(*info.formatVersion)});
+    }
+    if (lobby) {
+        const std::optional<LeastVersion> least = leastGameVersion(*lobby);
+        if (cannotLoad(least, game)) {
+            facts.push_back({"", notPlayableText(least->version, *game)});
+        } else if (least) {
+            facts.push_back({translate("Jeu requis : "), shownLeastVersion(*least)});
+        }
+        if (lobby->script) {
+            facts.push_back({translate("Script : "), std::string(shownScript(*lobby->script))});
+        }
+        if (lobby->savedWith) {
+            facts.push_back({translate("Enregistrée avec : "), gameVersionText(*lobby->savedWith)});
+        }
     }
     if (summary.opened) {
         facts.push_back({translate("Aperçu personnalisé : "), customPreviewFact(summary.custom)});
@@ -67,9 +90,9 @@ std::vector<ShownFact> shownFacts(const MapSummary& summary) {
     return facts;
 }
 
-std::string factsLine(const MapSummary& summary) {
+std::string factsLine(const MapSummary& summary, const std::optional<GameVersion>& game) {
     std::string line = conditionText(summary.condition);
-    for (const ShownFact& fact : shownFacts(summary)) {
+    for (const ShownFact& fact : shownFacts(summary, game)) {
         line += (line.empty() ? "" : "   ") + std::string(fact.label) + fact.value;
     }
     return line;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,19 +24,26 @@ extern const std::array<InfoTextLabel, InfoTextCount> InfoTextLabels;
 InfoTextPrefixes windowTextPrefixes();
 
 // The facts as the window's line under the summary box shows them, each with its label, in the
-// language in use: "Décor : ", "Taille jouable : ", "Joueurs max : ", "Format : ", "Aperçu
-// personnalisé : ". A fact that is not known is left out; the custom preview always has its
-// entry once the file opened: "oui" when it is shown, "non" when absent (or empty), "illisible"
-// when it is there but cannot be shown.
+// language in use: "Décor : ", "Taille jouable : ", "Joueurs max : " (the user slots of the
+// lobby; when the lobby could not be read, "Joueurs max (en-tête) : " and the figure of the
+// file's header), "Équipes : " (shownLayout), "Format : ", "Jeu requis : " (shownLeastVersion),
+// "Script : ", "Enregistrée avec : ", "Aperçu personnalisé : ". A fact that is not known is left
+// out; the custom preview always has its entry once the file opened: "oui" when it is shown,
+// "non" when absent (or empty), "illisible" when it is there but cannot be shown. When game,
+// the version of the user's game, is known and older than the least version, the least version's
+// entry says so instead, without a label: "Demande 1.32 ; votre jeu : 1.26".
 struct ShownFact {
     std::string_view label;
     std::string value; // well-formed UTF-8
+    bool operator==(const ShownFact&) const = default;
 };
-std::vector<ShownFact> shownFacts(const MapSummary& summary);
+std::vector<ShownFact> shownFacts(const MapSummary& summary,
+                                  const std::optional<GameVersion>& game = std::nullopt);
 
 // The facts line: what conditionText says of a file that is no readable map, then shownFacts,
 // each label followed by its value, separated by three blanks.
-std::string factsLine(const MapSummary& summary);
+std::string factsLine(const MapSummary& summary,
+                      const std::optional<GameVersion>& game = std::nullopt);
 
 // What is said of a file that is no readable map, in the language in use: "Carte endommagée —
 // coupée : 60 000 octets sur 955 830" (without " sur ..." when the file tells no more), "Carte

@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "platform/settings_file.h"
 #include "platform/utf8.h"
+#include "presentation/lobby_view.h"
 #include "presentation/window_title.h"
 #include "shell/comments.h"
 #include "shell/startup.h"
@@ -97,7 +98,13 @@ void loadMapSummary(const SummaryContext& context, const char* mapName) {
             nullptr, 0, 0,
             summary.custom == PictureState::Unreadable ? pictureNote(summary.custom) : "");
     }
-    context.window.setControlText(IdMapFacts, factsLine(summary));
+    // The game is looked for at each map: it may have been installed or updated meanwhile (its
+    // version is read again only when its program changed).
+    const std::optional<GameVersion> game = installedGame();
+    const std::vector<ShownFact> facts = shownFacts(summary, game);
+    context.window.setControlText(IdMapFacts, factsLine(summary, game));
+    context.window.setFactsDetails(facts, summary.lobby ? shownForces(*summary.lobby)
+                                                        : std::vector<ShownForce>{});
     for (const InfoTextLabel& label : InfoTextLabels) {
         context.window.setControlText(InfoTextControls[label.text], summary.shownTexts[label.text]);
     }

@@ -1,10 +1,14 @@
 #include "shell/play_map.h"
 
+#include "mapinfo/summary.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "play/play.h"
 #include "presentation/display_name.h"
+#include "presentation/lobby_view.h"
 #include "presentation/summary_texts.h"
+
+#include <memory>
 
 namespace tolvane {
 
@@ -25,13 +29,31 @@ std::string playMapFile(const std::string& path, const std::string& settingsPath
     return playErrorMessage(error);
 }
 
+std::string playQuestion(const std::string& path) {
+    const std::optional<GameVersion> game = installedGame();
+    if (!game) {
+        return {};
+    }
+    const auto image = std::make_unique<MinimapImage>();
+    const MapSummary summary = readMapSummary(path.c_str(), *image);
+    const std::optional<LeastVersion> least =
+        summary.lobby ? leastGameVersion(*summary.lobby) : std::nullopt;
+    return cannotLoad(least, game) ? notPlayableQuestion(least->version, *game) : std::string();
+}
+
 void playSelectedMap(Shell shell) {
     const std::optional<EntryPath>& map = shell.state.shownMap;
     if (!map) {
         return;
     }
-    const std::string message =
-        playMapFile(pathInFolder(map->folder, map->name), shell.state.settingsPath);
+    const std::string path = pathInFolder(map->folder, map->name);
+    if (const std::string question = playQuestion(path);
+        !question.empty() &&
+        shell.window.messageBox(MainWindowToken, question, playCaption(),
+                                MessageBoxKind::YesNoQuestion) != MessageBoxAnswer::Yes) {
+        return;
+    }
+    const std::string message = playMapFile(path, shell.state.settingsPath);
     if (!message.empty()) {
         shell.window.messageBox(MainWindowToken, message, playCaption(), MessageBoxKind::OkWarning);
         return;

@@ -17,10 +17,15 @@ std::string playCaption();
 // copied or started.
 std::string playMapFile(const std::string& path, const std::string& settingsPath);
 
+// What to ask before the game starts on the map at path: when the game found in the Wine prefix
+// states its version and it is older than the least version the map needs, whether to start it
+// all the same (notPlayableQuestion); empty otherwise, and when no game or no version is known.
+std::string playQuestion(const std::string& path);
+
 // Starts the game on the map the upper pane has selected (the one whose summary the window
-// shows); a failure is told in a message box of the main window, a start on the facts line
-// ("Le jeu démarre sur « NAME »…", until the next summary). Nothing happens while no map is
-// selected.
+// shows), once the user said yes to playQuestion's question when there is one; a failure is told
+// in a message box of the main window, a start on the facts line ("Le jeu démarre sur « NAME »…",
+// until the next summary). Nothing happens while no map is selected.
 void playSelectedMap(Shell shell);
 
 } // namespace tolvane

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "presentation/lobby_view.h"
+#include "presentation/summary_texts.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -238,6 +241,11 @@ class WindowSystem {
     // Opens the editor of a pane's path line (IdUpperPathLine, IdLowerPathLine) on its folder;
     // a folder typed there arrives as onFolderChosen.
     virtual void editPathLine(int pathLineId) = 0;
+    // What the facts line's tooltip lists of the map shown, until the next call: each fact on a
+    // line of its own, then each force of the map's lobby with its slots (a swatch of the
+    // player's colour, the name, who plays it, the race). Both empty: no tooltip.
+    virtual void setFactsDetails(std::span<const ShownFact> facts,
+                                 std::span<const ShownForce> forces) = 0;
 
     // Ends the main window (the close command).
     virtual void endMainWindow() = 0;

@@ -2,7 +2,9 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
+#include "mapinfo/lobby_facts.h"
 #include "presentation/fact_names.h"
+#include "presentation/lobby_view.h"
 #include "presentation/window_title.h"
 #include "shell/catalogue_worker.h"
 #include "shell/play_map.h"
@@ -54,6 +56,12 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     players_->setMaximumWidth(160);
     tileset_ = new QComboBox(this);
     tag_ = new QComboBox(this);
+    teams_ = new QComboBox(this);
+    script_ = new QComboBox(this);
+    script_->addItem(uiText("Script : tous"));
+    script_->addItem(QStringLiteral("JASS"), QStringLiteral("jass"));
+    script_->addItem(QStringLiteral("Lua"), QStringLiteral("lua"));
+    playable_ = new QCheckBox(uiText("jouables avec mon jeu"), this);
     copies_ = new QCheckBox(uiText("copies seulement"), this);
     problems_ = new QCheckBox(uiText("avec problèmes seulement"), this);
     folders_ = new QPushButton(uiText("Dossiers..."), this);
@@ -78,11 +86,14 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    constexpr std::array<std::pair<CatalogueColumn, int>, 7> Widths = {{
+    constexpr std::array<std::pair<CatalogueColumn, int>, 10> Widths = {{
         {CatalogueColumn::Name, 250},
         {CatalogueColumn::FileName, 180},
         {CatalogueColumn::Author, 130},
         {CatalogueColumn::Players, 70},
+        {CatalogueColumn::Teams, 150},
+        {CatalogueColumn::LeastVersion, 80},
+        {CatalogueColumn::Script, 60},
         {CatalogueColumn::Tileset, 130},
         {CatalogueColumn::Copies, 70},
         {CatalogueColumn::Tags, 160},
@@ -96,9 +107,12 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     auto* filters = new QHBoxLayout;
     filters->addWidget(filter_, 1);
     filters->addWidget(players_);
+    filters->addWidget(teams_);
     filters->addWidget(tileset_);
     filters->addWidget(tag_);
+    filters->addWidget(script_);
     auto* options = new QHBoxLayout;
+    options->addWidget(playable_);
     options->addWidget(copies_);
     options->addWidget(problems_);
     options->addStretch(1);
@@ -116,10 +130,10 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     fillFilterLists();
     connect(filter_, &QLineEdit::textChanged, this, &CatalogueWindow::applyFilters);
     connect(players_, &QLineEdit::textChanged, this, &CatalogueWindow::applyFilters);
-    for (QComboBox* box : {tileset_, tag_}) {
+    for (QComboBox* box : {tileset_, tag_, teams_, script_}) {
         connect(box, &QComboBox::currentIndexChanged, this, &CatalogueWindow::applyFilters);
     }
-    for (QCheckBox* box : {copies_, problems_}) {
+    for (QCheckBox* box : {playable_, copies_, problems_}) {
         connect(box, &QCheckBox::toggled, this, &CatalogueWindow::applyFilters);
     }
     connect(table_, &QTableView::activated, this, &CatalogueWindow::activate);
@@ -182,6 +196,9 @@ void CatalogueWindow::applyFilters() {
     filters_.players = *players;
     filters_.tileset = tileset_->currentData().toString().toStdString();
     filters_.tag = tag_->currentData().toString().toStdString();
+    filters_.layout = teams_->currentData().toString().toStdString();
+    filters_.script = script_->currentData().toString().toStdString();
+    filters_.playableOnly = playable_->isChecked();
     filters_.copiesOnly = copies_->isChecked();
     filters_.problemsOnly = problems_->isChecked();
     search();
@@ -348,21 +365,35 @@ void CatalogueWindow::resume(const CatalogueSession& session) {
 }
 
 void CatalogueWindow::fillFilterLists() {
+    // The game may have been installed or updated since the last look: "jouables avec mon jeu"
+    // claims nothing without a game whose version is known.
+    filters_.game = installedGame();
+    playable_->setEnabled(filters_.game.has_value());
+    playable_->setToolTip(filters_.game
+                              ? uiFormat("Les cartes que charge votre jeu, version %1$s",
+                                         fromUtf8(gameVersionText(*filters_.game)))
+                              : uiText("Aucun jeu dont la version se lit n'est trouvé dans le "
+                                       "préfixe Wine"));
     std::vector<std::string> tilesets;
     std::vector<std::string> tags;
+    std::vector<std::string> layouts;
     try {
         tilesets = model_->catalogue().allTilesets();
         tags = model_->catalogue().allTags();
+        layouts = model_->catalogue().allLayouts();
     } catch (const std::exception& error) {
         tell(uiFormat("Les filtres ne peuvent pas être lus : %1$s.", workFailureText(error)));
         return;
     }
     const QSignalBlocker blockTileset(tileset_);
     const QSignalBlocker blockTag(tag_);
+    const QSignalBlocker blockTeams(teams_);
     // What is chosen stays chosen, even when no map has it any more: the box shows the find.
     const std::pair<QString, QString> tileset = {tileset_->currentText(),
                                                  tileset_->currentData().toString()};
     const std::pair<QString, QString> tag = {tag_->currentText(), tag_->currentData().toString()};
+    const std::pair<QString, QString> layout = {teams_->currentText(),
+                                                teams_->currentData().toString()};
     const auto keepChoice = [](QComboBox* box, const std::pair<QString, QString>& choice) {
         int at = box->findData(choice.second);
         if (at < 0 && !choice.second.isEmpty()) {
@@ -391,8 +422,14 @@ void CatalogueWindow::fillFilterLists() {
     for (const std::string& each : tags) {
         tag_->addItem(fromUtf8(each), fromUtf8(each));
     }
+    teams_->clear();
+    teams_->addItem(uiText("Équipes : toutes"));
+    for (const std::string& key : layouts) {
+        teams_->addItem(fromUtf8(shownLayoutOfKey(key, 0)), fromUtf8(key));
+    }
     keepChoice(tileset_, tileset);
     keepChoice(tag_, tag);
+    keepChoice(teams_, layout);
 }
 
 void CatalogueWindow::activate(const QModelIndex& index) {
@@ -416,7 +453,13 @@ void CatalogueWindow::playSelectedMap() {
     if (row == nullptr) {
         return;
     }
-    const std::string message = playMapFile(row->path, settingsPath_);
+    const std::string path = row->path;
+    if (const std::string question = playQuestion(path);
+        !question.empty() && QMessageBox::question(this, fromUtf8(playCaption()),
+                                                   fromUtf8(question)) != QMessageBox::Yes) {
+        return;
+    }
+    const std::string message = playMapFile(path, settingsPath_);
     if (!message.empty()) {
         tell(fromUtf8(message));
     }

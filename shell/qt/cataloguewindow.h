@@ -30,7 +30,8 @@ class CollectionFoldersDialog;
 struct IndexProgress;
 
 // The catalogue window (Ctrl+K): every catalogued map in one table, narrowed as the user types
-// in the filter box and by the players, tileset, tag, copies and problems filters, ranked by
+// in the filter box and by the players, teams, tileset, tag, script, copies and problems filters
+// and, when the game found in the Wine prefix states its version, the maps it loads; ranked by
 // relevance to the words or sorted by any column. Finds run on a thread of their own, so that
 // typing never waits for one; the table then reads the rows as it shows them. A find run again
 // because the catalogue changed (an update, the main window's file commands) keeps the selected
@@ -57,6 +58,9 @@ class CatalogueWindow : public QWidget {
     QLineEdit* playersBox() const { return players_; }
     QComboBox* tilesetBox() const { return tileset_; }
     QComboBox* tagBox() const { return tag_; }
+    QComboBox* teamsBox() const { return teams_; }
+    QComboBox* scriptBox() const { return script_; }
+    QCheckBox* playableBox() const { return playable_; }
     QCheckBox* copiesBox() const { return copies_; }
     QTableView* table() const { return table_; }
     QPushButton* updateButton() const { return update_; }
@@ -138,6 +142,9 @@ class CatalogueWindow : public QWidget {
     QLineEdit* players_ = nullptr;
     QComboBox* tileset_ = nullptr;
     QComboBox* tag_ = nullptr;
+    QComboBox* teams_ = nullptr;
+    QComboBox* script_ = nullptr;
+    QCheckBox* playable_ = nullptr;
     QCheckBox* copies_ = nullptr;
     QCheckBox* problems_ = nullptr;
     QPushButton* folders_ = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/qt/qtwindowsystem.h"
 
+#include "shell/qt/factstooltip.h"
 #include "shell/qt/guarded.h"
 #include "shell/qt/mainwindowwidget.h"
 #include "shell/qt/newfolderdialog.h"
@@ -332,6 +333,11 @@ void QtWindowSystem::setPreviewChoice(bool customPreview) {
 
 void QtWindowSystem::setWindowTitle(std::string_view utf8Title) {
     window_.setWindowTitle(fromUtf8(utf8Title));
+}
+
+void QtWindowSystem::setFactsDetails(std::span<const ShownFact> facts,
+                                     std::span<const ShownForce> forces) {
+    window_.control(IdMapFacts)->setToolTip(factsToolTip(facts, forces));
 }
 
 void QtWindowSystem::endMainWindow() {

@@ -72,6 +72,8 @@ class QtWindowSystem final : public WindowSystem {
     void setCustomPreview(const uint8_t* pixels, int width, int height,
                           std::string_view note) override;
     void setPreviewChoice(bool customPreview) override;
+    void setFactsDetails(std::span<const ShownFact> facts,
+                         std::span<const ShownForce> forces) override;
 
     void setWindowTitle(std::string_view utf8Title) override;
     void showNotice(std::string_view text, bool offersUndo) override;

@@ -16,6 +16,7 @@
 #include <sched.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -479,16 +480,33 @@ TEST(IndexerProblems, AnEarlierCataloguesDamagedMapsAreReadAgain) {
     contents.preview = Bytes();
     const std::string map = writeMap(tree.path(), "Empty.w3x", contents).string();
     const std::string db = (tree.path() / "c.sqlite").string();
-    {
-        Catalogue catalogue(db);
-        indexFolder(catalogue, tree.path().string(), IndexOptions{});
-        EXPECT_THAT(catalogue.mapAt(map)->facts.problems,
-                    ElementsAre("war3mapMap.blp: empty, 0 bytes"));
-    }
+    // A catalogue of schema 4 that holds the map as it is on the disk, its empty minimap called
+    // damaged as that version called it (the row written by schema 3's triggers, the last
+    // schema whose steps need no SQL function of Tolvane's own).
     {
         Database earlier(db, DatabaseAccess::Write);
-        earlier.execute("UPDATE maps SET problems = 'war3mapMap.blp: damaged, cannot be read "
-                        "whole'; PRAGMA user_version = 6;");
+        for (size_t step = 0; step < 3; ++step) {
+            earlier.execute(catalogueMigrations()[step]);
+        }
+        struct stat file {};
+        ASSERT_EQ(::stat(map.c_str(), &file), 0);
+        Statement(earlier,
+                  "INSERT INTO maps(path, folder, fileName, size, mtime, hash, name, author, "
+                  "description, players, loadingText, loadingTitle, loadingSubtitle, tileset, "
+                  "playableWidth, playableHeight, maxPlayers, formatVersion, startLocations, "
+                  "customPreview, thumbnail, problems, comment) VALUES (:path, :folder, "
+                  "'Empty.w3x', :size, "
+                  ":mtime, :hash, 'Empty minimap', '', '', '', '', '', '', 'N', 1, 1, 1, 25, 0, 0, "
+                  "X'', 'war3mapMap.blp: damaged, cannot be read whole', '')")
+            .bindBlob(":path", map)
+            .bindBlob(":folder", tree.path().string())
+            .bind(":size", static_cast<int64_t>(file.st_size))
+            .bind(":mtime",
+                  static_cast<int64_t>(file.st_mtim.tv_sec) * 1'000'000'000 + file.st_mtim.tv_nsec)
+            .bindText(":hash", *contentHash(map))
+            .run();
+        earlier.execute(catalogueMigrations()[3]);
+        earlier.execute("PRAGMA user_version = 4;");
     }
     Catalogue catalogue(db);
     const IndexReport again = indexFolder(catalogue, tree.path().string(), IndexOptions{});

@@ -228,9 +228,17 @@ TEST_F(CatalogueCommandsTest, FindAndDupesSpeakInfosJson) {
             EXPECT_FALSE(map.contains(key));
             continue;
         }
+        // The catalogue keeps what the lobby comes to, not its slots and forces.
+        if (key == "slots" || key == "forces" || key == "customForces" ||
+            key == "fixedPlayerSettings") {
+            EXPECT_FALSE(map.contains(key)) << key;
+            continue;
+        }
         EXPECT_EQ(map[key], value) << key;
     }
-    EXPECT_EQ(map["maxPlayers"], nullptr); // no map header: unknown, not 0
+    EXPECT_EQ(map["headerPlayers"], nullptr); // no map header: unknown, not 0
+    EXPECT_EQ(map["maxPlayers"], 1);          // the lobby's one user slot
+    EXPECT_EQ(map["layout"], "solo");
 
     const nlohmann::json broken = findJson({"find", "broken"});
     ASSERT_EQ(broken.size(), 1u);

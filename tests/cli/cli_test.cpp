@@ -512,10 +512,15 @@ class MapTruthTest : public MapCommandsTest {
   protected:
     MapTruthTest() {
         MapContents full = sampleMap("|CFF959697Full|R|nArena", "Ann");
+        // Two users against a user and a computer, in custom forces.
+        W3iFields fields{'J', 96, 64};
+        fields.playerSlots = {W3iSlot{0, 1, 1, 1, "Ana"}, W3iSlot{1, 1, 0, 1, "Bo"},
+                              W3iSlot{2, 2, 3, 1, "Creeps"}, W3iSlot{3, 1, 2, 0, ""}};
+        fields.forces = {W3iForce{0x03, 0x3, "West"}, W3iForce{0x00, 0xC, "East"}};
         full.info = buildW3i(25,
                              {"TRIGSTR_001", "TRIGSTR_002", "TRIGSTR_003", "TRIGSTR_004",
                               "Loading text", "Title", "Subtitle"},
-                             "", {'J', 96, 64});
+                             "", fields);
         full.mapHeader = buildMapHeader("Full", 0xDC50, 6);
         full.preview = buildBlp(encodeJpeg4(knownPicture(), 256, 256), 52, 572);
         full.icons = buildMmp({MmpIcon{2, 100, 120, {0, 0, 255, 255}}});
@@ -543,10 +548,35 @@ TEST_F(MapTruthTest, JsonCarriesEveryKeyForPrograms) {
     const CliRun shown = run(info({MapCommandsTest::map("full.w3x")}, true));
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     const nlohmann::json map = nlohmann::json::parse(shown.out).at(0);
-    for (const char* key :
-         {"file", "name", "author", "description", "players", "loadingTitle", "loadingSubtitle",
-          "loadingText", "comment", "tileset", "tilesetName", "playableWidth", "playableHeight",
-          "maxPlayers", "formatVersion", "customPreview", "startLocations", "problems"}) {
+    for (const char* key : {"file",
+                            "name",
+                            "author",
+                            "description",
+                            "players",
+                            "loadingTitle",
+                            "loadingSubtitle",
+                            "loadingText",
+                            "comment",
+                            "tileset",
+                            "tilesetName",
+                            "playableWidth",
+                            "playableHeight",
+                            "maxPlayers",
+                            "headerPlayers",
+                            "computerSlots",
+                            "layout",
+                            "leastGameVersion",
+                            "leastGameVersionCause",
+                            "script",
+                            "savedWith",
+                            "customForces",
+                            "fixedPlayerSettings",
+                            "slots",
+                            "forces",
+                            "formatVersion",
+                            "customPreview",
+                            "startLocations",
+                            "problems"}) {
         EXPECT_TRUE(map.contains(key)) << key;
     }
     EXPECT_EQ(map["file"], MapCommandsTest::map("full.w3x"));
@@ -556,7 +586,28 @@ TEST_F(MapTruthTest, JsonCarriesEveryKeyForPrograms) {
     EXPECT_EQ(map["tilesetName"], "Ruines de Dalaran");
     EXPECT_EQ(map["playableWidth"], 96);
     EXPECT_EQ(map["playableHeight"], 64);
-    EXPECT_EQ(map["maxPlayers"], 6);
+    // The players are the lobby's user slots; the header's figure keeps its own key.
+    EXPECT_EQ(map["maxPlayers"], 3);
+    EXPECT_EQ(map["headerPlayers"], 6);
+    EXPECT_EQ(map["computerSlots"], 1);
+    EXPECT_EQ(map["layout"], "1v2");
+    EXPECT_EQ(map["leastGameVersion"], "1.07");
+    EXPECT_EQ(map["leastGameVersionCause"], "format");
+    EXPECT_EQ(map["script"], nullptr); // format 25 does not say
+    EXPECT_EQ(map["savedWith"], nullptr);
+    EXPECT_EQ(map["customForces"], true);
+    ASSERT_EQ(map["slots"].size(), 4u);
+    EXPECT_EQ(map["slots"][2], nlohmann::json::parse(R"({"player": 2, "colour": "#1CE6B9",
+        "controller": "computer", "race": "undead", "fixedStart": true, "name": "Creeps",
+        "force": 1})"));
+    EXPECT_EQ(map["slots"][3]["race"], "orc");
+    EXPECT_EQ(map["slots"][3]["fixedStart"], false);
+    ASSERT_EQ(map["forces"].size(), 2u);
+    EXPECT_EQ(map["forces"][0]["name"], "West");
+    EXPECT_EQ(map["forces"][0]["allied"], true);
+    EXPECT_EQ(map["forces"][0]["alliedVictory"], true);
+    EXPECT_EQ(map["forces"][0]["sharedVision"], false);
+    EXPECT_EQ(map["forces"][1]["players"], nlohmann::json::parse("[2, 3]"));
     EXPECT_EQ(map["formatVersion"], 25);
     EXPECT_EQ(map["customPreview"], true);
     EXPECT_EQ(map["startLocations"].size(), 1u);
@@ -566,10 +617,13 @@ TEST_F(MapTruthTest, JsonCarriesEveryKeyForPrograms) {
 TEST_F(MapTruthTest, PlainInfoSpeaksFrenchThroughout) {
     const CliRun shown = run(info({map("full.w3x")}));
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
-    for (const char* line : {"  Nom : Full\n    Arena\n", "  Titre du chargement : Title\n",
-                             "  Décor : Ruines de Dalaran\n", "  Taille jouable : 96 x 64\n",
-                             "  Joueurs max : 6\n", "  Format : extension\n",
-                             "  Aperçu personnalisé : oui\n", "  Emplacements de départ : 1\n"}) {
+    for (const char* line :
+         {"  Nom : Full\n    Arena\n", "  Titre du chargement : Title\n",
+          "  Décor : Ruines de Dalaran\n", "  Taille jouable : 96 x 64\n", "  Joueurs max : 3\n",
+          "  Équipes : 1v2 + 1 ordinateur\n", "  Format : extension\n", "  Jeu requis : 1.07\n",
+          "    West\n      #FF0303  Ana · Utilisateur · Humain\n",
+          "      #540081  Joueur 4 · Utilisateur · Orc\n", "  Aperçu personnalisé : oui\n",
+          "  Emplacements de départ : 1\n"}) {
         EXPECT_THAT(shown.out, HasSubstr(line));
     }
     for (const char* english : {"Loading", "Start", "drawn", "Custom", "Tileset"}) {
@@ -730,7 +784,7 @@ void expectEachCutSaysSo(const fs::path& map, const fs::path& folder) {
                 infoCut || (problem["member"] == "war3map.w3i" && problem["problem"] == "cut");
         }
         EXPECT_TRUE(infoCut) << shown["problems"].dump();
-        EXPECT_GT(shown["maxPlayers"].get<int>(), 0);
+        EXPECT_GT(shown["headerPlayers"].get<int>(), 0);
         for (const bool custom : {false, true}) {
             const fs::path out = folder / "cut.png";
             const CliRun preview = run(cli::PreviewOptions{path.string(), out.string(), custom});

@@ -52,22 +52,27 @@ TEST(RealMaps, ShowTheirFactsAndNoProblems) {
         const char* facts;
     };
     const Known known[] = {
-        {"(2)BootyBay.w3m", "Décor : Lordaeron (été)   Taille jouable : 160 x 72   Joueurs max : 2"
-                            "   Format : jeu d'origine   Aperçu personnalisé : non"},
+        {"(2)BootyBay.w3m",
+         "Décor : Lordaeron (été)   Taille jouable : 160 x 72   Joueurs max : 2   Équipes : "
+         "équipes libres (2)   Format : jeu d'origine   Jeu requis : 1.00   Aperçu personnalisé : "
+         "non"},
         {"(8)Battleground.w3m",
-         "Décor : Lordaeron (hiver)   Taille jouable : 128 x 128   Joueurs max : 8"
-         "   Format : jeu d'origine   Aperçu personnalisé : non"},
+         "Décor : Lordaeron (hiver)   Taille jouable : 128 x 128   Joueurs max : 8   Équipes : "
+         "équipes libres (8)   Format : jeu d'origine   Jeu requis : 1.00   Aperçu personnalisé : "
+         "non"},
         {"Capture The Flag Arena v1.3.w3x",
-         "Décor : Orneval   Taille jouable : 64 x 64   Joueurs max : 10   Format : extension"
-         "   Aperçu personnalisé : non"},
+         "Décor : Orneval   Taille jouable : 64 x 64   Joueurs max : 10   Équipes : 5v5 + 2 "
+         "ordinateurs   Format : extension   Jeu requis : 1.07   Aperçu personnalisé : non"},
         {"Mini TD v3.3B Protected.w3x",
-         "Décor : Norfendre   Taille jouable : 49 x 52   Joueurs max : 10   Format : extension"
-         "   Aperçu personnalisé : non"},
+         "Décor : Norfendre   Taille jouable : 49 x 52   Joueurs max : 10   Équipes : coop à 10 + "
+         "1 ordinateur   Format : extension   Jeu requis : 1.07   Aperçu personnalisé : non"},
         {"WorldEditTestMap.w3x",
-         "Décor : Lordaeron (été)   Taille jouable : 20 x 52   Joueurs max : 1"
-         "   Format : extension   Aperçu personnalisé : non"},
-        {"heldenkämpfe-pvp.w3x", "Décor : Tarides   Taille jouable : 52 x 52   Joueurs max : 1"
-                                 "   Format : extension   Aperçu personnalisé : non"},
+         "Décor : Lordaeron (été)   Taille jouable : 20 x 52   Joueurs max : 1   Équipes : un "
+         "joueur + 1 ordinateur   Format : extension   Jeu requis : 1.07   Aperçu personnalisé : "
+         "non"},
+        {"heldenkämpfe-pvp.w3x",
+         "Décor : Tarides   Taille jouable : 52 x 52   Joueurs max : 1   Équipes : un joueur + 1 "
+         "ordinateur   Format : extension   Jeu requis : 1.07   Aperçu personnalisé : non"},
     };
     for (const Known& map : known) {
         const auto path = test::sharedMapsDir() / map.file;

@@ -1,3 +1,4 @@
+#include "mapinfo/lobby_facts.h"
 #include "presentation/catalogue_view.h"
 
 #include <gmock/gmock.h>
@@ -20,6 +21,11 @@ CatalogueRow sampleRow() {
     row.facts.playableHeight = 64;
     row.facts.maxPlayers = 4;
     row.facts.formatVersion = 25;
+    row.facts.lobby = true;
+    row.facts.layout = "2v2";
+    row.facts.computerSlots = 2;
+    row.facts.leastVersion = gameVersionKey({1, 31, 0, 0});
+    row.facts.script = "lua";
     row.copies = 3;
     row.facts.problems = {"war3map.wts: damaged", "war3map.mmp: missing"};
     row.rating = 3;
@@ -34,9 +40,12 @@ TEST(CatalogueViewTest, EachCellShowsItsFactAsTheWindowNamesIt) {
         {CatalogueColumn::FileName, "duel.w3x"},
         {CatalogueColumn::Author, "Zoé"},
         {CatalogueColumn::Players, "4"},
+        {CatalogueColumn::Teams, "2v2 + 2 ordinateurs"},
         {CatalogueColumn::Size, "96 x 64"},
         {CatalogueColumn::Tileset, "Lordaeron (hiver)"},
         {CatalogueColumn::Version, "extension"},
+        {CatalogueColumn::LeastVersion, "1.31"},
+        {CatalogueColumn::Script, "Lua"},
         {CatalogueColumn::Copies, "3"},
         {CatalogueColumn::Problems, "2 problèmes"},
         {CatalogueColumn::Rating, "★★★"},
@@ -82,6 +91,26 @@ TEST(CatalogueViewTest, FiltersMakeTheFindAndTheSortedColumnItsOrder) {
     EXPECT_FALSE(query.limit);
     EXPECT_EQ(catalogueQueryOf({}).sort, CatalogueSort::Relevance);
     EXPECT_FALSE(catalogueQueryOf({}).minPlayers);
+}
+
+TEST(CatalogueViewTest, TheLobbysFiltersAndThePlayableOnesOnlyWithAKnownGame) {
+    CatalogueFilters filters;
+    filters.layout = "5v5";
+    filters.script = "lua";
+    filters.playableOnly = true;
+    // No game whose version is known: nothing is claimed playable, nothing filtered by it.
+    CatalogueQuery query = catalogueQueryOf(filters);
+    EXPECT_EQ(query.layout, "5v5");
+    EXPECT_EQ(query.script, "lua");
+    EXPECT_FALSE(query.playableWith);
+    filters.game = GameVersion{1, 26, 0, 6401};
+    query = catalogueQueryOf(filters);
+    ASSERT_TRUE(query.playableWith);
+    EXPECT_EQ(*query.playableWith, gameVersionKey({1, 26, 0, 6401}));
+    filters.playableOnly = false;
+    EXPECT_FALSE(catalogueQueryOf(filters).playableWith);
+    filters.sortColumn = CatalogueColumn::Teams;
+    EXPECT_EQ(catalogueQueryOf(filters).sort, CatalogueSort::Layout);
 }
 
 TEST(CatalogueViewTest, PlayersAreANumberARangeOrAMinimum) {

@@ -51,8 +51,10 @@ TEST_F(Summary, ShowsTheTextsPreviewMarkersAndComment) {
     EXPECT_EQ(text(IdLoadingTitle), "Title");
     EXPECT_EQ(text(IdLoadingSubtitle), "Subtitle");
     EXPECT_EQ(text(IdCommentBox), "Nice\r\nmap");
-    EXPECT_EQ(text(IdMapFacts), "Décor : Lordaeron (été)   Taille jouable : 116 x 84"
-                                "   Format : version 28   Aperçu personnalisé : non");
+    EXPECT_EQ(text(IdMapFacts),
+              "Décor : Lordaeron (été)   Taille jouable : 116 x 84   Joueurs max : 1   Équipes : "
+              "un joueur   Format : version 28   Jeu requis : 1.31   Script : JASS   Enregistrée "
+              "avec : 1.31.1   Aperçu personnalisé : non");
     EXPECT_EQ(window.customPreviewCalls, 1);
     EXPECT_TRUE(window.customPreviewPixels.empty());
     ASSERT_EQ(window.minimapDraws, 1);
@@ -195,8 +197,10 @@ TEST_F(Summary, FactsAndTheCustomPreview) {
     const auto path = test::writeMap(folder.path(), "f.w3x", map);
     auto image = std::make_unique<MinimapImage>();
     const MapSummary summary = readMapSummary(path.c_str(), *image);
-    EXPECT_EQ(factsLine(summary), "Décor : Norfendre   Taille jouable : 49 x 52   Joueurs max : 10"
-                                  "   Format : extension   Aperçu personnalisé : oui");
+    // The players are the lobby's one user slot, not the header's 10.
+    EXPECT_EQ(factsLine(summary),
+              "Décor : Norfendre   Taille jouable : 49 x 52   Joueurs max : 1   Équipes : un "
+              "joueur   Format : extension   Jeu requis : 1.07   Aperçu personnalisé : oui");
     ASSERT_TRUE(summary.customPreview);
     EXPECT_EQ(summary.customPreview->width, 256u);
     EXPECT_EQ(summary.customPreview->pixels, customPicture());
@@ -211,10 +215,21 @@ TEST_F(Summary, FactsAndTheCustomPreview) {
     map.customPreview.reset();
     map.info = test::buildW3i(28, {"a", "b", "c", "d", "e", "f", "g"}, "", {'?', 1, 2});
     const auto plain = test::writeMap(folder.path(), "p.w3x", map);
-    EXPECT_EQ(
-        factsLine(readMapSummary(plain.c_str(), *image)),
-        "Décor : ?   Taille jouable : 1 x 2   Format : version 28   Aperçu personnalisé : non");
+    EXPECT_EQ(factsLine(readMapSummary(plain.c_str(), *image)),
+              "Décor : ?   Taille jouable : 1 x 2   Joueurs max : 1   Équipes : un joueur   "
+              "Format : version 28   Jeu requis : 1.31   Script : JASS   Enregistrée avec : 1.31.1"
+              "   Aperçu personnalisé : non");
     EXPECT_EQ(factsLine(readMapSummary(nullptr, *image)), "");
+
+    // A lobby that cannot be read (more slots than a map holds): the header's figure, said so.
+    test::W3iFields crowded;
+    crowded.playerSlots.resize(MaxPlayerSlots + 1);
+    map.info = test::buildW3i(25, {"a", "b", "c", "d", "e", "f", "g"}, "", crowded);
+    map.mapHeader = test::buildMapHeader("Crowded", 0, 12);
+    const auto crowdedMap = test::writeMap(folder.path(), "c.w3x", map);
+    EXPECT_EQ(factsLine(readMapSummary(crowdedMap.c_str(), *image)),
+              "Décor : Lordaeron (été)   Taille jouable : 116 x 84   Joueurs max (en-tête) : 12   "
+              "Format : extension   Aperçu personnalisé : non");
 }
 
 // Why a picture is not shown: a member that is missing or holds no byte is absent; one that is

@@ -103,6 +103,8 @@ class FakeWindowSystem : public WindowSystem {
     std::string customPreviewNote;         // why the custom preview set cannot be shown
     std::vector<StartMarker> startMarkers; // the last markers set over the minimap
     std::string minimapNote;               // why the minimap is empty
+    std::vector<ShownFact> factsDetails;   // the facts line's tooltip: its facts
+    std::vector<ShownForce> lobbyForces;   // and the lobby's forces
     std::optional<bool> previewChoice;     // the last choice set, none before any
     std::string title;                     // the main window's title
     std::map<int, bool> menuChecks;        // the check items of the menu, by command
@@ -157,6 +159,11 @@ class FakeWindowSystem : public WindowSystem {
         recentChoices = recent;
     }
     void editPathLine(int pathLineId) override { pathLineEdits.push_back(pathLineId); }
+    void setFactsDetails(std::span<const ShownFact> facts,
+                         std::span<const ShownForce> forces) override {
+        factsDetails.assign(facts.begin(), facts.end());
+        lobbyForces.assign(forces.begin(), forces.end());
+    }
     void endMainWindow() override { mainWindowEnded = true; }
 
     // Item positions that listItemPosition reports: the list's origin plus index rows.

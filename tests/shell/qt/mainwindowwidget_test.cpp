@@ -272,8 +272,9 @@ TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithACaptionUnd
     // Gamma holds a green custom preview, shown opaque although its alpha is 0.
     addMapWithCustomPreview("Gamma", plainPreview(0, 200, 0));
     clickItem(upper(), "Gamma.w3x");
-    EXPECT_EQ(shown(IdMapFacts), "Décor : Orneval   Taille jouable : 64 x 48   Format : extension"
-                                 "   Aperçu personnalisé : oui");
+    EXPECT_EQ(shown(IdMapFacts),
+              "Décor : Orneval   Taille jouable : 64 x 48   Joueurs max : 1   Équipes : un joueur"
+              "   Format : extension   Jeu requis : 1.07   Aperçu personnalisé : oui");
     // The minimap first, with the caption.
     EXPECT_FALSE(window_->showingCustomPreview());
     EXPECT_EQ(window_->previewHint(), "Aperçu personnalisé : clic ou F4");
@@ -334,8 +335,9 @@ TEST_F(MainWindowWidgetTest, TheCustomPreviewSwitchesByClickAndF4WithACaptionUnd
     QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, picture.center());
     QTest::keyClick(upper(), Qt::Key_F4);
     EXPECT_FALSE(window_->showingCustomPreview());
-    EXPECT_EQ(shown(IdMapFacts), "Décor : Lordaeron (été)   Taille jouable : 116 x 84"
-                                 "   Format : extension   Aperçu personnalisé : non");
+    EXPECT_EQ(shown(IdMapFacts),
+              "Décor : Lordaeron (été)   Taille jouable : 116 x 84   Joueurs max : 1   Équipes : "
+              "un joueur   Format : extension   Jeu requis : 1.07   Aperçu personnalisé : non");
 }
 
 TEST_F(MainWindowWidgetTest, ThePreviewChoiceHoldsForTheNextMapsAndTheNextRun) {
