@@ -3,6 +3,7 @@
 #include "catalogue/map_columns.h"
 #include "catalogue/minimap_thumbnail.h"
 #include "catalogue/relevance.h"
+#include "mapinfo/lobby_facts.h"
 #include "tests/support/child_process.h"
 #include "tests/support/environment_guard.h"
 #include "tests/support/file_contents.h"
@@ -208,6 +209,50 @@ TEST_F(CatalogueQueryTest, EachFilterNarrowsAndTheyCombine) {
     for (const Case& c : cases) {
         EXPECT_EQ(names(c.query), c.names) << c.what;
     }
+}
+
+TEST_F(CatalogueQueryTest, TheLobbysFactsAreFoundByLayoutScriptAndTheGameThatLoadsThem) {
+    const auto lobbyMap = [](const std::string& path, const std::string& name, uint32_t users,
+                             const std::string& layout, uint32_t computers, GameVersion least,
+                             const std::string& script) {
+        MapRecord map = record(path, name, users, "L", "lobby " + name);
+        map.facts.lobby = true;
+        map.facts.layout = layout;
+        map.facts.computerSlots = computers;
+        map.facts.leastVersion = gameVersionKey(least);
+        map.facts.leastVersionCause = "format";
+        map.facts.script = script;
+        return map;
+    };
+    Transaction transaction = catalogue.batch();
+    catalogue.putMap(lobbyMap("/m/c/ctf.w3x", "CTF", 10, "5v5", 2, {1, 7, 0, 0}, ""));
+    catalogue.putMap(lobbyMap("/m/c/dota.w3x", "Dota", 10, "5v5", 0, {1, 32, 0, 0}, "lua"));
+    catalogue.putMap(lobbyMap("/m/c/td.w3x", "TD", 10, "coop-10", 1, {2, 0, 3, 0}, "jass"));
+    catalogue.putMap(lobbyMap("/m/c/duel.w3x", "Duel", 2, "1v1", 0, {1, 0, 0, 0}, "jass"));
+    transaction.commit();
+
+    CatalogueQuery query;
+    query.layout = "5v5";
+    EXPECT_THAT(names(query), ElementsAre("CTF", "Dota")); // whatever their computers
+    query = {};
+    query.script = "lua";
+    EXPECT_THAT(names(query), ElementsAre("Dota"));
+    query = {};
+    // A 1.26 game loads the maps of 1.00 and 1.07; the five maps of the fixture, whose least
+    // version is not known, are not claimed.
+    query.playableWith = gameVersionKey({1, 26, 0, 6401});
+    EXPECT_THAT(names(query), ElementsAre("CTF", "Duel"));
+    query.playableWith = gameVersionKey({1, 32, 0, 0});
+    EXPECT_THAT(names(query), ElementsAre("CTF", "Dota", "Duel"));
+    query.sort = CatalogueSort::LeastVersion;
+    query.playableWith.reset();
+    query.layout = "";
+    query.folder = "/m/c";
+    EXPECT_THAT(names(query), ElementsAre("Duel", "CTF", "Dota", "TD"));
+    query.sort = CatalogueSort::Layout;
+    EXPECT_THAT(names(query), ElementsAre("Duel", "CTF", "Dota", "TD"));
+    // By their users, then as text.
+    EXPECT_THAT(catalogue.allLayouts(), ElementsAre("1v1", "5v5", "coop-10"));
 }
 
 TEST_F(CatalogueQueryTest, SortsByEachKey) {
@@ -729,6 +774,14 @@ TEST(CatalogueColumnsTest, EveryFactComesBackAsWrittenAndTheSchemaHasTheTablesCo
     facts.playableWidth = 11;
     facts.playableHeight = 12;
     facts.maxPlayers = 13;
+    facts.headerPlayers = 21;
+    facts.lobby = true;
+    facts.computerSlots = 22;
+    facts.layout = "coop-13";
+    facts.leastVersion = 23;
+    facts.leastVersionCause = "lua";
+    facts.script = "jass";
+    facts.savedWith = "2.0.2";
     facts.formatVersion = 14;
     facts.startLocations = 15;
     facts.customPreview = true;
@@ -848,6 +901,12 @@ TEST(CatalogueSchemaTest, AnOlderSchemaIsMigratedKeepingItsMaps) {
     EXPECT_EQ(catalogue.moveUnder("/m/x.w3x", "/m/renamed.w3x"), 1u);
     query.text = "renamed";
     EXPECT_EQ(catalogue.find(query).size(), 1u);
+    // The header's figure keeps its own column; the lobby is not known until the map is read
+    // again, which its stamp asks for.
+    EXPECT_EQ(rows[1].facts.headerPlayers, 2u);
+    EXPECT_FALSE(rows[1].facts.lobby);
+    EXPECT_EQ(rows[1].facts.maxPlayers, 0u);
+    EXPECT_EQ(catalogue.filesUnder("/m").at("/m/y.w3x").mtimeNs, -1);
 }
 
 TEST(CatalogueSchemaTest, TagsOfOneMapThatFoldToOneAreMergedByTheMigration) {

@@ -5,9 +5,11 @@
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/environment_guard.h"
+#include "tests/support/fake_game.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/test_paths.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -546,6 +548,92 @@ TEST(CatalogueKillTest, AKilledIndexLeavesAConsistentCatalogueAndTheNextRunFinis
                                      std::to_string(kept) + " inchangées"));
     EXPECT_EQ(countOf(db, "SELECT count(*) FROM maps_text WHERE maps_text MATCH 'killed'"),
               MapCount);
+}
+
+// The real maps and two built ones, one of format 31 (it needs 1.32) and one with a Lua script,
+// found by their layout, their script and the game of a fake Wine prefix that loads them.
+TEST(LobbyFindCli, TeamsScriptAndPlayableWithAGameOfAKnownVersion) {
+    if (sharedMapFiles().empty()) {
+        GTEST_SKIP() << "no real maps";
+    }
+    FakeGame game;
+    TempDir work;
+    const std::string db = (work.path() / "c.sqlite").string();
+    const fs::path built = work.path() / "built";
+    fs::create_directories(built);
+    const std::array<std::string, 7> texts = {"New", "", "", "", "", "", ""};
+    MapContents recent = sampleMap("New");
+    W3iFields fields;
+    fields.mapFlags = 0x40; // custom forces
+    fields.playerSlots = {W3iSlot{0}, W3iSlot{1}, W3iSlot{2}, W3iSlot{3, 2}};
+    fields.forces = {W3iForce{0, 0x3}, W3iForce{0, 0xC}};
+    recent.info = buildW3i(31, texts, "", fields);
+    writeMap(built, "Recent.w3x", recent);
+    MapContents lua = sampleMap("Lua");
+    fields.scriptLanguage = 1;
+    lua.info = buildW3i(28, texts, "", fields);
+    writeMap(built, "Lua.w3x", lua);
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--db", db});
+        return cli(work.path(), arguments);
+    };
+    const auto found = [&](std::vector<std::string> arguments) {
+        std::vector<std::string> names;
+        std::istringstream lines(run(arguments).out);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with(" ")) {
+                names.push_back(fs::path(line).filename().string());
+            }
+        }
+        return names;
+    };
+    ASSERT_EQ(run({"index", sharedMapsDir().string()}).exitCode, 0);
+    ASSERT_EQ(run({"index", built.string()}).exitCode, 0);
+
+    // A layout whatever its computers ("Capture The Flag Arena" has two), in either order.
+    EXPECT_THAT(found({"find", "--teams", "5v5"}),
+                UnorderedElementsAre("Capture The Flag Arena v1.3.w3x"));
+    EXPECT_THAT(found({"find", "--teams", "coop-10"}),
+                UnorderedElementsAre("Mini TD v3.3B Protected.w3x"));
+    EXPECT_THAT(found({"find", "--teams", "free-2"}), UnorderedElementsAre("(2)BootyBay.w3m"));
+    EXPECT_THAT(found({"find", "--teams", "2v1"}), UnorderedElementsAre("Recent.w3x", "Lua.w3x"));
+    EXPECT_EQ(run({"find", "--teams", "4v4v4"}).exitCode, 1);
+    const ProgramRun wrong = run({"find", "--teams", "5 v 5"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_THAT(wrong.err, HasSubstr("--teams prend une répartition"));
+    EXPECT_THAT(found({"find", "--script", "lua"}), UnorderedElementsAre("Lua.w3x"));
+    EXPECT_EQ(run({"find", "--script", "python"}).exitCode, 2);
+    // The players are the user slots: the built maps have three, and a computer.
+    EXPECT_THAT(found({"find", "--players", "3"}), UnorderedElementsAre("Recent.w3x", "Lua.w3x"));
+
+    // An empty program states no version: nothing is claimed.
+    const ProgramRun noVersion = run({"find", "--playable"});
+    EXPECT_EQ(noVersion.exitCode, 9);
+    EXPECT_THAT(noVersion.err, HasSubstr("rien n'est affirmé"));
+    game.setProgramVersion({1, 26, 0, 6401});
+    std::vector<std::string> real;
+    for (const fs::path& file : sharedMapFiles()) {
+        real.push_back(file.filename().string());
+    }
+    EXPECT_THAT(found({"find", "--playable"}), ::testing::UnorderedElementsAreArray(real));
+    game.setProgramVersion({1, 31, 1, 12173});
+    real.push_back("Lua.w3x");
+    EXPECT_THAT(found({"find", "--playable"}), ::testing::UnorderedElementsAreArray(real));
+    EXPECT_THAT(found({"find", "--playable", "--teams", "2v1"}), UnorderedElementsAre("Lua.w3x"));
+
+    const nlohmann::json recentJson =
+        nlohmann::json::parse(run({"find", "--teams", "2v1", "--script", "jass", "--json"}).out);
+    ASSERT_EQ(recentJson.size(), 1u);
+    const nlohmann::json expected = {{"maxPlayers", 3},
+                                     {"computerSlots", 1},
+                                     {"layout", "1v2"},
+                                     {"leastGameVersion", "1.32"},
+                                     {"leastGameVersionCause", "format"},
+                                     {"script", "jass"},
+                                     {"savedWith", "1.31.1"}};
+    for (const auto& [key, value] : expected.items()) {
+        EXPECT_EQ(recentJson[0][key], value) << key;
+    }
 }
 
 } // namespace

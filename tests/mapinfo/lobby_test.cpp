@@ -245,6 +245,8 @@ TEST(TeamLayout, FollowsTheUserSlotsPerForce) {
         const TeamLayout layout = teamLayout(lobbyOf(c.flags, c.slots, c.masks));
         EXPECT_EQ(layoutKey(layout), c.key);
         EXPECT_EQ(shownLayout(layout), c.shown);
+        // The catalogue keeps the key and the computers: they give the layout back.
+        EXPECT_EQ(layoutOfKey(c.key, layout.computers), layout);
     }
     const TeamLayout fiveFive =
         teamLayout(lobbyOf(Custom, {U, U, U, U, U, U, U, U, U, U, C, C}, {0x41F, 0xBE0}));
@@ -252,6 +254,76 @@ TEST(TeamLayout, FollowsTheUserSlotsPerForce) {
     EXPECT_EQ(fiveFive.teams, (std::vector<uint32_t>{5, 5}));
     EXPECT_EQ(fiveFive.users, 10u);
     EXPECT_EQ(fiveFive.computers, 2u);
+}
+
+TEST(TeamLayout, AKeyAsAUserTypesItIsOneLayoutOrNone) {
+    struct Case {
+        const char* typed;
+        const char* key; // nullptr: no layout
+    };
+    const Case cases[] = {
+        {"5v5", "5v5"},
+        {"11v1", "1v11"},
+        {"2v3v2", "2v2v3"},
+        {"1v1v1", "ffa-3"},
+        {"1v1", "1v1"},
+        {"coop-10", "coop-10"},
+        {"ffa-4", "ffa-4"},
+        {"free-28", "free-28"},
+        {"solo", "solo"},
+        {"none", "none"},
+        {"", nullptr},
+        {"5x5", nullptr},
+        {"5", nullptr},
+        {"5v", nullptr},
+        {"v5", nullptr},
+        {"5vv5", nullptr},
+        {"0v5", nullptr},
+        {"05v5", nullptr},
+        {"+5v5", nullptr},
+        {"5V5", nullptr},
+        {" 5v5", nullptr},
+        {"20v9", nullptr}, // more users than a map has slots
+        {"coop-1", nullptr},
+        {"coop-", nullptr},
+        {"coop-29", nullptr},
+        {"ffa-2", nullptr},
+        {"free-1", nullptr},
+        {"Solo", nullptr},
+        {"99999999999v1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<TeamLayout> layout = layoutOfKey(c.typed);
+        ASSERT_EQ(layout.has_value(), c.key != nullptr);
+        if (layout) {
+            EXPECT_EQ(layoutKey(*layout), c.key);
+        }
+    }
+}
+
+TEST(GameVersionKey, OrdersAsTheVersionsAndKeepsTheTablesVersions) {
+    const std::vector<GameVersion> ordered = {
+        {1, 0, 0, 0},  {1, 7, 0, 0},     {1, 26, 0, 6401}, {1, 29, 0, 0},
+        {1, 31, 0, 0}, {1, 31, 1, 0},    {1, 32, 0, 0},    {1, 32, 10, 18820},
+        {2, 0, 3, 0},  {2, 0, 3, 22978}, {300, 1, 0, 0}};
+    for (size_t i = 0; i + 1 < ordered.size(); ++i) {
+        EXPECT_LT(gameVersionKey(ordered[i]), gameVersionKey(ordered[i + 1])) << i;
+    }
+    for (const GameVersion& version :
+         {GameVersion{1, 0, 0, 0}, GameVersion{1, 7, 0, 0}, GameVersion{1, 29, 0, 0},
+          GameVersion{1, 32, 0, 0}, GameVersion{2, 0, 3, 0}}) {
+        EXPECT_EQ(gameVersionOfKey(gameVersionKey(version)), version);
+    }
+    // A game whose build runs past 255 loads exactly what its version loads.
+    EXPECT_LE(gameVersionKey({1, 32, 0, 0}), gameVersionKey({1, 32, 0, 9000}));
+    EXPECT_GT(gameVersionKey({1, 32, 0, 0}), gameVersionKey({1, 31, 999, 9000}));
+    for (const LeastVersionCause cause :
+         {LeastVersionCause::FormatVersion, LeastVersionCause::Expansion,
+          LeastVersionCause::ManyPlayers, LeastVersionCause::LuaScript}) {
+        EXPECT_EQ(leastVersionCauseOfKey(leastVersionCauseKey(cause)), cause);
+    }
+    EXPECT_FALSE(leastVersionCauseOfKey("Lua"));
 }
 
 TEST(LeastGameVersion, FollowsTheFormatAndWhatTheMapNeeds) {

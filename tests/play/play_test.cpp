@@ -409,5 +409,34 @@ TEST(GameSettings, ListsAreStoredItemByItemAndAShorterListDropsTheRest) {
     EXPECT_EQ(getProfileString("_Prefs_", "Path", "", 260, path), "/maps");
 }
 
+TEST(GameVersion, TheGamesProgramStatesItAndItIsReadAgainWhenTheProgramChanges) {
+    FakeGame game;
+    // An empty program states nothing: no version, nothing claimed.
+    EXPECT_FALSE(installedGameVersion());
+
+    game.setProgramVersion({1, 26, 0, 6401});
+    const auto stamp = fs::last_write_time(game.executable());
+    EXPECT_EQ(installedGameVersion(), (VersionNumber{1, 26, 0, 6401}));
+
+    // Another program of the same size and time is taken for the one read.
+    game.setProgramVersion({1, 32, 10, 18820});
+    fs::last_write_time(game.executable(), stamp);
+    EXPECT_EQ(gameProgramVersion(game.executable().string()), (VersionNumber{1, 26, 0, 6401}));
+    // Once its time changed, it is read again.
+    fs::last_write_time(game.executable(), stamp + std::chrono::seconds(5));
+    EXPECT_EQ(installedGameVersion(), (VersionNumber{1, 32, 10, 18820}));
+
+    // The product version is the game's: a program whose two versions differ.
+    const std::vector<uint8_t> program =
+        test::buildPe({true, {1, 0, 0, 1}, {1, 31, 1, 12173}}).bytes;
+    writeFile(game.executable(), std::string(program.begin(), program.end()));
+    fs::last_write_time(game.executable(), stamp + std::chrono::seconds(10));
+    EXPECT_EQ(installedGameVersion(), (VersionNumber{1, 31, 1, 12173}));
+
+    fs::remove_all(game.prefix());
+    EXPECT_FALSE(installedGameVersion());
+    EXPECT_FALSE(gameProgramVersion((game.root() / "missing.exe").string()));
+}
+
 } // namespace
 } // namespace tolvane

@@ -62,7 +62,7 @@ WineRun parseRun(const std::string& record) {
 
 } // namespace
 
-FakeGame::FakeGame(const std::string& executable) {
+FakeGame::FakeGame(const std::string& executable) : executable_(executable) {
     fs::create_directories(gameFolder() / "Maps");
     fs::create_directories(bin());
     fs::create_directories(root() / "runs");
@@ -87,6 +87,11 @@ FakeGame::FakeGame(const std::string& executable) {
     ::setenv("WINEPREFIX", prefix().c_str(), 1);
     ::setenv("PATH", (bin().string() + ":/usr/bin:/bin").c_str(), 1);
     ::setenv("HOME", home().c_str(), 1);
+}
+
+void FakeGame::setProgramVersion(const VersionParts& version) const {
+    const std::vector<uint8_t> program = buildPe({false, version, version}).bytes;
+    writeFile(executable(), std::string(program.begin(), program.end()));
 }
 
 FakeGame::~FakeGame() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/pe_builder.h"
 #include "tests/support/test_paths.h"
 
 #include <filesystem>
@@ -36,6 +37,11 @@ class FakeGame {
     std::filesystem::path download() const { return gameFolder() / "Maps/Download"; }
     std::filesystem::path bin() const { return root() / "bin"; }
     std::filesystem::path home() const { return root() / "home"; }
+    std::filesystem::path executable() const { return gameFolder() / executable_; }
+
+    // Makes the game's program a Windows program (buildPe) that states version as its file and
+    // product version, as a real game's program does.
+    void setProgramVersion(const VersionParts& version) const;
 
     // Every run recorded so far.
     std::vector<WineRun> runs() const;
@@ -44,6 +50,7 @@ class FakeGame {
 
   private:
     TempDir folder_;
+    std::string executable_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;
 };
 

@@ -13,7 +13,11 @@
 #include "tests/support/current_directory_guard.h"
 #include "tests/support/fake_game.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/language_guard.h"
+#include "tests/support/map_members.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +27,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -152,6 +157,165 @@ TEST_F(PlayMapTest, CtrlF9InTheCatalogueStartsTheGameOnTheSelectedRow) {
     EXPECT_EQ(runs[0].arguments.back(), "Maps\\Download\\Alpha.w3x");
     EXPECT_EQ(test::readFile(game_.download() / "Alpha.w3x"),
               test::readFile(collection() / "Alpha.w3x"));
+}
+
+// A map the game of 1.31.1 cannot load: format 31 (1.32), two forces of named slots.
+class RecentMapTest : public PlayMapTest {
+  protected:
+    void SetUp() override {
+        test::W3iFields fields;
+        fields.mapFlags = MapFlagCustomForces;
+        fields.playerSlots = {test::W3iSlot{0, 1, 1, 1, "Ana <b>"}, test::W3iSlot{5, 1, 0, 1, ""},
+                              test::W3iSlot{11, 2, 2, 1, "Creeps"}};
+        fields.forces = {test::W3iForce{0, 0x001, "West"}, test::W3iForce{0, 0x820, "East"}};
+        test::MapContents recent = test::sampleMap("Recent");
+        recent.info = test::buildW3i(31, {"Recent", "", "", "", "", "", ""}, "", fields);
+        fs::create_directories(collection());
+        test::writeMap(collection(), "Recent.w3x", recent);
+        game_.setProgramVersion({1, 31, 1, 12173});
+        PlayMapTest::SetUp();
+    }
+
+    // Answers the next message box with button, noting its text.
+    void answerWith(QMessageBox::StandardButton button) {
+        answer_.setInterval(5);
+        QObject::connect(&answer_, &QTimer::timeout, [this, button] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked_ = box->text();
+                box->button(button)->click();
+            }
+        });
+        answer_.start();
+    }
+
+    QTimer answer_;
+    QString asked_;
+};
+
+TEST_F(RecentMapTest, TheFactsLineSaysTheGameCannotLoadItAndItsTooltipListsTheForces) {
+    for (const char* language : {"fr", "en"}) {
+        SCOPED_TRACE(language);
+        const test::LanguageGuard guard(language);
+        selectInUpperPane(QStringLiteral("Beta.w3x"));
+        selectInUpperPane(QStringLiteral("Recent.w3x"));
+        QWidget* facts = window_->control(IdMapFacts);
+        const bool french = std::string_view(language) == "fr";
+        EXPECT_TRUE(shown(IdMapFacts)
+                        .contains(french ? QStringLiteral("   Demande 1.32 ; votre jeu : 1.31.1   ")
+                                         : QStringLiteral("   Needs 1.32; your game: 1.31.1   ")))
+            << shown(IdMapFacts).toStdString();
+        // Hovering the line shows the tooltip: every fact on a line, then each force and its
+        // slots with their colours, the names escaped.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(10, 5), facts->mapToGlobal(QPoint(10, 5)));
+        QApplication::sendEvent(facts, &hover);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2'000));
+        const QString tip = QToolTip::text();
+        for (const QString& part :
+             {french ? QStringLiteral("Équipes : 1v1 + 1 ordinateur<br>")
+                     : QStringLiteral("Teams: 1v1 + 1 computer<br>"),
+              QStringLiteral("<b>West</b>"), QStringLiteral("<b>East</b>"),
+              QStringLiteral("<td bgcolor=\"#ff0303\" width=\"14\">&nbsp;</td><td>Ana "
+                             "&lt;b&gt;</td><td>%1</td><td>%2</td>")
+                  .arg(french ? "Utilisateur" : "User", french ? "Humain" : "Human"),
+              QStringLiteral("<td bgcolor=\"#fe8a0e\" width=\"14\">&nbsp;</td><td>%1</td>")
+                  .arg(french ? "Joueur 6" : "Player 6"),
+              QStringLiteral("<td>Creeps</td><td>%1</td><td>Orc</td>")
+                  .arg(french ? "Ordinateur" : "Computer")}) {
+            EXPECT_TRUE(tip.contains(part)) << part.toStdString() << "\n" << tip.toStdString();
+        }
+        QToolTip::hideText();
+    }
+    // The next map's tooltip is its own.
+    selectInUpperPane(QStringLiteral("Beta.w3x"));
+    const QString beta = window_->control(IdMapFacts)->toolTip();
+    EXPECT_TRUE(beta.contains(QStringLiteral("Aperçu personnalisé : non"))) << beta.toStdString();
+    EXPECT_FALSE(beta.contains(QStringLiteral("West")));
+}
+
+TEST_F(RecentMapTest, TesterLaCarteAsksBeforeStartingTheGameOnAMapItCannotLoad) {
+    selectInUpperPane(QStringLiteral("Recent.w3x"));
+    answerWith(QMessageBox::No);
+    QTest::keyClick(upper(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_TRUE(asked_.startsWith(QStringLiteral("Cette carte demande le jeu en version 1.32, et "
+                                                 "le vôtre est en version 1.31.1")))
+        << asked_.toStdString();
+    EXPECT_TRUE(game_.runs().empty());
+    EXPECT_FALSE(fs::exists(game_.download() / "Recent.w3x"));
+
+    answer_.disconnect();
+    asked_.clear();
+    // The shortcut goes to the active window, which the box took away.
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    answerWith(QMessageBox::Yes);
+    QTest::keyClick(upper(), Qt::Key_F9, Qt::ControlModifier);
+    ASSERT_EQ(game_.waitForRuns().size(), 1u);
+
+    // A map it loads (format 28: 1.31) starts without a question.
+    EXPECT_FALSE(asked_.isEmpty());
+    asked_.clear();
+    // The shortcut goes to the active window, which the box took away.
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    selectInUpperPane(QStringLiteral("Alpha.w3x"));
+    QTest::keyClick(upper(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(game_.waitForRuns(2).size(), 2u);
+    EXPECT_TRUE(asked_.isEmpty());
+}
+
+TEST_F(RecentMapTest, TheCatalogueFiltersByTeamsAndByTheMapsTheGameLoads) {
+    const std::string database = (game_.root() / "c.sqlite").string();
+    {
+        Catalogue catalogue(database);
+        indexFolder(catalogue, collection().string(), {});
+    }
+    CatalogueWindow catalogue(database, collection().string(), state_.settingsPath);
+    catalogue.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&catalogue));
+    const auto names = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !catalogue.searching(); }, 20'000));
+        QStringList shown;
+        const CatalogueModel& model = catalogue.model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            shown << model.data(model.index(row, 0), Qt::DisplayRole).toString();
+        }
+        return shown;
+    };
+    EXPECT_EQ(names(), (QStringList{"Alpha", "Beta", "Recent"}));
+    QComboBox* teams = catalogue.teamsBox();
+    QStringList layouts;
+    for (int i = 0; i < teams->count(); ++i) {
+        layouts << teams->itemText(i);
+    }
+    EXPECT_EQ(layouts, (QStringList{"Équipes : toutes", "un joueur", "1v1"}));
+    teams->setCurrentIndex(2);
+    EXPECT_EQ(names(), QStringList{"Recent"});
+    teams->setCurrentIndex(0);
+    ASSERT_TRUE(catalogue.playableBox()->isEnabled());
+    catalogue.playableBox()->setChecked(true);
+    EXPECT_EQ(names(), (QStringList{"Alpha", "Beta"}));
+
+    // Tester la carte asks there too; No starts nothing.
+    catalogue.playableBox()->setChecked(false);
+    ASSERT_EQ(names().size(), 3);
+    catalogue.table()->selectRow(2);
+    answerWith(QMessageBox::No);
+    QTest::keyClick(catalogue.table(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_TRUE(asked_.startsWith(QStringLiteral("Cette carte demande le jeu en version 1.32")));
+    EXPECT_TRUE(game_.runs().empty());
+}
+
+TEST_F(PlayMapTest, WithoutAGameWhoseVersionIsKnownNoMapIsClaimedPlayable) {
+    // The fake game's program is an empty file: it states no version.
+    const std::string database = (game_.root() / "c.sqlite").string();
+    {
+        Catalogue catalogue(database);
+        indexFolder(catalogue, collection().string(), {});
+    }
+    CatalogueWindow catalogue(database, collection().string(), state_.settingsPath);
+    EXPECT_FALSE(catalogue.playableBox()->isEnabled());
+    selectInUpperPane(QStringLiteral("Alpha.w3x"));
+    EXPECT_TRUE(shown(IdMapFacts).contains(QStringLiteral("   Jeu requis : 1.31   ")));
 }
 
 TEST_F(PlayMapTest, TheGameDialogShowsTheGameAndStoresBothLists) {
