@@ -73,7 +73,8 @@ std::vector<ShownFact> shownFacts(const MapSummary& summary,
     if (lobby) {
         const std::optional<LeastVersion> least = leastGameVersion(*lobby);
         if (cannotLoad(least, game)) {
-            facts.push_back({"", notPlayableText(least->version, *game)});
+            // First, where the narrowest window still shows it.
+            facts.insert(facts.begin(), {"", notPlayableText(least->version, *game)});
         } else if (least) {
             facts.push_back({translate("Jeu requis : "), shownLeastVersion(*least)});
         }

@@ -31,7 +31,8 @@ InfoTextPrefixes windowTextPrefixes();
 // out; the custom preview always has its entry once the file opened: "oui" when it is shown,
 // "non" when absent (or empty), "illisible" when it is there but cannot be shown. When game,
 // the version of the user's game, is known and older than the least version, the least version's
-// entry says so instead, without a label: "Demande 1.32 ; votre jeu : 1.26".
+// entry says so instead, without a label and before every other: "Demande 1.32 ; votre jeu :
+// 1.26".
 struct ShownFact {
     std::string_view label;
     std::string value; // well-formed UTF-8

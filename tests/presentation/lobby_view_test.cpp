@@ -57,9 +57,10 @@ TEST(LobbyView, TheFactsLineMarksAMapTheGameCannotLoadAndClaimsNothingWithoutAGa
     const std::string common = "Joueurs max : 2   Équipes : 1v1 + 1 ordinateur   ";
     EXPECT_EQ(factsLine(summary), common + "Jeu requis : 1.32   Script : Lua   Enregistrée avec : "
                                            "1.32.10   Aperçu personnalisé : non");
+    // Said first, where the narrowest window still shows it.
     EXPECT_EQ(factsLine(summary, GameVersion{1, 26, 0, 6401}),
-              common + "Demande 1.32 ; votre jeu : 1.26   Script : Lua   Enregistrée avec : "
-                       "1.32.10   Aperçu personnalisé : non");
+              "Demande 1.32 ; votre jeu : 1.26   " + common +
+                  "Script : Lua   Enregistrée avec : 1.32.10   Aperçu personnalisé : non");
     // A game as recent, or more recent (its build past what the key holds): loadable.
     for (const GameVersion game : {GameVersion{1, 32, 0, 0}, GameVersion{1, 32, 10, 18820}}) {
         EXPECT_EQ(factsLine(summary, game), factsLine(summary));

@@ -201,8 +201,8 @@ TEST_F(RecentMapTest, TheFactsLineSaysTheGameCannotLoadItAndItsTooltipListsTheFo
         QWidget* facts = window_->control(IdMapFacts);
         const bool french = std::string_view(language) == "fr";
         EXPECT_TRUE(shown(IdMapFacts)
-                        .contains(french ? QStringLiteral("   Demande 1.32 ; votre jeu : 1.31.1   ")
-                                         : QStringLiteral("   Needs 1.32; your game: 1.31.1   ")))
+                        .startsWith(french ? QStringLiteral("Demande 1.32 ; votre jeu : 1.31.1   ")
+                                           : QStringLiteral("Needs 1.32; your game: 1.31.1   ")))
             << shown(IdMapFacts).toStdString();
         // Hovering the line shows the tooltip: every fact on a line, then each force and its
         // slots with their colours, the names escaped.
