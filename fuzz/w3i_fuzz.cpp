@@ -84,9 +84,13 @@ void readTheLobby(std::span<const uint8_t> w3i, const InfoTexts& texts,
     }
     require(layout.kind != LayoutKind::Teams || inTeams == layout.users, "every user is in a team");
     require(!layoutKey(layout).empty(), "a layout has a key");
+    require(layoutOfKey(layoutKey(layout), layout.computers) == layout,
+            "a layout's key and computers give it back, as the catalogue keeps it");
     require(!shownLayout(layout).empty(), "a layout has a text");
     if (const std::optional<LeastVersion> least = leastGameVersion(lobby)) {
         require(!gameVersionText(least->version).empty(), "a version has a text");
+        require(gameVersionOfKey(gameVersionKey(least->version)) == least->version,
+                "a least version survives the catalogue's key");
     }
 }
 
