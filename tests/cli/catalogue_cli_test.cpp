@@ -295,7 +295,12 @@ TEST_F(CatalogueCommandsTest, FindCountsPlayersAndProblemsInTheirNumber) {
     solo.customPreview = Bytes{};
     writeMap(maps(), "Solo.w3x", solo);
     MapContents duo = sampleMap("Duo");
-    duo.mapHeader = buildMapHeader("Duo", 0, 2);
+    W3iFields twoUsers;
+    twoUsers.playerSlots = {W3iSlot{}, W3iSlot{1}};
+    duo.info = buildW3i(28,
+                        {"TRIGSTR_001", "TRIGSTR_002", "TRIGSTR_003", "TRIGSTR_004", "Loading text",
+                         "Title", "Subtitle"},
+                        "", twoUsers);
     duo.customPreview = Bytes{};
     duo.preview = Bytes{};
     writeMap(maps(), "Duo.w3x", duo);
