@@ -339,6 +339,10 @@ void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
 
 } // namespace
 
+std::set<dev_t> pseudoFileSystems() {
+    return pseudoFileSystemDevices();
+}
+
 bool isMapFileName(std::string_view name) {
     if (name.size() < 4) {
         return false;

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace tolvane {
@@ -43,6 +45,10 @@ struct IndexOptions {
     // Called on a reading thread before each map file is read (tests slow reading down here).
     std::function<void(const std::string& path)> beforeRead;
 };
+
+// The devices of the pseudo file systems mounted (proc, sysfs, devtmpfs and the like, found by
+// their type in the mount table), which a walk never enters; none when the table cannot be read.
+std::set<dev_t> pseudoFileSystems();
 
 // Files whose name ends in ".w3m" or ".w3x", in any case.
 bool isMapFileName(std::string_view name);
