@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -52,6 +53,40 @@ bool catalogueNewcomer(Catalogue& catalogue, const std::string& path,
     }
     catalogueMapFile(catalogue, *record);
     return true;
+}
+
+bool isFolderPath(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The folders to index for folders that changed on disk: each one gone by the nearest one above
+// it in the collection, those outside it that hold no catalogued map left out, none beneath
+// another.
+std::vector<std::string> foldersToIndex(Catalogue& catalogue,
+                                        const std::set<std::string>& changed) {
+    std::set<std::string> folders;
+    for (std::string folder : changed) {
+        while (!isFolderPath(folder)) {
+            const std::string parent = parentFolderOf(folder);
+            if (parent.empty() || parent == folder || !catalogue.inCollection(parent)) {
+                break;
+            }
+            folder = parent;
+        }
+        if (isFolderPath(folder) &&
+            (catalogue.inCollection(folder) || !catalogue.filesUnder(folder).empty())) {
+            folders.insert(catalogueFolderPath(folder));
+        }
+    }
+    std::vector<std::string> tops;
+    for (const std::string& folder : folders) {
+        // Sorted, so a folder comes right after the folders it lies beneath.
+        if (tops.empty() || !isBeneathFolder(folder, tops.back())) {
+            tops.push_back(folder);
+        }
+    }
+    return tops;
 }
 
 } // namespace
@@ -110,6 +145,39 @@ void CatalogueUpkeep::added(const std::string& path) {
     apply([this, path](Catalogue& catalogue, const std::stop_token& stop) {
         return catalogue.inCollection(path) &&
                catalogueNewcomer(catalogue, path, settingsPath_, stop);
+    });
+}
+
+void CatalogueUpkeep::changedOnDisk(const std::vector<std::string>& folders) {
+    {
+        const std::lock_guard lock(diskMutex_);
+        changedFolders_.insert(folders.begin(), folders.end());
+    }
+    // The first run to start takes every folder told so far; the runs after it find none.
+    apply([this](Catalogue& catalogue, const std::stop_token& stop) {
+        std::set<std::string> told;
+        {
+            const std::lock_guard lock(diskMutex_);
+            told.swap(changedFolders_);
+        }
+        const std::vector<std::string> toIndex = foldersToIndex(catalogue, told);
+        if (toIndex.empty()) {
+            return false;
+        }
+        IndexOptions options;
+        options.settingsPath = settingsPath_;
+        options.stop = stop;
+        const IndexReport report = indexFolders(catalogue, toIndex, options);
+        ++diskUpdates_;
+        return report.read > 0 || report.removed > 0;
+    });
+}
+
+void CatalogueUpkeep::readCollection(
+    std::function<void(const std::vector<std::string>& roots)> read) {
+    apply([read = std::move(read)](Catalogue& catalogue, const std::stop_token&) {
+        read(catalogue.roots());
+        return false;
     });
 }
 

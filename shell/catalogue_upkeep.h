@@ -2,8 +2,13 @@
 
 #include "shell/catalogue_worker.h"
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -34,6 +39,18 @@ class CatalogueUpkeep {
     // break); empty when it has none.
     void commented(const std::string& path, const std::string& storedComment);
 
+    // These folders (full paths) changed on disk: maps came, changed or went beneath them. They
+    // are indexed together in one run, each folder no longer there by the nearest one above it
+    // in the collection; folders told while that run waits join it. A folder outside the
+    // collection is left alone unless the catalogue holds maps beneath it (reached through a
+    // link).
+    void changedOnDisk(const std::vector<std::string>& folders);
+    // The index runs changedOnDisk has made.
+    size_t diskUpdates() const { return diskUpdates_; }
+    // Runs read on the upkeep's thread with the collection's folders; not at all when there is
+    // no catalogue.
+    void readCollection(std::function<void(const std::vector<std::string>& roots)> read);
+
     // Waits until every change told so far has been made or refused (tests).
     void waitUntilDone() { worker_.waitUntilIdle(); }
     // Asks the change being made to stop and waits for it; the others, and any told later, are
@@ -51,6 +68,9 @@ class CatalogueUpkeep {
 
     const std::string databasePath_;
     const std::string settingsPath_;
+    std::mutex diskMutex_;
+    std::set<std::string> changedFolders_; // told by changedOnDisk, not indexed yet
+    std::atomic<size_t> diskUpdates_ = 0;
     // Last, so that it stops before what it uses goes.
     CatalogueWorker worker_;
 };
