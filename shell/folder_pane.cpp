@@ -132,6 +132,9 @@ void listFolder(Shell shell, int listView, const std::string& folder) {
     shell.state.listingInProgress = true;
     revealEntry(shell.window, listView, chosen);
     shell.state.listingInProgress = false;
+    if (shell.state.paneListed) {
+        shell.state.paneListed();
+    }
 }
 
 void enterFolder(Shell shell, FolderPane& pane, const std::string& target) {

@@ -6,6 +6,7 @@
 #include "shell/windowsystem.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +96,9 @@ struct ShellState {
     bool escapeQuits = true;
     // Whether the window starts where the user left it (startUp decides it).
     bool resumeSession = false;
+    // Told after a pane lists a folder (the window then watches the panes' folders); none when
+    // empty.
+    std::function<void()> paneListed;
 
     FolderPane& currentPane() { return current == LowerPane ? lowerPane : upperPane; }
     // The pane of a list view, or null for any other control.

@@ -69,6 +69,8 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     progress_ = new QProgressBar(this);
     progress_->hide();
     status_ = new QLabel(this);
+    watchNote_ = new QLabel(this);
+    watchNote_->hide();
 
     table_ = new QTableView(this);
     table_->setModel(model_);
@@ -120,6 +122,7 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     options->addWidget(update_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);
+    bottom->addWidget(watchNote_);
     bottom->addWidget(progress_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -471,9 +474,16 @@ CollectionFoldersDialog* CatalogueWindow::openFolders() {
     connect(dialog, &CollectionFoldersDialog::foldersChanged, this, [this] {
         fillFilterLists();
         search(Place::Kept);
+        emit foldersChanged();
     });
     dialog->open();
     return dialog;
+}
+
+void CatalogueWindow::setWatchNote(const QString& note, const QString& folders) {
+    watchNote_->setText(note);
+    watchNote_->setToolTip(folders);
+    watchNote_->setVisible(!note.isEmpty());
 }
 
 void CatalogueWindow::startUpdate() {

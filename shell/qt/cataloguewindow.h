@@ -86,6 +86,10 @@ class CatalogueWindow : public QWidget {
     void resume(const CatalogueSession& session);
     // Opens the dialog of the collection's folders, non-modal; it goes when closed.
     CollectionFoldersDialog* openFolders();
+    // What the status line says of the watch on the collection's folders (empty while it says
+    // nothing), with the folders it names in its tooltip.
+    void setWatchNote(const QString& note, const QString& folders);
+    QLabel* watchNote() const { return watchNote_; }
 
   signals:
     // The user asked to see the map at path (bytes as on disk) in the main window.
@@ -94,6 +98,8 @@ class CatalogueWindow : public QWidget {
     void resultShown();
     // An index run ended; the table shows its result.
     void updated();
+    // The user changed the collection's folders.
+    void foldersChanged();
 
   private:
     // What the find thread hands back.
@@ -151,6 +157,7 @@ class CatalogueWindow : public QWidget {
     QPushButton* update_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* watchNote_ = nullptr;
     QTableView* table_ = nullptr;
 
     CatalogueFilters filters_;

@@ -9,12 +9,14 @@
 #include "platform/visible_text.h"
 #include "presentation/catalogue_view.h"
 #include "shell/catalogue_upkeep.h"
+#include "shell/catalogue_watch.h"
 #include "shell/folder_pane.h"
 #include "shell/main_window.h"
 #include "shell/qt/cataloguewindow.h"
 #include "shell/qt/gamedialog.h"
 #include "shell/qt/guarded.h"
 #include "shell/qt/mainwindowwidget.h"
+#include "shell/qt/panewatcher.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/qtwindowsystem.h"
 #include "shell/qt/uitext.h"
@@ -69,6 +71,17 @@ void keepCatalogueSession(const std::string& settingsPath,
     tolvane::storeCatalogueSession(settingsPath, session);
 }
 
+// Says in the catalogue window's status line which folders the system refuses to watch.
+void showWatchCoverage(tolvane::CatalogueWindow& catalogue, const tolvane::WatchCoverage& coverage,
+                       const tolvane::FolderWatchOptions& options) {
+    QStringList folders;
+    for (const std::string& folder : coverage.polled) {
+        folders << QString::fromLocal8Bit(folder.c_str());
+    }
+    catalogue.setWatchNote(tolvane::fromUtf8(tolvane::coverageText(coverage, options)),
+                           folders.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -121,6 +134,23 @@ int main(int argc, char* argv[]) {
                          &QCoreApplication::quit, Qt::QueuedConnection);
         // The catalogue window exists only once the user asks for it.
         std::unique_ptr<tolvane::CatalogueWindow> catalogue;
+        // The panes and the catalogue follow what changes on disk while the window runs.
+        tolvane::PaneWatcher paneWatcher(window, windowSystem, state);
+        state.paneListed = [&] { paneWatcher.followPanes(); };
+        tolvane::CatalogueWatch collectionWatch(upkeep);
+        tolvane::WatchCoverage coverage;
+        collectionWatch.coverageChanged = [&](const tolvane::WatchCoverage& changed) {
+            QMetaObject::invokeMethod(
+                &window,
+                [&, changed] {
+                    coverage = changed;
+                    if (catalogue) {
+                        showWatchCoverage(*catalogue, coverage, collectionWatch.options());
+                    }
+                },
+                Qt::QueuedConnection);
+        };
+        collectionWatch.followCollection();
         // The upkeep works on a thread of its own; the window hears of it as an event.
         upkeep.changed = [&] {
             QMetaObject::invokeMethod(
@@ -161,6 +191,13 @@ int main(int argc, char* argv[]) {
                                      window.raise();
                                      window.activateWindow();
                                  });
+                // The collection's folders may have changed: they are watched as they are now.
+                for (const auto changed : {&tolvane::CatalogueWindow::updated,
+                                           &tolvane::CatalogueWindow::foldersChanged}) {
+                    QObject::connect(catalogue.get(), changed, &window,
+                                     [&] { collectionWatch.followCollection(); });
+                }
+                showWatchCoverage(*catalogue, coverage, collectionWatch.options());
             }
             catalogue->show();
             catalogue->raise();
@@ -187,6 +224,7 @@ int main(int argc, char* argv[]) {
             resumeCatalogue(state, showCatalogue, catalogue);
         });
         QApplication::exec();
+        state.paneListed = nullptr;
         upkeep.stop();
         upkeep.changed = nullptr;
         catalogue.reset();

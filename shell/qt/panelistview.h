@@ -54,6 +54,8 @@ class PaneListView : public QTreeWidget {
     // The item that last took the selection, or -1.
     int selectionMark() const { return selectionMark_; }
     void editEntryLabel(int index);
+    // Whether an item's label editor is open.
+    bool editingLabel() const { return editingRow_ >= 0; }
     // ListHitFlags of a point in the viewport's coordinates.
     uint32_t hitTest(QPoint viewportPoint) const;
     // Top-left corner of the item in the viewport's coordinates (the viewport's corner for an
