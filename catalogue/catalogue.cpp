@@ -77,6 +77,7 @@ Catalogue::Catalogue(const std::string& path, DatabaseAccess access, const Datab
     try {
         db_.defineFunction("tolvane_folded", &foldedText);
         db_.defineFunction("tolvane_version_key", &nameWithoutVersion);
+        db_.defineFunction("tolvane_file_words", &fileNameSearchText);
         db_.execute("PRAGMA synchronous = NORMAL");
         migrateCatalogue(db_, path, access);
         relevance_ = std::make_unique<RelevanceRanking>(db_);

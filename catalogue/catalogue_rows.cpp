@@ -2,6 +2,7 @@
 // each content's copies kept in step.
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_sql.h"
+#include "catalogue/words.h"
 #include "mapinfo/map_text.h"
 #include "platform/path_steps.h"
 #include "platform/utf8.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 // The columns of the full-text index, in the order it declares them.
 const std::string& textIndexColumns() {
-    static const std::string columns = factColumnList("", true, false) + ", comment, fileName";
+    static const std::string columns = factColumnList("", true, false) + ", comment, fileWords";
     return columns;
 }
 
@@ -28,15 +29,24 @@ enum class TextIndexStep {
     Add,    // the row's words, to index them; once the row is written
 };
 
+// Keeps the words of the file name of the row id (fileNameSearchText) for the full-text index;
+// before the index is told the row's words.
+void keepFileWords(Database& db, int64_t id, const std::string& fileName) {
+    Statement(db, "INSERT OR REPLACE INTO file_words(id, words) VALUES (:id, :words)")
+        .bind(":id", id)
+        .bindText(":words", fileNameSearchText(fileName))
+        .run();
+}
+
 // Tells the full-text index the words of the row id, read from the row as it is now. The index
 // keeps no copy of the texts: it forgets a row's words only when told them again, so Forget must
 // come while the row still holds the words that Add gave it.
 void updateTextIndex(Database& db, int64_t id, TextIndexStep step) {
     static const std::array<std::string, 2> sql = {
         "INSERT INTO maps_text(maps_text, rowid, " + textIndexColumns() +
-            ") SELECT 'delete', id, " + textIndexColumns() + " FROM maps WHERE id = :id",
+            ") SELECT 'delete', id, " + textIndexColumns() + " FROM maps_indexed WHERE id = :id",
         "INSERT INTO maps_text(rowid, " + textIndexColumns() + ") SELECT id, " +
-            textIndexColumns() + " FROM maps WHERE id = :id",
+            textIndexColumns() + " FROM maps_indexed WHERE id = :id",
     };
     Statement(db, sql[step == TextIndexStep::Forget ? 0 : 1]).bind(":id", id).run();
 }
@@ -80,6 +90,7 @@ void Catalogue::putMap(const MapRecord& record) {
         id = insert.integer(0);
         insert.run();
     }
+    keepFileWords(db_, id, fileName);
     updateTextIndex(db_, id, TextIndexStep::Add);
     if (!record.hash.empty() && record.facts.opened) {
         Statement(db_, "INSERT INTO contents(hash, copies) VALUES (:hash, 1) "
@@ -110,6 +121,7 @@ void Catalogue::removeMap(const std::string& path) {
             }
             remove.run();
         }
+        Statement(db_, "DELETE FROM file_words WHERE id = :id").bind(":id", *id).run();
         if (!counted.empty()) {
             Statement(db_, "UPDATE contents SET copies = copies - 1 WHERE hash = :hash")
                 .bindText(":hash", counted)
@@ -167,13 +179,15 @@ size_t Catalogue::moveUnder(const std::string& from, const std::string& to) {
         // A map already catalogued at the destination is the one replaced.
         removeMap(moved);
         changeRow(old, [&](int64_t id) {
+            const std::string fileName = toWellFormedUtf8(fs::path(moved).filename().string());
             Statement(db_, "UPDATE maps SET path = :path, folder = :folder, fileName = :fileName "
                            "WHERE id = :id")
                 .bindBlob(":path", moved)
                 .bindBlob(":folder", parentFolderOf(moved))
-                .bindText(":fileName", toWellFormedUtf8(fs::path(moved).filename().string()))
+                .bindText(":fileName", fileName)
                 .bind(":id", id)
                 .run();
+            keepFileWords(db_, id, fileName);
         });
     }
     transaction.commit();

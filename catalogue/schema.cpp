@@ -153,6 +153,28 @@ constexpr std::array<const char*, CatalogueSchemaVersion> Migrations = {
     CREATE INDEX maps_players ON maps(maxPlayers);
     UPDATE maps SET mtime = -1;
     )sql",
+    // 11: the full-text index finds the words run together in file names ("lost temple" finds
+    // "(4)LostTemple.w3x"): file_words keeps, per map, its file name with those words split apart
+    // (tolvane_file_words, fileNameSearchText), and the index reads its texts from maps_indexed,
+    // the maps with those words, instead of the file name as it is; it is made again from the
+    // maps. The step may run again over its own tables.
+    R"sql(
+    CREATE TABLE IF NOT EXISTS file_words(
+        id INTEGER PRIMARY KEY,
+        words TEXT NOT NULL);
+    INSERT OR REPLACE INTO file_words(id, words) SELECT id, tolvane_file_words(fileName) FROM maps;
+    DROP VIEW IF EXISTS maps_indexed;
+    CREATE VIEW maps_indexed AS
+        SELECT m.id, m.name, m.author, m.description, m.players, m.loadingText, m.loadingTitle,
+               m.loadingSubtitle, m.comment, coalesce(w.words, m.fileName) AS fileWords
+        FROM maps m LEFT JOIN file_words w ON w.id = m.id;
+    DROP TABLE IF EXISTS maps_text;
+    CREATE VIRTUAL TABLE maps_text USING fts5(
+        name, author, description, players, loadingText, loadingTitle, loadingSubtitle, comment,
+        fileWords, content='maps_indexed', content_rowid='id',
+        tokenize='unicode61 remove_diacritics 2', prefix='1 2 3');
+    INSERT INTO maps_text(maps_text) VALUES ('rebuild');
+    )sql",
 };
 
 int64_t schemaVersion(Database& db) {

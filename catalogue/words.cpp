@@ -6,6 +6,7 @@
 
 #include <glib.h>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace tolvane {
@@ -35,6 +36,69 @@ bool isWordCharacter(gunichar c) {
     default:
         return isMark(c);
     }
+}
+
+// What a character is to the splitting of a word run together: a case change or a digit starts
+// a new word; a mark goes with the character before it.
+enum class WordPart { Upper, Lower, Digit, Uncased, Mark };
+
+WordPart wordPartOf(gunichar c) {
+    switch (g_unichar_type(c)) {
+    case G_UNICODE_UPPERCASE_LETTER:
+    case G_UNICODE_TITLECASE_LETTER:
+        return WordPart::Upper;
+    case G_UNICODE_LOWERCASE_LETTER:
+        return WordPart::Lower;
+    case G_UNICODE_DECIMAL_NUMBER:
+    case G_UNICODE_LETTER_NUMBER:
+    case G_UNICODE_OTHER_NUMBER:
+        return WordPart::Digit;
+    default:
+        return isMark(c) ? WordPart::Mark : WordPart::Uncased;
+    }
+}
+
+// The pieces of one word (a run of word characters, well-formed UTF-8): split where digits start
+// or end, and, when byCase, where a lower-case letter is followed by an upper-case one and
+// before the last of several upper-case letters followed by a lower-case one ("HTMLMap").
+std::vector<std::string> piecesOf(std::string_view word, bool byCase) {
+    struct Character {
+        std::string_view bytes;
+        WordPart part;
+    };
+    std::vector<Character> characters;
+    for (const char* p = word.data(); p < word.data() + word.size(); p = g_utf8_next_char(p)) {
+        const WordPart part = wordPartOf(g_utf8_get_char(p));
+        const size_t length = static_cast<size_t>(g_utf8_next_char(p) - p);
+        if (part == WordPart::Mark && !characters.empty()) {
+            // The mark goes with its letter, whose part it keeps.
+            Character& last = characters.back();
+            last.bytes = std::string_view(last.bytes.data(), last.bytes.size() + length);
+        } else {
+            characters.push_back({std::string_view(p, length), part});
+        }
+    }
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        if (i > 0) {
+            const WordPart before = characters[i - 1].part;
+            const WordPart now = characters[i].part;
+            const bool digits = (before == WordPart::Digit) != (now == WordPart::Digit);
+            const bool lowerToUpper = before == WordPart::Lower && now == WordPart::Upper;
+            const bool upperRunEnds = before == WordPart::Upper && now == WordPart::Upper &&
+                                      i + 1 < characters.size() &&
+                                      characters[i + 1].part == WordPart::Lower;
+            if (digits || (byCase && (lowerToUpper || upperRunEnds))) {
+                pieces.push_back(std::exchange(piece, {}));
+            }
+        }
+        piece.append(characters[i].bytes);
+    }
+    if (!piece.empty()) {
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
 }
 
 // "3", "v3", "3b", "v12a": a version number once the text is split into words.
@@ -84,6 +148,26 @@ std::vector<std::string> searchWordsOf(std::string_view text) {
         words.push_back(std::move(word));
     }
     return words;
+}
+
+std::string fileNameSearchText(std::string_view fileName) {
+    std::string text = toWellFormedUtf8(fileName);
+    const size_t dot = text.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? text : text.substr(0, dot);
+    std::set<std::string> seen;
+    for (const std::string& word : searchWordsOf(text)) {
+        seen.insert(foldedText(word));
+    }
+    for (const std::string& word : searchWordsOf(stem)) {
+        for (const bool byCase : {true, false}) {
+            for (const std::string& piece : piecesOf(word, byCase)) {
+                if (seen.insert(foldedText(piece)).second) {
+                    text += " " + piece;
+                }
+            }
+        }
+    }
+    return text;
 }
 
 std::string foldedText(std::string_view text) {

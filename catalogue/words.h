@@ -14,6 +14,14 @@ namespace tolvane {
 // symbols, a zero byte) and every byte that starts no UTF-8 character separates words.
 std::vector<std::string> searchWordsOf(std::string_view text);
 
+// What the full-text index holds of a file name: the name as it is, then the words run together
+// in its stem (the name before its last dot) split apart, each once: at case changes ("LostTemple"
+// gives "Lost" and "Temple", "HTMLMap" gives "HTML" and "Map") and where digits start or end
+// ("TD2Hero" gives "TD", "2", "Hero"), and the letters between digits kept together too
+// ("4LostTemple" gives "LostTemple"), so that "lost temple", "temple" and "losttemple" all find
+// "(4)LostTemple.w3x". Words of the name itself are not repeated; the extension is not split.
+std::string fileNameSearchText(std::string_view fileName);
+
 // text as it is compared when case and accents do not count (tags, repeated words): Unicode
 // compatibility decomposition, accents dropped, case folded, then composed again.
 std::string foldedText(std::string_view text);

@@ -3,6 +3,7 @@
 #include "catalogue/map_columns.h"
 #include "catalogue/minimap_thumbnail.h"
 #include "catalogue/relevance.h"
+#include "catalogue/words.h"
 #include "mapinfo/lobby_facts.h"
 #include "tests/support/child_process.h"
 #include "tests/support/environment_guard.h"
@@ -907,6 +908,81 @@ TEST(CatalogueSchemaTest, AnOlderSchemaIsMigratedKeepingItsMaps) {
     EXPECT_FALSE(rows[1].facts.lobby);
     EXPECT_EQ(rows[1].facts.maxPlayers, 0u);
     EXPECT_EQ(catalogue.filesUnder("/m").at("/m/y.w3x").mtimeNs, -1);
+}
+
+TEST(CatalogueFileWordsTest, WordsRunTogetherInAFileNameAreFound) {
+    TempDir folder;
+    Catalogue catalogue((folder.path() / "c.sqlite").string());
+    // The map names say nothing of the words: only the file names hold them.
+    catalogue.putMap(record("/m/(4)LostTemple.w3x", "Verlorener Tempel", 4, "L", "h1"));
+    catalogue.putMap(record("/m/TD2HeroSiege_v1.3.w3x", "Belagerung", 2, "L", "h2"));
+    catalogue.putMap(record("/m/ChaosArena.w3m", "Arène", 6, "L", "h3"));
+    const struct {
+        const char* text;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"lost temple", {"/m/(4)LostTemple.w3x"}},
+        {"temple", {"/m/(4)LostTemple.w3x"}},
+        {"losttemple", {"/m/(4)LostTemple.w3x"}},
+        {"LostTemple", {"/m/(4)LostTemple.w3x"}},
+        {"4 lost", {"/m/(4)LostTemple.w3x"}},
+        {"hero siege", {"/m/TD2HeroSiege_v1.3.w3x"}},
+        {"td 2", {"/m/TD2HeroSiege_v1.3.w3x"}},
+        {"siege hero", {"/m/TD2HeroSiege_v1.3.w3x"}},
+        {"heroic", {}},
+        {"arena chaos", {"/m/ChaosArena.w3m"}},
+        {"temple arena", {}},
+    };
+    for (const auto& each : cases) {
+        CatalogueQuery query;
+        query.text = each.text;
+        query.sort = CatalogueSort::Relevance;
+        std::vector<std::string> paths;
+        for (const CatalogueRow& row : catalogue.find(query)) {
+            paths.push_back(row.path);
+        }
+        EXPECT_EQ(paths, each.found) << each.text;
+    }
+    // A rename takes the old name's words out of the index and puts the new one's in.
+    catalogue.moveUnder("/m/(4)LostTemple.w3x", "/m/(4)SunkenRuins.w3x");
+    CatalogueQuery query;
+    query.text = "temple";
+    EXPECT_THAT(catalogue.find(query), IsEmpty());
+    query.text = "ruins";
+    EXPECT_EQ(catalogue.find(query).size(), 1u);
+}
+
+TEST(CatalogueSchemaTest, TheMigrationIndexesTheWordsOfFileNamesAlreadyCatalogued) {
+    TempDir folder;
+    const fs::path path = folder.path() / "v9.sqlite";
+    {
+        Database db(path.string(), DatabaseAccess::Write);
+        db.defineFunction("tolvane_folded", &foldedText);
+        for (size_t step = 0; step < 9; ++step) {
+            db.execute(catalogueMigrations()[step]);
+        }
+        // As the previous version wrote a map: the file name indexed as it is.
+        db.execute("INSERT INTO maps(path, folder, fileName, size, mtime, hash, name, author, "
+                   "description, players, loadingText, loadingTitle, loadingSubtitle, tileset, "
+                   "playableWidth, playableHeight, maxPlayers, formatVersion, startLocations, "
+                   "customPreview, problems, comment) VALUES (CAST('/m/(4)LostTemple.w3x' AS "
+                   "BLOB), CAST('/m' AS BLOB), '(4)LostTemple.w3x', 1, 2, 'h', 'Verlorener "
+                   "Tempel', '', '', '', '', '', '', 'L', 0, 0, 4, 25, 4, 0, '', 'gut');"
+                   "INSERT INTO maps_text(rowid, name, author, description, players, loadingText, "
+                   "loadingTitle, loadingSubtitle, comment, fileName) SELECT id, name, author, "
+                   "description, players, loadingText, loadingTitle, loadingSubtitle, comment, "
+                   "fileName FROM maps;"
+                   "PRAGMA user_version = 9;");
+    }
+    Catalogue catalogue(path.string());
+    CatalogueQuery query;
+    for (const char* text : {"lost temple", "losttemple", "verlorener", "gut"}) {
+        query.text = text;
+        EXPECT_EQ(catalogue.find(query).size(), 1u) << text;
+    }
+    Database db(path.string(), DatabaseAccess::Read);
+    // The index holds what the maps' rows say, to the last word.
+    db.execute("INSERT INTO maps_text(maps_text, rank) VALUES ('integrity-check', 1)");
 }
 
 TEST(CatalogueSchemaTest, TagsOfOneMapThatFoldToOneAreMergedByTheMigration) {

@@ -23,6 +23,29 @@ TEST(FoldedTextTest, CaseAndAccentsAsideWithUnicodeRules) {
     }
 }
 
+TEST(FileNameSearchTextTest, WordsRunTogetherAreSplitAndTheNameKeptWhole) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"(4)LostTemple.w3x", "(4)LostTemple.w3x Lost Temple"},
+        {"4LostTemple.w3x", "4LostTemple.w3x 4 Lost Temple LostTemple"},
+        {"TD2Hero.w3m", "TD2Hero.w3m TD 2 Hero"},
+        {"HTMLMapV2.w3x", "HTMLMapV2.w3x HTML Map V 2 HTMLMapV"},
+        {"iceCrown_v1.3b.w3x", "iceCrown_v1.3b.w3x ice Crown v 1 3 b"},
+        // Nothing to split: the name alone, and its extension is never split.
+        {"lost temple.w3x", "lost temple.w3x"},
+        {"Temple.w3x", "Temple.w3x"},
+        {"DOTA.w3x", "DOTA.w3x"},
+        // A case change after accents and marks; letters without case are never split.
+        {"ÉtéÉternel.w3x", "ÉtéÉternel.w3x Été Éternel"},
+        {"Cafe\xcc\x81Noir.w3x", "Cafe\xcc\x81Noir.w3x Cafe\xcc\x81 Noir"},
+        {"東京2046.w3x", "東京2046.w3x 東京 2046"},
+        {".hidden", ".hidden"},
+        {"", ""},
+    };
+    for (const auto& [name, text] : cases) {
+        EXPECT_EQ(fileNameSearchText(name), text) << name;
+    }
+}
+
 TEST(NameWithoutVersionTest, SetsAsideVersionNumbersPunctuationAndCase) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Capture The Flag v1.3", "capture the flag"},
