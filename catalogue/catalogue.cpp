@@ -304,4 +304,21 @@ void Catalogue::forgetUnusedThumbnails() {
     db_.execute("DELETE FROM thumbnails WHERE hash NOT IN (SELECT hash FROM maps)");
 }
 
+std::vector<CatalogueRow> Catalogue::copiesOf(const std::string& hash) {
+    if (hash.empty()) {
+        return {};
+    }
+    Statement select(db_, rowSelect() + " WHERE m.hash = :hash AND m.opened = 1 ORDER BY m.path");
+    select.bindText(":hash", currentIdentity(hash));
+    return readRows(select);
+}
+
+int64_t Catalogue::spaceOfCopies() {
+    // Copies have one size, their content's.
+    Statement select(db_, "SELECT coalesce(sum((k.copies - 1) * (SELECT m.size FROM maps m WHERE "
+                          "m.hash = k.hash AND m.opened = 1 LIMIT 1)), 0) FROM contents k "
+                          "WHERE k.copies > 1");
+    return select.step() ? select.integer(0) : 0;
+}
+
 } // namespace tolvane

@@ -77,6 +77,7 @@ enum class CatalogueSort {
     Layout,       // by the users, then the layout's key
     LeastVersion, // the least game version
     Script,
+    CopiesSpace, // the space the other copies of the map's content take
 };
 
 // A find: every field that is set narrows the result; they combine.
@@ -96,9 +97,11 @@ struct CatalogueQuery {
     // A game's version as gameVersionKey: only the maps whose least game version is known and
     // at most that one.
     std::optional<uint32_t> playableWith;
-    bool copiesOnly = false;   // only maps whose content another map has
-    bool problemsOnly = false; // only maps read with a missing or damaged part
-    std::string folder;        // only maps directly in this folder (bytes), when set
+    bool copiesOnly = false;    // only maps whose content another map has
+    bool problemsOnly = false;  // only maps read with a missing or damaged part
+    std::string folder;         // only maps directly in this folder (bytes), when set
+    bool onePerContent = false; // one map of each content shared by several: the first of its
+                                // copies that the find gives, in its order
     CatalogueSort sort = CatalogueSort::Name;
     bool descending = false;
     std::optional<int64_t> limit;
@@ -212,6 +215,11 @@ class Catalogue {
     // than one content. The forms with each hand every group over as soon as it is whole, in
     // that order, so that the groups of a large catalogue are never held all at once.
     std::vector<DuplicateGroup> sameContent();
+    // The catalogued maps of a content, by path; none for an empty hash, and a file that is no
+    // map is nobody's copy (only itself).
+    std::vector<CatalogueRow> copiesOf(const std::string& hash);
+    // The bytes that copies take beyond one file of each content, over the whole catalogue.
+    int64_t spaceOfCopies();
     std::vector<DuplicateGroup> versionsOfOneMap();
     void eachSameContent(const std::function<void(DuplicateGroup& group)>& each);
     void eachVersionsOfOneMap(const std::function<void(DuplicateGroup& group)>& each);
@@ -240,6 +248,9 @@ class Catalogue {
     // Gives the content known by the partial identity the content hash whole. Call inside a
     // Transaction.
     void completeIdentity(const std::string& partial, const std::string& whole);
+
+    // ids without the maps whose content an earlier id in them has.
+    std::vector<int64_t> keepOnePerContent(std::vector<int64_t> ids);
 
     // Whether the full-text query fts matches more than count maps.
     bool textMatchesMoreThan(const std::string& fts, int64_t count);

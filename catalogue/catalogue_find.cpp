@@ -119,6 +119,7 @@ std::string idSelectSql(const CatalogueQuery& query, const std::string& fts, boo
         {CatalogueSort::Layout, "m.layout = '', m.maxPlayers, m.layout"},
         {CatalogueSort::LeastVersion, "m.leastVersion = 0, m.leastVersion"},
         {CatalogueSort::Script, "m.script = '', m.script"},
+        {CatalogueSort::CopiesSpace, "m.size * (" + std::string(CopiesOf) + " - 1)"},
     };
     const std::string direction = query.descending && !ranked ? " DESC" : "";
     sql += " ORDER BY " + orders.at(sort) + direction;
@@ -215,6 +216,16 @@ std::vector<int64_t> Catalogue::findIds(const CatalogueQuery& query) {
 }
 
 FoundIds Catalogue::findMatches(const CatalogueQuery& query) {
+    if (query.onePerContent) {
+        CatalogueQuery every = query;
+        every.onePerContent = false;
+        every.limit.reset();
+        std::vector<int64_t> ids = keepOnePerContent(findIds(every));
+        if (query.limit && *query.limit >= 0 && ids.size() > uint64_t(*query.limit)) {
+            ids.resize(static_cast<size_t>(*query.limit));
+        }
+        return FoundIds(std::move(ids));
+    }
     // The matching ids are found and ordered on narrow rows; the rows are read whole only when
     // shown. When only the first rows in name order are wanted and the words match many maps,
     // walking the name index until enough are found beats sorting every match.
@@ -275,6 +286,22 @@ std::vector<CatalogueRow> Catalogue::rowsWithIds(std::span<const int64_t> ids) {
         }
     }
     return rows;
+}
+
+std::vector<int64_t> Catalogue::keepOnePerContent(std::vector<int64_t> ids) {
+    // Only the maps whose content has copies can be left out: those are read, no others.
+    std::unordered_map<int64_t, std::string> shared;
+    Statement select(db_, "SELECT m.id, m.hash FROM contents k JOIN maps m ON m.hash = k.hash "
+                          "WHERE k.copies > 1 AND m.opened = 1");
+    while (select.step()) {
+        shared.emplace(select.integer(0), select.text(1));
+    }
+    std::set<std::string> seen;
+    std::erase_if(ids, [&](int64_t id) {
+        const auto found = shared.find(id);
+        return found != shared.end() && !seen.insert(found->second).second;
+    });
+    return ids;
 }
 
 bool Catalogue::textMatchesMoreThan(const std::string& fts, int64_t count) {

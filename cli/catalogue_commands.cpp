@@ -283,8 +283,18 @@ class JsonArrayWriter {
 };
 
 // title: a French format string whose argument is the group's key.
-void printGroup(std::ostream& out, const DuplicateGroup& group, const char* title) {
+// title: a French format string whose argument is the group's key; copies adds, under it, the
+// space its files take beyond one.
+void printGroup(std::ostream& out, const DuplicateGroup& group, const char* title, bool copies) {
     out << formatText(translate(title), {visibleText(group.key)}) << '\n';
+    if (copies) {
+        const auto count = static_cast<int64_t>(group.maps.size());
+        out << "    "
+            << translatePluralFormat("%1$s copie, %2$s en trop", "%1$s copies, %2$s en trop",
+                                     static_cast<uint64_t>(count), count,
+                                     byteSizeText(spareCopiesBytes(group.maps[0].size, count)))
+            << '\n';
+    }
     for (const CatalogueRow& row : group.maps) {
         out << "    "
             << translateFormat("%1$s  (%2$s)", visibleText(row.path),
@@ -571,13 +581,19 @@ int run(const DupesOptions& options, std::ostream& out, std::ostream& err) {
     withCatalogue(options, DatabaseAccess::Read, report, [&](Catalogue& catalogue) {
         // Each group is written as soon as it is whole: a catalogue of any size is gone through
         // with a group in memory.
+        const int64_t spare = catalogue.spaceOfCopies();
         if (options.json) {
+            // The keys in the order nlohmann's dump gives an object's.
             out << "{\n  \"sameContent\": ";
             JsonArrayWriter same(out, 1);
-            catalogue.eachSameContent(
-                [&](const DuplicateGroup& group) { same.add(jsonOf(group, "hash")); });
+            catalogue.eachSameContent([&](const DuplicateGroup& group) {
+                nlohmann::json entry = jsonOf(group, "hash");
+                entry["spareBytes"] =
+                    spareCopiesBytes(group.maps[0].size, static_cast<int64_t>(group.maps.size()));
+                same.add(entry);
+            });
             same.close();
-            out << ",\n  \"versions\": ";
+            out << ",\n  \"spareBytes\": " << spare << ",\n  \"versions\": ";
             JsonArrayWriter versions(out, 1);
             catalogue.eachVersionsOfOneMap(
                 [&](const DuplicateGroup& group) { versions.add(jsonOf(group, "name")); });
@@ -587,15 +603,18 @@ int run(const DupesOptions& options, std::ostream& out, std::ostream& err) {
         }
         bool any = false;
         catalogue.eachSameContent([&](const DuplicateGroup& group) {
-            printGroup(out, group, translatableText("Même contenu %1$s"));
+            printGroup(out, group, translatableText("Même contenu %1$s"), true);
             any = true;
         });
         catalogue.eachVersionsOfOneMap([&](const DuplicateGroup& group) {
-            printGroup(out, group, translatableText("Versions de %1$s"));
+            printGroup(out, group, translatableText("Versions de %1$s"), false);
             any = true;
         });
         if (!any) {
             out << translate("Aucun doublon.") << '\n';
+        } else if (spare > 0) {
+            out << translateFormat("Les copies prennent %1$s en trop.", byteSizeText(spare))
+                << '\n';
         }
     });
     return report.exitCode();

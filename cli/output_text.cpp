@@ -28,7 +28,7 @@ void putPath(nlohmann::json& object, const std::string& key, const std::string& 
 }
 
 nlohmann::json tilesetNameJson(std::string_view letters) {
-    const std::string_view name = letters.size() == 1 ? tilesetName(letters[0]) : "";
+    const std::string_view name = letters.size() == 1 ? englishTilesetName(letters[0]) : "";
     return name.empty() ? nlohmann::json(nullptr) : nlohmann::json(name);
 }
 

@@ -17,7 +17,8 @@ namespace tolvane::cli {
 void putPath(nlohmann::json& object, const std::string& key, const std::string& path);
 
 // The "tilesetName" of a map's JSON, from the tileset letters the map stores: the tileset's
-// French name when they are one letter the game uses; null otherwise.
+// English name (englishTilesetName), in every language, when they are one letter the game uses;
+// null otherwise.
 nlohmann::json tilesetNameJson(std::string_view letters);
 
 // A fact of the lobby (a column with fromLobby) as the JSON of info and find give it: null

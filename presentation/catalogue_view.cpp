@@ -12,7 +12,10 @@
 #include "presentation/lobby_view.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <limits>
+#include <map>
 
 namespace tolvane {
 namespace {
@@ -23,17 +26,35 @@ constexpr std::array<CatalogueColumnInfo, CatalogueColumnCount> Columns = {{
     {translatableText("Auteur"), CatalogueSort::Author, false},
     {translatableText("Joueurs"), CatalogueSort::Players, false},
     {translatableText("Équipes"), CatalogueSort::Layout, false},
-    {translatableText("Taille"), CatalogueSort::PlayableArea, false},
+    {translatableText("Taille jouable"), CatalogueSort::PlayableArea, false},
     {translatableText("Décor"), CatalogueSort::Tileset, false},
     {translatableText("Format"), CatalogueSort::FormatVersion, false},
     {translatableText("Jeu requis"), CatalogueSort::LeastVersion, false},
     {translatableText("Script"), CatalogueSort::Script, false},
     {translatableText("Copies"), CatalogueSort::Copies, false},
+    {translatableText("En trop"), CatalogueSort::CopiesSpace, false},
     {translatableText("Problèmes"), CatalogueSort::Problems, false},
     {translatableText("Note"), CatalogueSort::Rating, true},
     {translatableText("Étiquettes"), CatalogueSort::Tags, true},
     {translatableText("Dossier"), CatalogueSort::Folder, false},
+    {translatableText("Taille du fichier"), CatalogueSort::Size, false},
+    {translatableText("Date"), CatalogueSort::Date, false},
 }};
+
+// A modification time as a date and time in local time: "2024-05-03 14:22"; empty for none.
+std::string localDateText(int64_t mtimeNs) {
+    if (mtimeNs <= 0) {
+        return {};
+    }
+    const std::time_t seconds = static_cast<std::time_t>(mtimeNs / 1'000'000'000);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) {
+        return {};
+    }
+    char text[32];
+    const size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return std::string(text, length);
+}
 
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -94,6 +115,7 @@ CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters) {
     }
     query.copiesOnly = filters.copiesOnly;
     query.problemsOnly = filters.problemsOnly;
+    query.onePerContent = filters.onePerContent;
     query.sort =
         filters.sortColumn ? columnInfo(*filters.sortColumn).sort : CatalogueSort::Relevance;
     query.descending = filters.descending;
@@ -121,7 +143,7 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     case CatalogueColumn::Tileset:
         return shownTilesetName(row.facts.tileset);
     case CatalogueColumn::Version:
-        return row.facts.formatVersion == 0 ? "" : formatVersionName(row.facts.formatVersion);
+        return row.facts.formatVersion == 0 ? "" : formatGameName(row.facts.formatVersion);
     case CatalogueColumn::LeastVersion:
         return row.facts.leastVersion == 0
                    ? ""
@@ -130,6 +152,8 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
         return std::string(shownScriptOfKey(row.facts.script));
     case CatalogueColumn::Copies:
         return row.copies > 1 ? std::to_string(row.copies) : "";
+    case CatalogueColumn::CopiesSpace:
+        return row.copies > 1 ? byteSizeText(spareCopiesBytes(row.size, row.copies)) : "";
     case CatalogueColumn::Problems:
         return row.facts.problems.empty()
                    ? ""
@@ -146,6 +170,10 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
         return joinTags(row.tags);
     case CatalogueColumn::Folder:
         return toWellFormedUtf8(row.folder);
+    case CatalogueColumn::FileSize:
+        return byteSizeText(row.size);
+    case CatalogueColumn::Date:
+        return localDateText(row.mtimeNs);
     case CatalogueColumn::Count:
         break;
     }
@@ -163,6 +191,54 @@ std::string catalogueMarksText(const CatalogueRow& row) {
             tags += (tags.empty() ? "" : " · ") + tag;
         }
         text += (text.empty() ? "" : "   ") + translateFormat("Étiquettes : %1$s", tags);
+    }
+    return text;
+}
+
+std::string byteSizeText(int64_t bytes) {
+    constexpr std::array<const char*, 3> Units = {
+        translatableText("%1$s,%2$s Ko"),
+        translatableText("%1$s,%2$s Mo"),
+        translatableText("%1$s,%2$s Go"),
+    };
+    if (bytes < 1024) {
+        return translatePluralFormat("%1$s octet", "%1$s octets", static_cast<uint64_t>(bytes),
+                                     bytes);
+    }
+    // Tenths of the unit, rounded; a figure that rounds up to 1024 takes the next unit.
+    double value = static_cast<double>(bytes) / 1024.0;
+    size_t unit = 0;
+    while (unit + 1 < Units.size() && std::llround(value * 10.0) >= 1024 * 10) {
+        value /= 1024.0;
+        ++unit;
+    }
+    const int64_t tenths = std::llround(value * 10.0);
+    return translateFormat(Units[unit], tenths / 10, tenths % 10);
+}
+
+int64_t spareCopiesBytes(int64_t size, int64_t copies) {
+    return copies > 1 ? size * (copies - 1) : 0;
+}
+
+std::string copiesSpaceText(int64_t spareBytes) {
+    return spareBytes <= 0 ? std::string()
+                           : translateFormat("copies : %1$s en trop", byteSizeText(spareBytes));
+}
+
+std::string copiesTooltipText(const std::vector<CatalogueRow>& copies) {
+    if (copies.empty()) {
+        return {};
+    }
+    const int64_t count = static_cast<int64_t>(copies.size());
+    std::string text = translatePluralFormat(
+        "%1$s copie, %2$s en trop", "%1$s copies, %2$s en trop", static_cast<uint64_t>(count),
+        count, byteSizeText(spareCopiesBytes(copies.front().size, count)));
+    std::map<std::string, int64_t> folders;
+    for (const CatalogueRow& copy : copies) {
+        ++folders[toWellFormedUtf8(copy.folder)];
+    }
+    for (const auto& [folder, held] : folders) {
+        text += "\n" + (held > 1 ? translateFormat("%1$s (%2$s)", folder, held) : folder);
     }
     return text;
 }

@@ -27,10 +27,13 @@ enum class CatalogueColumn : int {
     LeastVersion,
     Script,
     Copies,
+    CopiesSpace,
     Problems,
     Rating,
     Tags,
     Folder,
+    FileSize,
+    Date,
     Count,
 };
 
@@ -73,6 +76,7 @@ struct CatalogueFilters {
     std::optional<GameVersion> game;
     bool copiesOnly = false;
     bool problemsOnly = false;
+    bool onePerContent = false; // one row for each content shared by several maps
     // The column whose header the user clicked; none means by relevance to the text (by name
     // when there is none).
     std::optional<CatalogueColumn> sortColumn;
@@ -84,16 +88,33 @@ CatalogueQuery catalogueQueryOf(const CatalogueFilters& filters);
 
 // What a cell shows: the texts as stored, players as a number (the user slots), the layout as
 // shownLayout gives it, the least game version ("1.31") and the script ("JASS", "Lua"), the
-// playable size and the tileset's name and the format as the main window gives them, how many files
-// share the content (empty when only this one), how many problems the map has, the rating as stars,
-// the tags one per line (a tag may hold commas, never a line break), the folder as UTF-8. Unknown
-// facts show empty.
+// playable size and the tileset's name as the main window gives them, the game the format
+// belongs to (formatGameName), how many files share the content (empty when only this one) and
+// the space the other copies take (byteSizeText), how many problems the map has, the rating as
+// stars, the tags one per line (a tag may hold commas, never a line break), the folder as UTF-8,
+// the file's size and its modification date (local time, "2024-05-03 14:22"). Unknown facts
+// show empty.
 std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column);
 
 // What the main window shows beside a map's comment when the map is catalogued: "Note : ★★★"
 // when it is rated, "Étiquettes : " and its tags separated by " · " when it has some, the two
 // separated by three blanks; empty when it has neither.
 std::string catalogueMarksText(const CatalogueRow& row);
+
+// A number of bytes as a person reads it, in the language in use: "812 octets", "1,5 Ko",
+// "12,3 Mo", "1,1 Go" (units of 1024).
+std::string byteSizeText(int64_t bytes);
+
+// The space that the copies of a content take beyond one file of it: size x (copies - 1).
+int64_t spareCopiesBytes(int64_t size, int64_t copies);
+
+// What the status line adds about copies: "copies : 12,3 Mo en trop"; empty when there is none.
+std::string copiesSpaceText(int64_t spareBytes);
+
+// The tooltip of a map's copies (the catalogued maps of its content, the map included): how many
+// and the space they take beyond one, then each of their folders on a line, with how many copies
+// it holds when more than one.
+std::string copiesTooltipText(const std::vector<CatalogueRow>& copies);
 
 // The tags typed into a cell: one per line, blanks around each trimmed, empty lines dropped;
 // commas belong to the tag.

@@ -11,30 +11,47 @@
 namespace tolvane {
 namespace {
 
-// The tilesets, by letter.
+// The tilesets, by letter, with the names the game's English edition gives them (those that
+// programs read, whatever the user's language).
 struct Tileset {
     char letter;
-    const char* name; // in French
+    const char* name;        // in French
+    const char* englishName; // as the game names it in English
 };
 constexpr std::array<Tileset, 18> Tilesets = {{
-    {'L', translatableText("Lordaeron (été)")},
-    {'F', translatableText("Lordaeron (automne)")},
-    {'W', translatableText("Lordaeron (hiver)")},
-    {'B', translatableText("Tarides")},
-    {'A', translatableText("Orneval")},
-    {'C', translatableText("Gangrebois")},
-    {'N', translatableText("Norfendre")},
-    {'V', translatableText("Village")},
-    {'Q', translatableText("Village (automne)")},
-    {'D', translatableText("Donjon")},
-    {'G', translatableText("Souterrain")},
-    {'X', translatableText("Dalaran")},
-    {'J', translatableText("Ruines de Dalaran")},
-    {'Y', translatableText("Cité")},
-    {'Z', translatableText("Ruines englouties")},
-    {'I', translatableText("Couronne de glace")},
-    {'O', translatableText("Outreterre")},
-    {'K', translatableText("Citadelle noire")},
+    {'L', translatableText("Lordaeron (été)"), "Lordaeron Summer"},
+    {'F', translatableText("Lordaeron (automne)"), "Lordaeron Fall"},
+    {'W', translatableText("Lordaeron (hiver)"), "Lordaeron Winter"},
+    {'B', translatableText("Tarides"), "Barrens"},
+    {'A', translatableText("Orneval"), "Ashenvale"},
+    {'C', translatableText("Gangrebois"), "Felwood"},
+    {'N', translatableText("Norfendre"), "Northrend"},
+    {'V', translatableText("Village"), "Village"},
+    {'Q', translatableText("Village (automne)"), "Village Fall"},
+    {'D', translatableText("Donjon"), "Dungeon"},
+    {'G', translatableText("Souterrain"), "Underground"},
+    {'X', translatableText("Dalaran"), "Dalaran"},
+    {'J', translatableText("Ruines de Dalaran"), "Dalaran Ruins"},
+    {'Y', translatableText("Cité"), "Cityscape"},
+    {'Z', translatableText("Ruines englouties"), "Sunken Ruins"},
+    {'I', translatableText("Couronne de glace"), "Icecrown Glacier"},
+    {'O', translatableText("Outreterre"), "Outland"},
+    {'K', translatableText("Citadelle noire"), "Black Citadel"},
+}};
+
+// The games that write each range of "war3map.w3i" format versions, by their names, which are
+// the same in every language.
+struct FormatGame {
+    uint32_t first;
+    uint32_t last;
+    const char* name;
+};
+constexpr std::array<FormatGame, 5> FormatGames = {{
+    {18, 18, "Reign of Chaos"},
+    {25, 25, "The Frozen Throne"},
+    {26, 28, "1.31"},
+    {29, 31, "1.32"},
+    {32, 33, "Reforged"},
 }};
 
 constexpr uint32_t OriginalGameVersion = 18;
@@ -46,6 +63,12 @@ std::string_view tilesetName(char letter) {
     const auto found = std::find_if(Tilesets.begin(), Tilesets.end(),
                                     [letter](const Tileset& t) { return t.letter == letter; });
     return found == Tilesets.end() ? std::string_view() : std::string_view(found->name);
+}
+
+std::string_view englishTilesetName(char letter) {
+    const auto found = std::find_if(Tilesets.begin(), Tilesets.end(),
+                                    [letter](const Tileset& t) { return t.letter == letter; });
+    return found == Tilesets.end() ? std::string_view() : std::string_view(found->englishName);
 }
 
 std::string shownTilesetName(std::string_view letters) {
@@ -75,6 +98,14 @@ std::string formatVersionName(uint32_t version) {
         return translate("extension");
     }
     return translateFormat("version %1$s", version);
+}
+
+std::string formatGameName(uint32_t version) {
+    const auto found = std::find_if(FormatGames.begin(), FormatGames.end(), [&](const auto& game) {
+        return version >= game.first && version <= game.last;
+    });
+    return found == FormatGames.end() ? translateFormat("version %1$s", version)
+                                      : std::string(found->name);
 }
 
 std::string playableSizeName(uint32_t width, uint32_t height) {

@@ -174,6 +174,15 @@ QVariant CatalogueModel::data(const QModelIndex& index, int role) const {
             }
             return lines.join(QLatin1Char('\n'));
         }
+        // The copies' folders, and what they take beyond one.
+        if ((column == CatalogueColumn::Copies || column == CatalogueColumn::CopiesSpace) &&
+            row->copies > 1) {
+            try {
+                return fromUtf8(copiesTooltipText(catalogue_->copiesOf(row->hash)));
+            } catch (const std::exception&) {
+                return {};
+            }
+        }
         // Every tag, one a line, where the cell has no room for them all.
         if (column == CatalogueColumn::Tags && !row->tags.empty()) {
             return fromUtf8(catalogueCell(*row, column));

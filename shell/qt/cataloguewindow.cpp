@@ -3,9 +3,11 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 #include "mapinfo/lobby_facts.h"
+#include "platform/utf8.h"
 #include "presentation/fact_names.h"
 #include "presentation/lobby_view.h"
 #include "presentation/window_title.h"
+#include "shell/catalogue_copies.h"
 #include "shell/catalogue_worker.h"
 #include "shell/play_map.h"
 #include "shell/qt/cataloguedelegate.h"
@@ -64,6 +66,9 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     playable_ = new QCheckBox(uiText("jouables avec mon jeu"), this);
     copies_ = new QCheckBox(uiText("copies seulement"), this);
     problems_ = new QCheckBox(uiText("avec problèmes seulement"), this);
+    onePerContent_ = new QCheckBox(uiText("une ligne par contenu"), this);
+    onePerContent_->setToolTip(
+        uiText("Les copies d'une carte sur une seule ligne, qui les compte"));
     folders_ = new QPushButton(uiText("Dossiers..."), this);
     update_ = new QPushButton(uiText("Mettre à jour"), this);
     progress_ = new QProgressBar(this);
@@ -71,6 +76,7 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     status_ = new QLabel(this);
     watchNote_ = new QLabel(this);
     watchNote_->hide();
+    copiesSpace_ = new QLabel(this);
 
     table_ = new QTableView(this);
     table_->setModel(model_);
@@ -117,12 +123,14 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     options->addWidget(playable_);
     options->addWidget(copies_);
     options->addWidget(problems_);
+    options->addWidget(onePerContent_);
     options->addStretch(1);
     options->addWidget(folders_);
     options->addWidget(update_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);
     bottom->addWidget(watchNote_);
+    bottom->addWidget(copiesSpace_);
     bottom->addWidget(progress_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -136,7 +144,7 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     for (QComboBox* box : {tileset_, tag_, teams_, script_}) {
         connect(box, &QComboBox::currentIndexChanged, this, &CatalogueWindow::applyFilters);
     }
-    for (QCheckBox* box : {playable_, copies_, problems_}) {
+    for (QCheckBox* box : {playable_, copies_, problems_, onePerContent_}) {
         connect(box, &QCheckBox::toggled, this, &CatalogueWindow::applyFilters);
     }
     connect(table_, &QTableView::activated, this, &CatalogueWindow::activate);
@@ -146,6 +154,19 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     table_->addAction(play);
     table_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(play, &QAction::triggered, this, &CatalogueWindow::playSelectedMap);
+    trashCopies_ = new QAction(uiText("Mettre les autres copies à la corbeille..."), table_);
+    table_->addAction(trashCopies_);
+    connect(trashCopies_, &QAction::triggered, this, &CatalogueWindow::trashOtherCopies);
+    // Only a map with copies has others to send away.
+    const auto offerTrash = [this] {
+        const QModelIndexList selected = table_->selectionModel()->selectedRows();
+        const CatalogueRow* row =
+            selected.isEmpty() ? nullptr : model_->rowAt(selected.first().row());
+        trashCopies_->setEnabled(row != nullptr && row->copies > 1);
+    };
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, offerTrash);
+    connect(model_, &QAbstractItemModel::modelReset, this, offerTrash);
+    offerTrash();
     connect(update_, &QPushButton::clicked, this, &CatalogueWindow::startUpdate);
     connect(folders_, &QPushButton::clicked, this, &CatalogueWindow::openFolders);
     connect(model_, &CatalogueModel::sortRequested, this, &CatalogueWindow::sortBy);
@@ -204,6 +225,7 @@ void CatalogueWindow::applyFilters() {
     filters_.playableOnly = playable_->isChecked();
     filters_.copiesOnly = copies_->isChecked();
     filters_.problemsOnly = problems_->isChecked();
+    filters_.onePerContent = onePerContent_->isChecked();
     search();
 }
 
@@ -246,6 +268,7 @@ void CatalogueWindow::findOnThread(std::stop_token stop) {
             }
             found.ids = catalogue->findMatches(catalogueQueryOf(asked.second));
             found.total = static_cast<int64_t>(catalogue->mapCount());
+            found.spareBytes = catalogue->spaceOfCopies();
             found.noFolder = found.total == 0 && catalogue->roots().empty();
         } catch (const std::exception& error) {
             found.failure =
@@ -285,6 +308,7 @@ void CatalogueWindow::showFound(Found found) {
                          ? uiText("La collection n'a encore aucun dossier : « Dossiers... » ou "
                                   "« Mettre à jour » pour en choisir.")
                          : fromUtf8(catalogueCountText(model_->matchCount(), found.total));
+        copiesSpace_->setText(fromUtf8(copiesSpaceText(found.spareBytes)));
         status_->setText(countText_);
     }
     emit resultShown();
@@ -465,6 +489,52 @@ void CatalogueWindow::playSelectedMap() {
     const std::string message = playMapFile(path, settingsPath_);
     if (!message.empty()) {
         tell(fromUtf8(message));
+    }
+}
+
+void CatalogueWindow::trashOtherCopies() {
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
+    const CatalogueRow* row = selected.isEmpty() ? nullptr : model_->rowAt(selected.first().row());
+    if (row == nullptr) {
+        return;
+    }
+    OtherCopies copies;
+    try {
+        copies = otherCopiesOf(model_->catalogue(), *row);
+    } catch (const std::exception& error) {
+        tell(uiFormat("Les copies ne peuvent pas être lues : %1$s.", workFailureText(error)));
+        return;
+    }
+    if (copies.others.empty()) {
+        return;
+    }
+    const auto count = static_cast<uint64_t>(copies.others.size());
+    const QString question = fromUtf8(translatePluralFormat(
+        "Mettre à la corbeille %1$s autre copie de « %2$s » (%3$s) ? « %4$s » est gardée.",
+        "Mettre à la corbeille les %1$s autres copies de « %2$s » (%3$s) ? « %4$s » est gardée.",
+        count, count,
+        row->facts.texts[InfoMapName].empty() ? row->fileName : row->facts.texts[InfoMapName],
+        byteSizeText(copies.spareBytes), toWellFormedUtf8(row->path)));
+    if (QMessageBox::question(this, uiText("Catalogue"), question,
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+    TrashedCopies done;
+    try {
+        done = tolvane::trashOtherCopies(model_->catalogue(), *trash_, copies);
+    } catch (const std::exception& error) {
+        done.problems.push_back(
+            uiFormat("Le catalogue n'a pas été mis à jour : %1$s.", workFailureText(error))
+                .toStdString());
+    }
+    search(Place::Kept);
+    if (!done.problems.empty()) {
+        QStringList lines;
+        for (const std::string& problem : done.problems) {
+            lines << fromUtf8(problem);
+        }
+        tell(lines.join(QLatin1Char('\n')));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/found_ids.h"
+#include "platform/trash.h"
 #include "presentation/catalogue_view.h"
 #include "shell/session.h"
 
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -62,10 +64,17 @@ class CatalogueWindow : public QWidget {
     QComboBox* scriptBox() const { return script_; }
     QCheckBox* playableBox() const { return playable_; }
     QCheckBox* copiesBox() const { return copies_; }
+    QCheckBox* onePerContentBox() const { return onePerContent_; }
+    // The table's menu entry that sends the selected map's other copies to the trash.
+    QAction* trashCopiesAction() const { return trashCopies_; }
+    // Where the other copies go; the desktop's trash unless a test gives another.
+    void setTrash(Trash& trash) { trash_ = &trash; }
     QTableView* table() const { return table_; }
     QPushButton* updateButton() const { return update_; }
     QPushButton* foldersButton() const { return folders_; }
     QLabel* statusLine() const { return status_; }
+    // The status line's total of the space that copies take beyond one file of each content.
+    QLabel* copiesSpaceLine() const { return copiesSpace_; }
     bool updating() const { return indexer_.joinable(); }
     // Whether a find asked for has not been shown yet.
     bool searching() const { return shownGeneration_ != askedGeneration_; }
@@ -84,6 +93,10 @@ class CatalogueWindow : public QWidget {
     // Sets the filters and the sort of an earlier session; a tileset or tag no map has any more
     // stays chosen, as in fillFilterLists.
     void resume(const CatalogueSession& session);
+    // Asks whether to send every copy of the selected map's content but it to the trash, naming
+    // how many and the space they take; on Yes sends them and takes them out of the catalogue.
+    // Nothing when the selected map has no copy.
+    void trashOtherCopies();
     // Opens the dialog of the collection's folders, non-modal; it goes when closed.
     CollectionFoldersDialog* openFolders();
     // What the status line says of the watch on the collection's folders (empty while it says
@@ -107,8 +120,9 @@ class CatalogueWindow : public QWidget {
         uint64_t generation = 0;
         FoundIds ids;
         int64_t total = 0;
-        bool noFolder = false; // the collection has no folder yet
-        std::string failure;   // why the find failed, translated; empty when it did not
+        int64_t spareBytes = 0; // what copies take beyond one file of each content
+        bool noFolder = false;  // the collection has no folder yet
+        std::string failure;    // why the find failed, translated; empty when it did not
     };
     // Where a find's result is shown: from the top (the user changed the find), or where the
     // table stands (the same find run again).
@@ -153,12 +167,18 @@ class CatalogueWindow : public QWidget {
     QCheckBox* playable_ = nullptr;
     QCheckBox* copies_ = nullptr;
     QCheckBox* problems_ = nullptr;
+    QCheckBox* onePerContent_ = nullptr;
+    QAction* trashCopies_ = nullptr;
     QPushButton* folders_ = nullptr;
     QPushButton* update_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* watchNote_ = nullptr;
+    QLabel* copiesSpace_ = nullptr;
     QTableView* table_ = nullptr;
+
+    DesktopTrash desktopTrash_;
+    Trash* trash_ = &desktopTrash_;
 
     CatalogueFilters filters_;
     QString countText_; // the status line's count of the shown find

@@ -2,6 +2,7 @@
 #include "catalogue/sqlite.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "presentation/catalogue_view.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/environment_guard.h"
@@ -111,9 +112,16 @@ TEST_F(CatalogueCommandsTest, IndexFindTagRateAndDupesAsAUserRunsThem) {
     ASSERT_EQ(groups["versions"].size(), 1u);
     EXPECT_EQ(groups["versions"][0]["name"], "arena");
     EXPECT_EQ(groups["versions"][0]["maps"].size(), 3u);
+    // The space the copies take beyond one file, as the catalogue window says it.
+    const auto copyBytes = static_cast<int64_t>(fs::file_size(maps() / "Arena copy.w3x"));
+    EXPECT_EQ(groups["sameContent"][0]["spareBytes"], copyBytes);
+    EXPECT_EQ(groups["spareBytes"], copyBytes);
     // The plain listing speaks the user's language.
     const ProgramRun french = run({"dupes"});
     EXPECT_THAT(french.out, HasSubstr("Même contenu "));
+    EXPECT_THAT(french.out, HasSubstr("\n    2 copies, " + byteSizeText(copyBytes) + " en trop\n"));
+    EXPECT_THAT(french.out,
+                HasSubstr("Les copies prennent " + byteSizeText(copyBytes) + " en trop."));
     EXPECT_THAT(french.out, HasSubstr("Versions de arena\n"));
     {
         EnvironmentGuard english("TOLVANE_LANGUAGE", "en");

@@ -583,7 +583,7 @@ TEST_F(MapTruthTest, JsonCarriesEveryKeyForPrograms) {
     EXPECT_EQ(map["name"], "Full\r\nArena"); // no prefix, no colour codes, |n a line break
     EXPECT_EQ(map["loadingText"], "Loading text");
     EXPECT_EQ(map["tileset"], "J");
-    EXPECT_EQ(map["tilesetName"], "Ruines de Dalaran");
+    EXPECT_EQ(map["tilesetName"], "Dalaran Ruins");
     EXPECT_EQ(map["playableWidth"], 96);
     EXPECT_EQ(map["playableHeight"], 64);
     // The players are the lobby's user slots; the header's figure keeps its own key.

@@ -1,4 +1,5 @@
 #include "cli/output_text.h"
+#include "tests/support/language_guard.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,8 +19,13 @@ TEST(PutPath, APathThatIsNoUtf8KeepsItsBytesInHex) {
     EXPECT_EQ(odd["fileBytes"], "2f6d2fe9012e773378");
 }
 
-TEST(TilesetNameJson, OneLetterOfTheGameIsNamedAndAnythingElseIsNull) {
-    EXPECT_EQ(cli::tilesetNameJson("J"), "Ruines de Dalaran");
+TEST(TilesetNameJson, OneLetterOfTheGameIsNamedInEnglishInEveryLanguageAndAnythingElseIsNull) {
+    for (const char* language : {"fr", "en"}) {
+        const LanguageGuard shown(language);
+        ASSERT_TRUE(shown.used()) << language;
+        EXPECT_EQ(cli::tilesetNameJson("J"), "Dalaran Ruins") << language;
+        EXPECT_EQ(cli::tilesetNameJson("L"), "Lordaeron Summer") << language;
+    }
     for (const char* letters : {"", "l", "JX"}) {
         EXPECT_TRUE(cli::tilesetNameJson(letters).is_null()) << letters;
     }

@@ -27,6 +27,8 @@ CatalogueRow sampleRow() {
     row.facts.leastVersion = gameVersionKey({1, 31, 0, 0});
     row.facts.script = "lua";
     row.copies = 3;
+    row.size = 3 * 1024 * 1024 / 2;
+    row.mtimeNs = 0;
     row.facts.problems = {"war3map.wts: damaged", "war3map.mmp: missing"};
     row.rating = 3;
     row.tags = {"duel", "hiver, nuit"};
@@ -43,28 +45,76 @@ TEST(CatalogueViewTest, EachCellShowsItsFactAsTheWindowNamesIt) {
         {CatalogueColumn::Teams, "2v2 + 2 ordinateurs"},
         {CatalogueColumn::Size, "96 x 64"},
         {CatalogueColumn::Tileset, "Lordaeron (hiver)"},
-        {CatalogueColumn::Version, "extension"},
+        {CatalogueColumn::Version, "The Frozen Throne"},
         {CatalogueColumn::LeastVersion, "1.31"},
         {CatalogueColumn::Script, "Lua"},
         {CatalogueColumn::Copies, "3"},
+        {CatalogueColumn::CopiesSpace, "3,0 Mo"},
         {CatalogueColumn::Problems, "2 problèmes"},
         {CatalogueColumn::Rating, "★★★"},
         {CatalogueColumn::Tags, "duel\nhiver, nuit"},
         {CatalogueColumn::Folder, "/maps/caf\xEF\xBF\xBD"},
+        {CatalogueColumn::FileSize, "1,5 Mo"},
     };
     for (const auto& [column, text] : cells) {
         EXPECT_EQ(catalogueCell(row, column), text) << static_cast<int>(column);
     }
-    // One file of a content is no copy; unknown facts show empty.
+    // One file of a content is no copy; unknown facts show empty, and an empty file its size.
     const CatalogueRow unknown;
     for (size_t column = 0; column < CatalogueColumnCount; ++column) {
-        EXPECT_EQ(catalogueCell(unknown, static_cast<CatalogueColumn>(column)), "") << column;
+        const auto shown = static_cast<CatalogueColumn>(column);
+        EXPECT_EQ(catalogueCell(unknown, shown),
+                  shown == CatalogueColumn::FileSize ? "0 octet" : "")
+            << column;
     }
     CatalogueRow oneProblem;
     oneProblem.facts.problems = {"war3map.w3i: missing"};
     EXPECT_EQ(catalogueCell(oneProblem, CatalogueColumn::Problems), "1 problème");
     EXPECT_EQ(columnInfo(CatalogueColumn::Tileset).title, "Décor");
     EXPECT_EQ(columnInfo(CatalogueColumn::Version).title, "Format");
+    EXPECT_EQ(columnInfo(CatalogueColumn::Size).title, "Taille jouable");
+}
+
+TEST(CatalogueViewTest, TheFormatNamesItsGameAndSizesReadAsAPersonReadsThem) {
+    const std::vector<std::pair<uint32_t, std::string>> games = {
+        {18, "Reign of Chaos"}, {25, "The Frozen Throne"},
+        {26, "1.31"},           {28, "1.31"},
+        {29, "1.32"},           {31, "1.32"},
+        {32, "Reforged"},       {33, "Reforged"},
+        {24, "version 24"},     {34, "version 34"},
+    };
+    for (const auto& [version, game] : games) {
+        CatalogueRow row;
+        row.facts.formatVersion = version;
+        EXPECT_EQ(catalogueCell(row, CatalogueColumn::Version), game) << version;
+    }
+    const std::vector<std::pair<int64_t, std::string>> sizes = {
+        {1, "1 octet"},
+        {1023, "1023 octets"},
+        {1024, "1,0 Ko"},
+        {1536, "1,5 Ko"},
+        {1024 * 1024 - 1, "1,0 Mo"}, // 1023.999 Ko rounds to the next unit
+        {5 * 1024 * 1024 + 300 * 1024, "5,3 Mo"},
+        {int64_t{3} * 1024 * 1024 * 1024, "3,0 Go"},
+        {int64_t{5000} * 1024 * 1024 * 1024, "5000,0 Go"},
+    };
+    for (const auto& [bytes, text] : sizes) {
+        EXPECT_EQ(byteSizeText(bytes), text) << bytes;
+    }
+    EXPECT_EQ(copiesSpaceText(0), "");
+    EXPECT_EQ(copiesSpaceText(2048), "copies : 2,0 Ko en trop");
+}
+
+TEST(CatalogueViewTest, TheCopiesTooltipCountsThemAndNamesEachFolderOnce) {
+    const auto copy = [](const std::string& folder) {
+        CatalogueRow row;
+        row.folder = folder;
+        row.size = 2048;
+        return row;
+    };
+    EXPECT_EQ(copiesTooltipText({copy("/m/b"), copy("/m/a"), copy("/m/b")}),
+              "3 copies, 4,0 Ko en trop\n/m/a\n/m/b (2)");
+    EXPECT_EQ(copiesTooltipText({}), "");
 }
 
 TEST(CatalogueViewTest, FiltersMakeTheFindAndTheSortedColumnItsOrder) {

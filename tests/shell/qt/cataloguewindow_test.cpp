@@ -5,8 +5,10 @@
 #include "shell/qt/cataloguemodel.h"
 #include "shell/qt/cataloguewindow.h"
 #include "shell/qt/collectionfoldersdialog.h"
+#include "shell/qt/qtext.h"
 #include "tests/mapinfo/map_fixture.h"
 #include "tests/shell/qt/test_application.h"
+#include "tests/support/fake_trash.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/language_guard.h"
 #include "tests/support/test_paths.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -26,6 +29,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -311,6 +315,82 @@ TEST_F(CatalogueWindowTest, AnEditChangesEveryCopyInPlaceAndKeepsTheSelection) {
     EXPECT_EQ(activated[0][0].toByteArray().toStdString(),
               (maps() / "duels" / "Duel.w3x").string());
     EXPECT_EQ(warnings.messages(), QStringList());
+}
+
+// Once the next message box shows, answers it with button; what it said is kept.
+std::shared_ptr<QString> answerNextMessageBox(QMessageBox::StandardButton button) {
+    auto said = std::make_shared<QString>();
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, said, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible()) {
+            *said = box->text();
+            timer->deleteLater();
+            timer->stop();
+            box->button(button)->click();
+        }
+    });
+    timer->start();
+    return said;
+}
+
+TEST_F(CatalogueWindowTest, OneRowPerContentAndTheOtherCopiesGoToTheTrashAtOnce) {
+    const QtWarnings warnings;
+    const auto copyBytes = static_cast<int64_t>(fs::file_size(maps() / "duels" / "Duel.w3x"));
+    const QString spare = fromUtf8(byteSizeText(copyBytes));
+    EXPECT_EQ(window_->copiesSpaceLine()->text(),
+              QStringLiteral("copies : ") + spare + QStringLiteral(" en trop"));
+    window_->onePerContentBox()->click();
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_EQ(names(), QStringList({"Arène", "Duel au soleil", "Tempête d'hiver"}));
+    CatalogueModel& model = window_->model();
+    EXPECT_EQ(cell(model, 1, CatalogueColumn::Copies), QStringLiteral("2"));
+    EXPECT_EQ(cell(model, 1, CatalogueColumn::CopiesSpace), spare);
+    EXPECT_EQ(indexOf(model, 1, CatalogueColumn::Copies).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("2 copies, ") + spare + QStringLiteral(" en trop\n") +
+                  QString::fromStdString((maps() / "duels").string()) + QStringLiteral(" (2)"));
+
+    QTableView* table = window_->table();
+    table->selectRow(0);
+    EXPECT_FALSE(window_->trashCopiesAction()->isEnabled());
+    table->selectRow(1);
+    ASSERT_TRUE(window_->trashCopiesAction()->isEnabled());
+    const std::string kept = model.rowAt(1)->path;
+    const std::string other =
+        (maps() / "duels" /
+         (fs::path(kept).filename() == "Duel.w3x" ? "Duel copy.w3x" : "Duel.w3x"))
+            .string();
+    test::FakeTrash trash;
+    window_->setTrash(trash);
+    // No leaves everything as it was.
+    std::shared_ptr<QString> asked = answerNextMessageBox(QMessageBox::No);
+    window_->trashCopiesAction()->trigger();
+    EXPECT_THAT(asked->toStdString(), ::testing::HasSubstr("1 autre copie de « Duel au soleil » (" +
+                                                           spare.toStdString() + ")"));
+    EXPECT_TRUE(trash.taken.empty());
+    asked = answerNextMessageBox(QMessageBox::Yes);
+    window_->trashCopiesAction()->trigger();
+    EXPECT_EQ(trash.taken, std::vector<std::string>({other}));
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_TRUE(fs::exists(kept));
+    ASSERT_TRUE(settled(*window_));
+    EXPECT_EQ(cell(model, 1, CatalogueColumn::Copies), QString());
+    EXPECT_EQ(window_->copiesSpaceLine()->text(), QString());
+    EXPECT_FALSE(window_->trashCopiesAction()->isEnabled());
+    EXPECT_FALSE(Catalogue(database()).mapAt(other).has_value());
+    EXPECT_EQ(warnings.messages(), QStringList());
+}
+
+TEST_F(CatalogueWindowTest, WordsRunTogetherInAFileNameAreFoundAsTyped) {
+    test::writeMap(maps(), "(4)LostTemple.w3x", test::sampleMap("Verlorener Tempel"));
+    window_->bringUpToDate();
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->updating(), 20'000);
+    for (const char* typed : {"lost temple", "temple", "losttemple"}) {
+        window_->filterBox()->setText(QString::fromUtf8(typed));
+        ASSERT_TRUE(settled(*window_));
+        EXPECT_EQ(names(), QStringList({"Verlorener Tempel"})) << typed;
+    }
 }
 
 TEST_F(CatalogueWindowTest, AFindRunAgainWaitsForTheCellBeingEditedThenKeepsTheSelection) {
