@@ -291,6 +291,22 @@ void Catalogue::removeRoot(const std::string& folder) {
     transaction.commit();
 }
 
+size_t Catalogue::mapsWithProblemsUnder(const std::vector<std::string>& folders) {
+    std::set<std::string> paths;
+    for (const std::string& folder : folders) {
+        std::string prefix = folder.ends_with('/') ? folder : folder + '/';
+        std::string end = prefix;
+        end.back() = '/' + 1;
+        Statement select(db_, "SELECT path FROM maps WHERE problems <> '' AND path >= :from AND "
+                              "path < :to");
+        select.bindBlob(":from", prefix).bindBlob(":to", end);
+        while (select.step()) {
+            paths.insert(select.text(0));
+        }
+    }
+    return paths.size();
+}
+
 bool Catalogue::inCollection(const std::string& path) {
     for (const std::string& root : roots()) {
         if (path == root || isBeneathFolder(path, root)) {

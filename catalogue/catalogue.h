@@ -199,6 +199,9 @@ class Catalogue {
     // Takes a folder out of the collection, with the maps under it that no other folder of the
     // collection holds. Their tags and ratings stay with their content.
     void removeRoot(const std::string& folder);
+    // How many catalogued maps under these folders (full paths without trailing "/") were read
+    // with a problem, each map once however many of the folders hold it.
+    size_t mapsWithProblemsUnder(const std::vector<std::string>& folders);
     // Whether path is a folder of the collection or lies under one.
     bool inCollection(const std::string& path);
 

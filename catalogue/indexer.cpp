@@ -323,7 +323,6 @@ void readAndWrite(Catalogue& catalogue, const std::vector<Candidate>& todo,
             std::set<int64_t> sizes;
             for (size_t i = first; i < end; ++i) {
                 catalogue.putMap(records[i]);
-                report.withProblems += records[i].facts.problems.empty() ? 0 : 1;
                 sizes.insert(records[i].size);
             }
             batch.commit();
@@ -507,6 +506,10 @@ IndexReport indexFolders(Catalogue& catalogue, const std::vector<std::string>& f
     updateComments(catalogue, recommented);
     readAndWrite(catalogue, todo, comments, options, report);
     report.cancelled = options.stop.stop_requested();
+    // Every map of the run's folders with a problem, read now or in an earlier run.
+    std::vector<std::string> counted = folders;
+    counted.insert(counted.end(), outside.begin(), outside.end());
+    report.withProblems = catalogue.mapsWithProblemsUnder(counted);
     return report;
 }
 

@@ -26,7 +26,8 @@ struct IndexReport {
     size_t read = 0;         // new or changed maps read
     size_t unchanged = 0;    // maps whose size and modification time had not changed
     size_t removed = 0;      // catalogued maps no longer there
-    size_t withProblems = 0; // maps read with a missing or damaged part
+    size_t withProblems = 0; // maps of the run's folders with a missing or damaged part, read
+                             // in this run or an earlier one
     bool cancelled = false;
     // Folders of the run that could not be read: their maps were kept as they were.
     std::vector<std::string> unreachable;

@@ -10,11 +10,11 @@ namespace tolvane {
 
 namespace {
 
-constexpr std::string_view XKey = "WindowX";
-constexpr std::string_view YKey = "WindowY";
-constexpr std::string_view WidthKey = "WindowWidth";
-constexpr std::string_view HeightKey = "WindowHeight";
-constexpr std::string_view MaximizedKey = "WindowMaximized";
+constexpr std::string_view XKey = "X";
+constexpr std::string_view YKey = "Y";
+constexpr std::string_view WidthKey = "Width";
+constexpr std::string_view HeightKey = "Height";
+constexpr std::string_view MaximizedKey = "Maximized";
 
 // A whole number in decimal digits with an optional minus sign (a screen left of or above the
 // first one has negative coordinates), and nothing else.
@@ -33,13 +33,15 @@ std::optional<int> parseInteger(const std::optional<std::string>& text) {
 
 } // namespace
 
-std::optional<WindowPlacement> loadWindowPlacement(const std::string& settingsPath) {
+std::optional<WindowPlacement> loadWindowPlacement(const std::string& settingsPath,
+                                                   std::string_view keys) {
     ProfileEdit file;
     if (settingsPath.empty() || !file.load(settingsPath)) {
         return std::nullopt;
     }
     const auto number = [&](std::string_view key) {
-        return parseInteger(file.value(SettingsSection, key, NameMatch::IgnoreAsciiCase));
+        return parseInteger(file.value(SettingsSection, std::string(keys) + std::string(key),
+                                       NameMatch::IgnoreAsciiCase));
     };
     const std::optional<int> x = number(XKey);
     const std::optional<int> y = number(YKey);
@@ -53,13 +55,15 @@ std::optional<WindowPlacement> loadWindowPlacement(const std::string& settingsPa
     return WindowPlacement{*x, *y, *width, *height, *maximized == 1};
 }
 
-bool saveWindowPlacement(const std::string& settingsPath, const WindowPlacement& placement) {
+bool saveWindowPlacement(const std::string& settingsPath, const WindowPlacement& placement,
+                         std::string_view keys) {
     ProfileEdit file;
     if (!file.load(settingsPath)) {
         return false;
     }
     const auto set = [&](std::string_view key, int value) {
-        file.setValue(SettingsSection, key, std::to_string(value), NameMatch::IgnoreAsciiCase);
+        file.setValue(SettingsSection, std::string(keys) + std::string(key), std::to_string(value),
+                      NameMatch::IgnoreAsciiCase);
     };
     set(XKey, placement.x);
     set(YKey, placement.y);

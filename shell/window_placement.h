@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tolvane {
 
@@ -18,12 +19,19 @@ struct WindowPlacement {
     bool operator==(const WindowPlacement&) const = default;
 };
 
-// The placement stored in the settings file, or nothing when any of its keys is missing or is
-// not a number, or the size is not positive.
-std::optional<WindowPlacement> loadWindowPlacement(const std::string& settingsPath);
+// The keys of the main window's placement start with "Window" (WindowX, WindowY, WindowWidth,
+// WindowHeight, WindowMaximized), those of the catalogue window with "CatalogueWindow".
+inline constexpr std::string_view MainWindowKeys = "Window";
+inline constexpr std::string_view CatalogueWindowKeys = "CatalogueWindow";
 
-// Stores the placement, all its keys in one write. False, errno telling why, when the file
-// cannot be written.
-bool saveWindowPlacement(const std::string& settingsPath, const WindowPlacement& placement);
+// The placement stored in the settings file under the keys that start with keys, or nothing
+// when any of them is missing or is not a number, or the size is not positive.
+std::optional<WindowPlacement> loadWindowPlacement(const std::string& settingsPath,
+                                                   std::string_view keys = MainWindowKeys);
+
+// Stores the placement under the keys that start with keys, all of them in one write. False,
+// errno telling why, when the file cannot be written.
+bool saveWindowPlacement(const std::string& settingsPath, const WindowPlacement& placement,
+                         std::string_view keys = MainWindowKeys);
 
 } // namespace tolvane

@@ -15,11 +15,14 @@
 #include "shell/qt/collectionfoldersdialog.h"
 #include "shell/qt/qtext.h"
 #include "shell/qt/uitext.h"
+#include "shell/window_placement.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCollator>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +31,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -39,6 +43,35 @@
 #include <utility>
 
 namespace tolvane {
+namespace {
+
+// The size the window opens at the first time, when the screen has room for it.
+constexpr int FirstWidth = 1500;
+constexpr int FirstHeight = 850;
+
+// The width a column would have, before the table's width is shared among them.
+int columnWidth(CatalogueColumn column) {
+    switch (column) {
+    case CatalogueColumn::Name:
+        return 250;
+    case CatalogueColumn::FileName:
+        return 180;
+    case CatalogueColumn::Author:
+    case CatalogueColumn::Tileset:
+    case CatalogueColumn::Date:
+        return 130;
+    case CatalogueColumn::Tags:
+    case CatalogueColumn::Folder:
+        return 160;
+    case CatalogueColumn::Players:
+    case CatalogueColumn::Copies:
+        return 70;
+    default:
+        return 100;
+    }
+}
+
+} // namespace
 
 CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::string& startFolder,
                                  const std::string& settingsPath,
@@ -46,7 +79,6 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     : QWidget(parent, Qt::Window), databasePath_(databasePath), startFolder_(startFolder),
       settingsPath_(settingsPath), databaseOptions_(databaseOptions) {
     setWindowTitle(fromUtf8(tolvane::windowTitle(translate("Catalogue"))));
-    resize(1100, 650);
 
     model_ = new CatalogueModel(databasePath, databaseOptions, this);
     filter_ = new QLineEdit(this);
@@ -94,22 +126,6 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    constexpr std::array<std::pair<CatalogueColumn, int>, 10> Widths = {{
-        {CatalogueColumn::Name, 250},
-        {CatalogueColumn::FileName, 180},
-        {CatalogueColumn::Author, 130},
-        {CatalogueColumn::Players, 70},
-        {CatalogueColumn::Teams, 150},
-        {CatalogueColumn::LeastVersion, 80},
-        {CatalogueColumn::Script, 60},
-        {CatalogueColumn::Tileset, 130},
-        {CatalogueColumn::Copies, 70},
-        {CatalogueColumn::Tags, 160},
-    }};
-    for (const auto& [column, width] : Widths) {
-        table_->setColumnWidth(static_cast<int>(column), width);
-    }
-
     // The words and the filters on top, what narrows the list and the collection's commands
     // below them.
     auto* filters = new QHBoxLayout;
@@ -196,12 +212,93 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
             }
         },
         Qt::QueuedConnection);
+    for (size_t column = 0; column < CatalogueColumnCount; ++column) {
+        table_->setColumnWidth(static_cast<int>(column),
+                               columnWidth(static_cast<CatalogueColumn>(column)));
+    }
+    placeWindow();
     finder_ = std::jthread([this](std::stop_token stop) { findOnThread(std::move(stop)); });
     applyFilters();
 }
 
 CatalogueWindow::~CatalogueWindow() {
     indexer_.request_stop();
+    if (isVisible()) {
+        storePlacement();
+    }
+}
+
+void CatalogueWindow::placeWindow() {
+    const std::optional<WindowPlacement> placement =
+        settingsPath_.empty() ? std::nullopt
+                              : loadWindowPlacement(settingsPath_, CatalogueWindowKeys);
+    if (placement) {
+        const QRect rect(placement->x, placement->y, placement->width, placement->height);
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+                return screen->availableGeometry().contains(rect);
+            })) {
+            setGeometry(rect);
+            if (placement->maximized) {
+                setWindowState(windowState() | Qt::WindowMaximized);
+            }
+            return;
+        }
+    }
+    // The first opening, or a screen that has gone or shrunk since.
+    fitColumnsOnShow_ = true;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        resize(FirstWidth, FirstHeight);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    resize(std::min(FirstWidth, available.width() * 9 / 10),
+           std::min(FirstHeight, available.height() * 9 / 10));
+    move(available.center() - QPoint(width() / 2, height() / 2));
+}
+
+void CatalogueWindow::storePlacement() const {
+    if (settingsPath_.empty()) {
+        return;
+    }
+    // A maximised window keeps the place it goes back to.
+    const bool maximized = isMaximized();
+    const QRect rect = maximized || isMinimized() ? normalGeometry() : geometry();
+    saveWindowPlacement(settingsPath_,
+                        WindowPlacement{rect.x(), rect.y(), rect.width(), rect.height(), maximized},
+                        CatalogueWindowKeys);
+}
+
+void CatalogueWindow::fitColumns() {
+    layout()->activate();
+    const int available = table_->viewport()->width();
+    int wanted = 0;
+    for (size_t column = 0; column < CatalogueColumnCount; ++column) {
+        wanted += columnWidth(static_cast<CatalogueColumn>(column));
+    }
+    if (available <= 0 || wanted <= available) {
+        return;
+    }
+    // Each column keeps its share of the width it would have.
+    for (size_t column = 0; column < CatalogueColumnCount; ++column) {
+        table_->setColumnWidth(static_cast<int>(column),
+                               columnWidth(static_cast<CatalogueColumn>(column)) * available /
+                                   wanted);
+    }
+}
+
+void CatalogueWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (fitColumnsOnShow_) {
+        fitColumnsOnShow_ = false;
+        fitColumns();
+    }
+}
+
+void CatalogueWindow::closeEvent(QCloseEvent* event) {
+    storePlacement();
+    QWidget::closeEvent(event);
 }
 
 void CatalogueWindow::applyFilters() {
@@ -546,6 +643,14 @@ CollectionFoldersDialog* CatalogueWindow::openFolders() {
         search(Place::Kept);
         emit foldersChanged();
     });
+    // A folder added is read at once; during an update, by one more once it ends.
+    connect(dialog, &CollectionFoldersDialog::folderAdded, this, [this] {
+        if (updating()) {
+            updateAgain_ = true;
+        } else {
+            bringUpToDate();
+        }
+    });
     dialog->open();
     return dialog;
 }
@@ -635,6 +740,9 @@ void CatalogueWindow::finishUpdate(const QString& message) {
         [this, message] { status_->setText(message + QStringLiteral(" — ") + countText_); },
         Qt::SingleShotConnection);
     emit updated();
+    if (std::exchange(updateAgain_, false)) {
+        bringUpToDate();
+    }
 }
 
 void CatalogueWindow::tell(const QString& message) {

@@ -16,6 +16,8 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
+class QShowEvent;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -104,6 +106,10 @@ class CatalogueWindow : public QWidget {
     void setWatchNote(const QString& note, const QString& folders);
     QLabel* watchNote() const { return watchNote_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
   signals:
     // The user asked to see the map at path (bytes as on disk) in the main window.
     void mapActivated(const QByteArray& path);
@@ -134,6 +140,14 @@ class CatalogueWindow : public QWidget {
         int scroll = 0;
     };
 
+    // Places and sizes the window as it was left (kept in the settings file, maximised or
+    // not), or, the first time and when no screen shows that place any more, in the middle of
+    // the screen, as large as most of it.
+    void placeWindow();
+    // Keeps where the window is and how large, and whether it is maximised.
+    void storePlacement() const;
+    // Shares the table's width among its columns, so that every column is in view.
+    void fitColumns();
     void applyFilters();
     void sortBy(int column, bool descending);
     void search(Place place = Place::Top);
@@ -190,6 +204,8 @@ class CatalogueWindow : public QWidget {
     uint64_t askedGeneration_ = 0;
     uint64_t shownGeneration_ = 0;
     bool keepPlace_ = false;            // the find asked for is shown where the table stands
+    bool fitColumnsOnShow_ = false;     // the first opening: the columns take the table's width
+    bool updateAgain_ = false;          // a folder was added during an update: one more follows
     std::optional<Found> waitingFound_; // the answer held back while a cell is edited
 
     // Last, so that they stop and are joined before anything they use goes.

@@ -102,6 +102,7 @@ bool CollectionFoldersDialog::addFolder(const std::string& folder) {
     }
     fill();
     emit foldersChanged();
+    emit folderAdded();
     return true;
 }
 

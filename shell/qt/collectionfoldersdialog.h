@@ -31,6 +31,8 @@ class CollectionFoldersDialog : public QDialog {
   signals:
     // The list of folders changed.
     void foldersChanged();
+    // A folder joined the collection (after foldersChanged).
+    void folderAdded();
 
   private:
     void fill();

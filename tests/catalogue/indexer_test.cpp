@@ -146,7 +146,8 @@ TEST_F(IndexerTest, LaterRunsReadOnlyWhatChangedAndKeepTagsAcrossARename) {
               std::string(fs::file_size(tree.path() / "Steady.w3x"), '\0'));
     fs::last_write_time(tree.path() / "Steady.w3x", steadyTime);
 
-    EXPECT_THAT(counts(index()), ElementsAre(2, 3, 2, 0));
+    // The damaged map, unchanged, still counts among the maps with problems.
+    EXPECT_THAT(counts(index()), ElementsAre(2, 3, 2, 1));
     EXPECT_THAT(names(),
                 ElementsAre(" @ a/Damaged.w3x", "Map One @ Copy of One.w3x",
                             "Map One @ a/b/Renamed.w3x", "Map Two, second edition @ a/b/Two.W3M",
@@ -157,7 +158,7 @@ TEST_F(IndexerTest, LaterRunsReadOnlyWhatChangedAndKeepTagsAcrossARename) {
     // The copy has the same content, so the same tags.
     EXPECT_THAT(at("Copy of One.w3x")->tags, ElementsAre("classique"));
 
-    EXPECT_THAT(counts(index()), ElementsAre(0, 5, 0, 0));
+    EXPECT_THAT(counts(index()), ElementsAre(0, 5, 0, 1));
 }
 
 TEST_F(IndexerTest, OnlyTheIndexedFolderIsBroughtUpToDate) {

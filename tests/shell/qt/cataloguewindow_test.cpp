@@ -2,6 +2,7 @@
 #include "catalogue/indexer.h"
 #include "platform/i18n.h"
 #include "platform/profile.h"
+#include "platform/settings_file.h"
 #include "shell/qt/cataloguemodel.h"
 #include "shell/qt/cataloguewindow.h"
 #include "shell/qt/collectionfoldersdialog.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -382,6 +385,41 @@ TEST_F(CatalogueWindowTest, OneRowPerContentAndTheOtherCopiesGoToTheTrashAtOnce)
     EXPECT_EQ(warnings.messages(), QStringList());
 }
 
+TEST_F(CatalogueWindowTest, ItOpensAsItWasLeftAndFirstInTheMiddleWithEveryColumnInView) {
+    // The first opening: in the middle of the screen, every column in the table's width.
+    QTest::qWait(10);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window_->frameGeometry())) << screen.width();
+    EXPECT_LE((window_->geometry().center() - screen.center()).manhattanLength(), 40);
+    QTableView* table = window_->table();
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    for (int column = 0; column < window_->model().columnCount(); ++column) {
+        EXPECT_LE(table->columnViewportPosition(column) + table->columnWidth(column),
+                  table->viewport()->width())
+            << column;
+    }
+
+    // Where and as large as it was left, then maximised.
+    const QRect left(screen.x() + 10, screen.y() + 20, 760, 500);
+    window_->setGeometry(left);
+    QTest::qWait(10);
+    window_->close();
+    openWindow({});
+    EXPECT_EQ(window_->geometry(), left);
+    EXPECT_FALSE(window_->isMaximized());
+    window_->showMaximized();
+    QTest::qWait(10);
+    window_.reset();
+    ProfileEdit stored;
+    ASSERT_TRUE(stored.load(settings()));
+    EXPECT_EQ(stored.value(SettingsSection, "CatalogueWindowMaximized", NameMatch::Exact), "1");
+    EXPECT_EQ(stored.value(SettingsSection, "CatalogueWindowWidth", NameMatch::Exact), "760");
+    // The main window's own placement is left alone.
+    EXPECT_FALSE(stored.value(SettingsSection, "WindowWidth", NameMatch::Exact).has_value());
+    openWindow({});
+    EXPECT_TRUE(window_->isMaximized());
+}
+
 TEST_F(CatalogueWindowTest, WordsRunTogetherInAFileNameAreFoundAsTyped) {
     test::writeMap(maps(), "(4)LostTemple.w3x", test::sampleMap("Verlorener Tempel"));
     window_->bringUpToDate();
@@ -596,19 +634,23 @@ TEST(CatalogueWindowFoldersTest, TheFoldersChosenInTheWindowMakeTheCollection) {
     auto* dialog = window.findChild<CollectionFoldersDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->addStartButton()->isVisible());
+    // A folder added is read at once; one added during that update by one more update.
+    QSignalSpy updated(&window, &CatalogueWindow::updated);
     QTest::mouseClick(dialog->addStartButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->addStartButton()->isVisible());
+    EXPECT_TRUE(window.updating());
     ASSERT_TRUE(dialog->addFolder(second.string()));
     ASSERT_TRUE(dialog->addFolder(second.string() + "/")); // the same folder
     ASSERT_EQ(dialog->list()->count(), 2);
     dialog->close();
-
-    QSignalSpy updated(&window, &CatalogueWindow::updated);
-    QTest::mouseClick(window.updateButton(), Qt::LeftButton);
-    ASSERT_TRUE(!updated.isEmpty() || updated.wait(60'000));
+    QTRY_VERIFY_WITH_TIMEOUT(updated.size() == 2 && !window.updating(), 60'000);
     ASSERT_TRUE(settled(window));
     EXPECT_EQ(namesShown(window), QStringList({"Deux", "Trois", "Un"}));
-    EXPECT_TRUE(window.statusLine()->text().startsWith(QStringLiteral("3 cartes lues")))
+
+    QTest::mouseClick(window.updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(updated.size() == 3 || updated.wait(60'000));
+    ASSERT_TRUE(settled(window));
+    EXPECT_TRUE(window.statusLine()->text().startsWith(QStringLiteral("0 carte lue, 3 inchangées")))
         << window.statusLine()->text().toStdString();
 
     // A folder removed takes its maps out.
