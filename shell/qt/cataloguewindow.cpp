@@ -71,6 +71,18 @@ int columnWidth(CatalogueColumn column) {
     }
 }
 
+// The width a column keeps however narrow the table, beyond its header's.
+int leastColumnWidth(CatalogueColumn column) {
+    switch (column) {
+    case CatalogueColumn::Name:
+        return CatalogueModel::ThumbnailShown + 110;
+    case CatalogueColumn::FileName:
+        return 110;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::string& startFolder,
@@ -273,18 +285,36 @@ void CatalogueWindow::storePlacement() const {
 void CatalogueWindow::fitColumns() {
     layout()->activate();
     const int available = table_->viewport()->width();
-    int wanted = 0;
+    // Each column keeps at least its header's width (the name its thumbnail and some text), and
+    // takes its share of the rest as the
+    // width it would have beyond its header asks.
+    std::array<int, CatalogueColumnCount> least{};
+    std::array<int, CatalogueColumnCount> extra{};
+    int leastSum = 0;
+    int extraSum = 0;
     for (size_t column = 0; column < CatalogueColumnCount; ++column) {
-        wanted += columnWidth(static_cast<CatalogueColumn>(column));
+        least[column] =
+            std::max(table_->horizontalHeader()->sectionSizeHint(static_cast<int>(column)),
+                     leastColumnWidth(static_cast<CatalogueColumn>(column)));
+        extra[column] =
+            std::max(0, columnWidth(static_cast<CatalogueColumn>(column)) - least[column]);
+        leastSum += least[column];
+        extraSum += extra[column];
     }
-    if (available <= 0 || wanted <= available) {
+    if (available <= 0 || leastSum + extraSum <= available) {
         return;
     }
-    // Each column keeps its share of the width it would have.
+    // A screen too narrow even for the headers shares the width as the headers ask.
+    const bool narrow = leastSum > available;
+    const int room = std::max(0, available - leastSum);
     for (size_t column = 0; column < CatalogueColumnCount; ++column) {
-        table_->setColumnWidth(static_cast<int>(column),
-                               columnWidth(static_cast<CatalogueColumn>(column)) * available /
-                                   wanted);
+        const int width =
+            narrow
+                ? static_cast<int>(int64_t{least[column]} * available / leastSum)
+                : least[column] +
+                      (extraSum == 0 ? 0
+                                     : static_cast<int>(int64_t{extra[column]} * room / extraSum));
+        table_->setColumnWidth(static_cast<int>(column), width);
     }
 }
 
