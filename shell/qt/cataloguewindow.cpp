@@ -153,13 +153,15 @@ CatalogueWindow::CatalogueWindow(const std::string& databasePath, const std::str
     options->addWidget(problems_);
     options->addWidget(onePerContent_);
     options->addStretch(1);
-    options->addWidget(folders_);
-    options->addWidget(update_);
+    // The commands on the collection sit beside its status, so that the rows above fit a small
+    // screen (800 pixels) in every language.
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(status_, 1);
     bottom->addWidget(watchNote_);
     bottom->addWidget(copiesSpace_);
     bottom->addWidget(progress_);
+    bottom->addWidget(folders_);
+    bottom->addWidget(update_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addLayout(options);
