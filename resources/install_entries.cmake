@@ -5,8 +5,9 @@
 # would not be found. The prefix is known only now: `cmake --install --prefix` overrides the
 # one configured.
 #
-# Set by the caller: TOLVANE_ENTRIES_SOURCE_DIR (the templates), TOLVANE_ENTRIES_WORK_DIR (a
-# folder of the build tree to write them in), TOLVANE_BINDIR and TOLVANE_DATADIR (as
+# Set by the caller: TOLVANE_DESKTOP_TEMPLATE and TOLVANE_THUMBNAILER_TEMPLATE (the templates,
+# the first translated by the build), TOLVANE_ENTRIES_WORK_DIR (a folder of the build tree to
+# write them in), TOLVANE_BINDIR and TOLVANE_DATADIR (as
 # GNUInstallDirs gives them, relative to the prefix or absolute).
 
 # A program's path as one argument of an entry's Exec key: quoted when it holds a character
@@ -41,16 +42,17 @@ endif()
 string(MD5 destination "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
 set(work_dir "${TOLVANE_ENTRIES_WORK_DIR}/${destination}")
 
-foreach(entry IN ITEMS "tolvane.desktop|tolvane|applications"
-                       "tolvane.thumbnailer|tolvane-thumbnailer|thumbnailers")
+foreach(entry IN ITEMS "${TOLVANE_DESKTOP_TEMPLATE}|tolvane|applications"
+                       "${TOLVANE_THUMBNAILER_TEMPLATE}|tolvane-thumbnailer|thumbnailers")
     string(REPLACE "|" ";" entry "${entry}")
-    list(GET entry 0 file)
+    list(GET entry 0 template)
+    cmake_path(GET template STEM LAST_ONLY file)
     list(GET entry 1 program)
     list(GET entry 2 folder)
     set(program_path "${TOLVANE_BINDIR_ABSOLUTE}/${program}")
     tolvane_exec_argument("${program_path}" TOLVANE_EXEC)
     tolvane_string_value("${program_path}" TOLVANE_TRY_EXEC)
-    configure_file("${TOLVANE_ENTRIES_SOURCE_DIR}/${file}.in" "${work_dir}/${file}" @ONLY)
+    configure_file("${template}" "${work_dir}/${file}" @ONLY)
     file(INSTALL "${work_dir}/${file}" DESTINATION "${TOLVANE_DATADIR_ABSOLUTE}/${folder}"
          FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endforeach()

@@ -39,8 +39,16 @@ for program in "${programs[@]}"; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
 done
 
-# The translations, where the programs look for them from their own folder.
+# The translations, where the programs look for them from their own folder. The desktop entry
+# and the map type's description speak French and every language with a catalogue but English,
+# their untagged language.
 [ -f "$share/locale/en/LC_MESSAGES/tolvane.mo" ] || fail "share/locale/en/LC_MESSAGES/tolvane.mo is missing"
+described_languages=(fr)
+for catalogue in "$share"/locale/*/LC_MESSAGES/tolvane.mo; do
+    language=${catalogue#"$share/locale/"}
+    language=${language%%/*}
+    [ "$language" = en ] || described_languages+=("$language")
+done
 
 # Width x height of a PNG file, from its IHDR chunk.
 png_size() {
@@ -65,8 +73,13 @@ done
 
 desktop=$share/applications/tolvane.desktop
 desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
-for key in Name GenericName Comment; do
-    grep -q "^$key\[fr\]=" "$desktop" || fail "the desktop entry has no $key[fr]"
+# English is the untagged language, French a tagged one.
+grep -qx 'GenericName=Map browser' "$desktop" || fail "the desktop entry's GenericName is not English"
+! grep -q '^[A-Za-z]*\[en\]=' "$desktop" || fail "the desktop entry has a key tagged [en]"
+for language in "${described_languages[@]}"; do
+    for key in GenericName Comment Keywords; do
+        grep -q "^$key\[$language\]=" "$desktop" || fail "the desktop entry has no $key[$language]"
+    done
 done
 
 mime_package=$share/mime/packages/tolvane.xml
@@ -162,6 +175,14 @@ else
         fail "the AppStream description does not name tolvane.desktop"
     grep -q '<mediatype>application/x-warcraft3-map</mediatype>' "$metainfo" ||
         fail "the AppStream description does not name the map type"
+    grep -q '<summary>Browse Warcraft III maps: ' "$metainfo" ||
+        fail "the AppStream description's summary is not English"
+    for language in "${described_languages[@]}"; do
+        for element in summary p; do
+            grep -q "<$element xml:lang=\"$language\">..*</$element>" "$metainfo" ||
+                fail "the AppStream description has no <$element> in '$language'"
+        done
+    done
 fi
 
 # The KDE thumbnail plugin, where the build made it: where Qt 5 looks below the prefix, with its
@@ -212,6 +233,10 @@ grep -q '<comment>Warcraft III map</comment>' "$type_file" ||
     fail "the database has no description of the type"
 grep -q '<comment xml:lang="fr">Carte Warcraft III</comment>' "$type_file" ||
     fail "the database has no French description of the type"
+for language in "${described_languages[@]}"; do
+    grep -q "<comment xml:lang=\"$language\">..*</comment>" "$type_file" ||
+        fail "the database has no description of the type in '$language'"
+done
 
 # "Open with" and thumbnails, for an install at PREFIX: the entries name the installed programs
 # by their absolute path; with a PATH that lacks the install's bin folder, GLib (which drops an

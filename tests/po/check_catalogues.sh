@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a text of the sources has no translation in a catalogue of PO_DIR (missing, empty or
 # fuzzy), or when a translation's format arguments differ from its text's: the texts are
-# gathered with xgettext as the build gathers them, merged into each catalogue listed in
-# PO_DIR/LINGUAS, and the result checked by msgfmt --check.
+# gathered as the build gathers them (po/gather_texts.sh: the sources and the desktop's
+# files), merged into each catalogue listed in PO_DIR/LINGUAS, and the result checked by
+# msgfmt --check.
 #
 #   check_catalogues.sh SOURCE_DIR SOURCE_LIST PO_DIR XGETTEXT_OPTION...
 set -euo pipefail
@@ -11,7 +12,7 @@ shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-(cd "$source_dir" && xgettext "$@" --force-po -f "$source_list" -o "$work/texts.pot")
+bash "$(dirname "$0")/../../po/gather_texts.sh" "$source_dir" "$source_list" "$work/texts.pot" "$@"
 
 status=0
 for language in $(grep -v '^#' "$po_dir/LINGUAS"); do

@@ -13,7 +13,18 @@ cat >"$work/source.cpp" <<'CPP'
 const char* a = translate("Bonjour");
 std::string b = translateFormat("Carte %1$s de %2$s", name, author);
 CPP
-echo source.cpp >"$work/sources.txt"
+cat >"$work/entry.desktop.in" <<'DESKTOP'
+[Desktop Entry]
+Name=Tolvane
+Comment=Parcourir les cartes
+DESKTOP
+cat >"$work/type.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-test"><comment>Carte de test</comment></mime-type>
+</mime-info>
+XML
+printf '%s\n' source.cpp entry.desktop.in type.xml >"$work/sources.txt"
 mkdir "$work/po"
 echo en >"$work/po/LINGUAS"
 
@@ -24,27 +35,40 @@ msgstr ""
 hello='msgid "Bonjour"
 msgstr "Hello"
 '
+# The desktop's files: the entry's comment and the type's.
+desktop='msgid "Parcourir les cartes"
+msgstr "Browse maps"
+'
+mime='msgid "Carte de test"
+msgstr "Test map"
+'
 # name | expected (pass or fail) | the catalogue's entries after its header
 cases=(
-    "sound|pass|$hello
+    "sound|pass|$hello$desktop$mime
 msgid \"Carte %1\$s de %2\$s\"
 msgstr \"Map %1\$s by %2\$s\""
-    "arguments reordered|pass|$hello
+    "arguments reordered|pass|$hello$desktop$mime
 msgid \"Carte %1\$s de %2\$s\"
 msgstr \"%2\$s's map %1\$s\""
     "a text missing|fail|msgid \"Carte %1\$s de %2\$s\"
 msgstr \"Map %1\$s by %2\$s\""
-    "an empty translation|fail|$hello
+    "the desktop entry's text missing|fail|$hello$mime
+msgid \"Carte %1\$s de %2\$s\"
+msgstr \"Map %1\$s by %2\$s\""
+    "the MIME type's text missing|fail|$hello$desktop
+msgid \"Carte %1\$s de %2\$s\"
+msgstr \"Map %1\$s by %2\$s\""
+    "an empty translation|fail|$hello$desktop$mime
 msgid \"Carte %1\$s de %2\$s\"
 msgstr \"\""
-    "a fuzzy translation|fail|$hello
+    "a fuzzy translation|fail|$hello$desktop$mime
 #, fuzzy
 msgid \"Carte %1\$s de %2\$s\"
 msgstr \"Map %1\$s by %2\$s\""
-    "an argument dropped|fail|$hello
+    "an argument dropped|fail|$hello$desktop$mime
 msgid \"Carte %1\$s de %2\$s\"
 msgstr \"Map %1\$s\""
-    "an argument that does not exist|fail|$hello
+    "an argument that does not exist|fail|$hello$desktop$mime
 msgid \"Carte %1\$s de %2\$s\"
 msgstr \"Map %1\$s by %3\$s\""
 )
