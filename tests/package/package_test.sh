@@ -122,6 +122,8 @@ if [[ " ${programs[*]} " == *" tolvane "* ]]; then
     elif [[ ", $recommends, $depends," != *", $owner"[,\ ]* ]]; then
         fail "the window loads Qt's translations of $owner, which the package does not recommend"
     fi
+    # The fonts with the glyphs of the Chinese and Korean texts.
+    [[ ", $recommends," == *", fonts-noto-cjk,"* ]] || fail "the package does not recommend fonts-noto-cjk"
 fi
 
 # The KDE plugin's package: the plugin where Qt 5 looks for plugins and its service
