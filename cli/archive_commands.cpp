@@ -10,6 +10,7 @@
 #include "platform/i18n.h"
 #include "platform/lasterror.h"
 #include "platform/visible_text.h"
+#include "presentation/numbers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -171,7 +172,8 @@ int run(const LsOptions& options, std::ostream& out, std::ostream& err) {
         report.fail(ExitReadFailed,
                     translateFormat("impossible de lire en entier le %1$s de '%2$s' (endommagé, ou "
                                     "sa taille de %3$s octets dépasse la limite)",
-                                    ListfileName, options.archive, getFileSize(listfile, nullptr)));
+                                    ListfileName, options.archive,
+                                    groupedNumber(getFileSize(listfile, nullptr))));
         return report.exitCode();
     }
     if (options.longFormat) {
@@ -239,13 +241,15 @@ int run(const CatOptions& options, std::ostream& out, std::ostream& err) {
                     ? translateFormat("'%1$s' est coupé : l'entrée du membre '%2$s' dépasse "
                                       "la fin du fichier",
                                       options.archive, options.member)
-                : cutShort ? translateFormat("'%1$s' est coupé : le membre '%2$s' dépasse la fin "
-                                             "du fichier (lecture arrêtée après %3$s octets sur "
-                                             "%4$s)",
-                                             options.archive, options.member, written, size)
-                           : translateFormat("le membre '%1$s' est endommagé : lecture arrêtée "
-                                             "après %2$s octets sur %3$s",
-                                             options.member, written, size));
+                : cutShort
+                    ? translateFormat("'%1$s' est coupé : le membre '%2$s' dépasse la fin "
+                                      "du fichier (lecture arrêtée après %3$s octets sur "
+                                      "%4$s)",
+                                      options.archive, options.member, groupedNumber(written),
+                                      groupedNumber(size))
+                    : translateFormat("le membre '%1$s' est endommagé : lecture arrêtée "
+                                      "après %2$s octets sur %3$s",
+                                      options.member, groupedNumber(written), groupedNumber(size)));
             return report.exitCode();
         }
     }

@@ -21,6 +21,7 @@
 #include "presentation/catalogue_view.h"
 #include "presentation/fact_names.h"
 #include "presentation/lobby_view.h"
+#include "presentation/numbers.h"
 #include "presentation/start_folder.h"
 
 #include <CLI/CLI.hpp>
@@ -102,11 +103,10 @@ class ProgressBar {
         const double rate =
             progress.elapsedSeconds > 0 ? double(progress.done) / progress.elapsedSeconds : 0;
         const double left = rate > 0 ? double(progress.total - progress.done) / rate : 0;
-        char perSecond[32];
-        std::snprintf(perSecond, sizeof perSecond, "%.0f", rate);
         err_ << "\r[" << std::string(filled, '#') << std::string(Width - filled, '.') << "] "
-             << translateFormat("%1$s/%2$s  %3$s cartes/s  reste %4$s", progress.done,
-                                progress.total, perSecond, clock(left))
+             << translateFormat("%1$s/%2$s  %3$s cartes/s  reste %4$s",
+                                groupedNumber(progress.done), groupedNumber(progress.total),
+                                decimalText(rate, 0), clock(left))
              << ' ' << std::flush;
         drawn_ = true;
     }
@@ -390,15 +390,13 @@ int run(const IndexCommandOptions& options, std::ostream& out, std::ostream& err
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        char duration[32];
-        std::snprintf(duration, sizeof duration, "%.1f", seconds);
         const std::string where = folders.size() == 1
                                       ? folders.front()
                                       : translatePluralFormat("%1$s dossier", "%1$s dossiers",
                                                               folders.size(), folders.size());
         // The window's summary, each count with its plural.
         out << translateFormat("%1$s : %2$s (%3$s s)", visibleText(where), indexReportText(done),
-                               duration)
+                               decimalText(seconds, 1))
             << '\n';
     });
     return report.exitCode();

@@ -10,6 +10,7 @@
 #include "platform/utf8.h"
 #include "presentation/fact_names.h"
 #include "presentation/lobby_view.h"
+#include "presentation/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,18 +250,21 @@ std::vector<std::string> parseTags(std::string_view text) {
 
 std::string catalogueCountText(int64_t matches, int64_t total) {
     return translatePluralFormat("%1$s carte sur %2$s", "%1$s cartes sur %2$s",
-                                 static_cast<uint64_t>(matches), matches, total);
+                                 static_cast<uint64_t>(matches), groupedNumber(matches),
+                                 groupedNumber(total));
 }
 
 std::string indexReportText(const IndexReport& report) {
-    std::string text =
-        translatePluralFormat("%1$s carte lue", "%1$s cartes lues", report.read, report.read) +
-        ", " +
-        translatePluralFormat("%1$s inchangée", "%1$s inchangées", report.unchanged,
-                              report.unchanged) +
-        ", " +
-        translatePluralFormat("%1$s retirée", "%1$s retirées", report.removed, report.removed) +
-        ", " + translateFormat("%1$s avec problèmes", report.withProblems);
+    std::string text = translatePluralFormat("%1$s carte lue", "%1$s cartes lues", report.read,
+                                             groupedNumber(report.read)) +
+                       ", " +
+                       translatePluralFormat("%1$s inchangée", "%1$s inchangées", report.unchanged,
+                                             groupedNumber(report.unchanged)) +
+                       ", " +
+                       translatePluralFormat("%1$s retirée", "%1$s retirées", report.removed,
+                                             groupedNumber(report.removed)) +
+                       ", " +
+                       translateFormat("%1$s avec problèmes", groupedNumber(report.withProblems));
     for (const std::string& folder : report.unreachable) {
         text += " ; " + translateFormat("dossier illisible : %1$s", toWellFormedUtf8(folder));
     }

@@ -99,21 +99,6 @@ std::string factsLine(const MapSummary& summary, const std::optional<GameVersion
     return line;
 }
 
-std::string groupedNumber(uint64_t number) {
-    // TRANSLATORS: what separates the groups of three digits of a large number (a no-break
-    // space in French).
-    const std::string separator = translate(" ");
-    const std::string digits = std::to_string(number);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            grouped += separator;
-        }
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 std::string conditionText(const MapFileCondition& condition) {
     switch (condition.state) {
     case MapFileState::Readable:

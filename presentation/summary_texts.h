@@ -3,6 +3,7 @@
 #include "mapinfo/info_texts.h"
 #include "mapinfo/map_condition.h"
 #include "mapinfo/summary.h"
+#include "presentation/numbers.h"
 
 #include <array>
 #include <cstdint>
@@ -60,9 +61,5 @@ std::string conditionNote(const MapFileCondition& condition);
 // carte n'est pas lancée : « NAME » n'est pas une carte lisible (" conditionText ")."; empty
 // for a readable map.
 std::string unplayableReason(const std::string& path, const MapFileCondition& condition);
-
-// A count with its digits in groups of three, as the language in use writes it ("955 830",
-// "955,830").
-std::string groupedNumber(uint64_t number);
 
 } // namespace tolvane

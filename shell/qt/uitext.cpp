@@ -9,6 +9,7 @@
 namespace tolvane {
 
 bool useQtTranslations() {
+    QLocale::setDefault(QLocale(fromUtf8(currentLanguage())));
     static QTranslator* installed = nullptr;
     if (installed != nullptr) {
         QCoreApplication::removeTranslator(installed);

@@ -19,7 +19,8 @@ template <typename Argument> const Argument& uiArgument(const Argument& argument
 }
 
 // Qt's own texts (the standard buttons of message boxes) in the language in use, from Qt's
-// translations; replaces those of an earlier call. False when Qt has none for the language: its
+// translations, and its forms of numbers and dates (QLocale's default) in that language's;
+// replaces those of an earlier call. False when Qt has no translations for the language: its
 // texts are then English.
 bool useQtTranslations();
 

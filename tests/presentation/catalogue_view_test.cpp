@@ -196,7 +196,7 @@ TEST(CatalogueViewTest, PlayersAreANumberARangeOrAMinimum) {
 TEST(CatalogueViewTest, CountsTakeTheFrenchPlural) {
     EXPECT_EQ(catalogueCountText(0, 12), "0 carte sur 12");
     EXPECT_EQ(catalogueCountText(1, 12), "1 carte sur 12");
-    EXPECT_EQ(catalogueCountText(1475, 1475), "1475 cartes sur 1475");
+    EXPECT_EQ(catalogueCountText(1475, 1475), "1\u202f475 cartes sur 1\u202f475");
     IndexReport report;
     report.read = 1;
     report.unchanged = 0;

@@ -14,7 +14,7 @@ TEST(ConditionText, SaysHowAFileIsDamagedInEachLanguage) {
     const MapFileCondition other{MapFileState::NotArchive, 9, 0,
                                  "le fichier ne peut pas être ouvert"};
     EXPECT_EQ(conditionText(cut),
-              "Carte endommagée — coupée : 60\u00a0000 octets sur 955\u00a0830");
+              "Carte endommagée — coupée : 60\u202f000 octets sur 955\u202f830");
     EXPECT_EQ(conditionText(cutUnknown), "Carte endommagée — coupée : 1 octet");
     EXPECT_EQ(conditionText(empty), "Carte endommagée — vide : 0 octet");
     EXPECT_EQ(conditionText(other), "Pas une carte : le fichier ne peut pas être ouvert");

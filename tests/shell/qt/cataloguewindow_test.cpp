@@ -671,7 +671,7 @@ TEST(CatalogueWindowLargeTest, EveryRowIsReachedByScrollingAndFiltersUseFrenchNa
     CatalogueWindow window(database, temp.path().string(), "");
     window.show();
     ASSERT_TRUE(settled(window));
-    EXPECT_EQ(window.statusLine()->text(), QStringLiteral("1500 cartes sur 1500"));
+    EXPECT_EQ(window.statusLine()->text(), QStringLiteral("1\u202f500 cartes sur 1\u202f500"));
     ASSERT_EQ(window.model().rowCount(), Maps);
 
     QTableView* table = window.table();
@@ -699,7 +699,7 @@ TEST(CatalogueWindowLargeTest, EveryRowIsReachedByScrollingAndFiltersUseFrenchNa
     QTest::keyClicks(window.playersBox(), "11+");
     ASSERT_TRUE(settled(window));
     EXPECT_EQ(window.model().rowCount(), 250);
-    EXPECT_EQ(window.statusLine()->text(), QStringLiteral("250 cartes sur 1500"));
+    EXPECT_EQ(window.statusLine()->text(), QStringLiteral("250 cartes sur 1\u202f500"));
 }
 
 TEST(CatalogueWindowLargeTest, AFindRunAgainKeepsTheSelectedMapAndTheScrollPosition) {
@@ -738,7 +738,7 @@ TEST(CatalogueWindowLargeTest, AFindRunAgainKeepsTheSelectedMapAndTheScrollPosit
     EXPECT_EQ(cell(model, 699, CatalogueColumn::Name), QStringLiteral("Carte 0700"));
     EXPECT_TRUE(table->selectionModel()->isRowSelected(699));
     EXPECT_EQ(table->verticalScrollBar()->value(), scroll);
-    EXPECT_EQ(window.statusLine()->text(), QStringLiteral("1499 cartes sur 1499"));
+    EXPECT_EQ(window.statusLine()->text(), QStringLiteral("1\u202f499 cartes sur 1\u202f499"));
 
     // A find the user changes starts at the top.
     QTest::keyClicks(window.filterBox(), "carte");

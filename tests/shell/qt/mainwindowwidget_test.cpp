@@ -1,5 +1,6 @@
 #include "platform/i18n.h"
 #include "platform/profile.h"
+#include "presentation/numbers.h"
 #include "shell/main_window.h"
 #include "shell/map_search.h"
 #include "shell/qt/dialogunits.h"
@@ -25,6 +26,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -1071,6 +1073,32 @@ TEST_F(MainWindowInALanguageTest, InFrenchWithQtsFrenchButtons) {
           "Nom du dossier à créer :"}) {
         EXPECT_TRUE(texts.join(" | ").contains(QString::fromUtf8(expected)))
             << expected << " in " << texts.join(" | ").toStdString();
+    }
+}
+
+// What Qt formats itself (QLocale's default) groups digits as the texts below the window do.
+TEST(QtNumberForms, FollowTheLanguageInUse) {
+    for (const char* language : {"fr", "en"}) {
+        test::LanguageGuard guard(language);
+        ASSERT_TRUE(guard.used()) << language;
+        useQtTranslations();
+        EXPECT_EQ(QLocale().toString(1000525), QString::fromStdString(groupedNumber(1000525)))
+            << language;
+    }
+    useQtTranslations();
+}
+
+// The table of number forms agrees with Qt's locale data for each language (but where Qt 6.4
+// leaves a single leading digit ungrouped in Spanish and Polish, "1000.525": the Unicode rule
+// of two digits at least counts the whole number's, "1.000.525").
+TEST(QtNumberForms, AgreeWithQtsForEachLanguage) {
+    for (const char* language : {"fr", "en", "de", "es", "pt_BR", "pl", "ru", "zh_CN", "ko"}) {
+        const QLocale locale(QString::fromUtf8(language));
+        for (const uint64_t number : {1234u, 12345u, 123456789u}) {
+            EXPECT_EQ(locale.toString(qulonglong(number)),
+                      QString::fromStdString(groupedNumber(number, language)))
+                << language << " " << number;
+        }
     }
 }
 
