@@ -125,13 +125,11 @@ void MainWindowWidget::createControls() {
     addControl(IdLowerPathLine, new PathEntry(this));
     // Below every other control, across the window.
     addControl(IdMapFacts, readOnlyLine(this, Qt::AlignLeft));
-    // On the comment label's row, up to the comment box's right edge, in a smaller font; what
-    // does not fit is in its tooltip.
+    // On the comment label's row, up to the comment box's right edge, in a smaller font.
     QLineEdit* marks = readOnlyLine(this, Qt::AlignLeft);
     QFont small = marks->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     marks->setFont(small);
-    connect(marks, &QLineEdit::textChanged, marks, &QWidget::setToolTip);
     addControl(IdCatalogueFacts, marks);
 
     // The short texts take as many lines as they need, within the room the long text of their

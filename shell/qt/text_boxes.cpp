@@ -3,8 +3,11 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
@@ -68,8 +71,47 @@ void TextBox::keepWholeLines() {
     setViewportMargins(side, above, side, spare - 1 - above);
 }
 
+ElidingLine::ElidingLine(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, &ElidingLine::showWholeTextInToolTip);
+}
+
+QRect ElidingLine::textRoom() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // QLineEdit keeps 2 pixels at each side of its text.
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+        .marginsRemoved(textMargins())
+        .adjusted(2, 0, -2, 0);
+}
+
+bool ElidingLine::isElided() const {
+    return fontMetrics().horizontalAdvance(text()) > textRoom().width();
+}
+
+void ElidingLine::showWholeTextInToolTip() {
+    setToolTip(isElided() ? text() : QString());
+}
+
+void ElidingLine::resizeEvent(QResizeEvent* event) {
+    QLineEdit::resizeEvent(event);
+    showWholeTextInToolTip();
+}
+
+void ElidingLine::paintEvent(QPaintEvent* event) {
+    if (hasFocus() || !isElided()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect room = textRoom();
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(room, static_cast<int>(alignment() | Qt::AlignVCenter),
+                     fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+}
+
 QLineEdit* readOnlyLine(QWidget* parent, Qt::Alignment alignment) {
-    auto* line = new QLineEdit(parent);
+    auto* line = new ElidingLine(parent);
     line->setReadOnly(true);
     line->setFrame(false);
     line->setAlignment(alignment);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <Qt>
 
 class QFont;
 class QFontMetrics;
 class QGroupBox;
-class QLineEdit;
 class QString;
 class QWidget;
 
@@ -33,7 +33,28 @@ class TextBox : public QPlainTextEdit {
     bool wholeLines_ = false; // the viewport is its whole lines and one pixel
 };
 
-// A read-only one-line field without a frame over the window's background.
+// A one-line field that shows a text too long for it cut at its end with an ellipsis and the
+// whole text in its tooltip, as a label does; with the focus it scrolls as any line does, so
+// that the whole text can be selected.
+class ElidingLine : public QLineEdit {
+    Q_OBJECT
+
+  public:
+    explicit ElidingLine(QWidget* parent);
+
+    // Whether the text is too wide for the line.
+    bool isElided() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QRect textRoom() const;
+    void showWholeTextInToolTip();
+};
+
+// A read-only ElidingLine without a frame over the window's background.
 QLineEdit* readOnlyLine(QWidget* parent, Qt::Alignment alignment);
 
 // A read-only TextBox without a frame over the window's background; shortText: a box for a

@@ -9,6 +9,7 @@
 #include "shell/qt/panelistview.h"
 #include "shell/qt/qtwindowsystem.h"
 #include "shell/qt/searchdialog.h"
+#include "shell/qt/text_boxes.h"
 #include "shell/qt/uitext.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
@@ -29,6 +30,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -905,6 +907,38 @@ TEST_F(MainWindowWidgetTest, ALongNameIsCutInItsMiddleAndShownWholeInItsTooltip)
     // A wider window has room for the whole name.
     window_->resize(1600, 900);
     EXPECT_EQ(upper()->entryToolTip(longRow), "");
+}
+
+TEST_F(MainWindowWidgetTest,
+       TheFactsLineTooLongForItsRoomEndsInAnEllipsisWithTheWholeInItsTooltip) {
+    clickItem(upper(), "Alpha.w3x");
+    auto* facts = qobject_cast<ElidingLine*>(window_->control(IdMapFacts));
+    ASSERT_NE(facts, nullptr);
+    ASSERT_FALSE(facts->text().isEmpty());
+    const QString whole = facts->text();
+    facts->resize(facts->fontMetrics().horizontalAdvance(whole) / 2, facts->height());
+    EXPECT_TRUE(facts->isElided());
+    EXPECT_EQ(facts->toolTip(), whole);
+    // What it shows: the start of the text and an ellipsis, not the text cut through.
+    QImage shown(facts->size(), QImage::Format_ARGB32);
+    shown.fill(Qt::white);
+    facts->render(&shown);
+    // Over the window's background, which render() fills in.
+    QImage expected(facts->size(), QImage::Format_ARGB32);
+    expected.fill(facts->palette().color(QPalette::Window));
+    {
+        QPainter painter(&expected);
+        painter.setFont(facts->font());
+        painter.setPen(facts->palette().color(QPalette::Text));
+        painter.drawText(
+            QRect(QPoint(), facts->size()).adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            facts->fontMetrics().elidedText(whole, Qt::ElideRight, facts->width() - 4));
+    }
+    EXPECT_EQ(shown, expected);
+
+    facts->resize(facts->fontMetrics().horizontalAdvance(whole) + 20, facts->height());
+    EXPECT_FALSE(facts->isElided());
+    EXPECT_EQ(facts->toolTip(), QString());
 }
 
 TEST_F(MainWindowWidgetTest, TextBoxesWrapAtWordsAndShowNoLineCutThrough) {
