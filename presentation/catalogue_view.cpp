@@ -197,24 +197,7 @@ std::string catalogueMarksText(const CatalogueRow& row) {
 }
 
 std::string byteSizeText(int64_t bytes) {
-    constexpr std::array<const char*, 3> Units = {
-        translatableText("%1$s,%2$s Ko"),
-        translatableText("%1$s,%2$s Mo"),
-        translatableText("%1$s,%2$s Go"),
-    };
-    if (bytes < 1024) {
-        return translatePluralFormat("%1$s octet", "%1$s octets", static_cast<uint64_t>(bytes),
-                                     bytes);
-    }
-    // Tenths of the unit, rounded; a figure that rounds up to 1024 takes the next unit.
-    double value = static_cast<double>(bytes) / 1024.0;
-    size_t unit = 0;
-    while (unit + 1 < Units.size() && std::llround(value * 10.0) >= 1024 * 10) {
-        value /= 1024.0;
-        ++unit;
-    }
-    const int64_t tenths = std::llround(value * 10.0);
-    return translateFormat(Units[unit], tenths / 10, tenths % 10);
+    return fileSizeText(bytes < 0 ? 0 : static_cast<uint64_t>(bytes));
 }
 
 int64_t spareCopiesBytes(int64_t size, int64_t copies) {

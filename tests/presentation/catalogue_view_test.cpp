@@ -90,13 +90,13 @@ TEST(CatalogueViewTest, TheFormatNamesItsGameAndSizesReadAsAPersonReadsThem) {
     }
     const std::vector<std::pair<int64_t, std::string>> sizes = {
         {1, "1 octet"},
-        {1023, "1023 octets"},
+        {1023, "1\u202F023 octets"},
         {1024, "1,0 Ko"},
         {1536, "1,5 Ko"},
         {1024 * 1024 - 1, "1,0 Mo"}, // 1023.999 Ko rounds to the next unit
         {5 * 1024 * 1024 + 300 * 1024, "5,3 Mo"},
         {int64_t{3} * 1024 * 1024 * 1024, "3,0 Go"},
-        {int64_t{5000} * 1024 * 1024 * 1024, "5000,0 Go"},
+        {int64_t{5000} * 1024 * 1024 * 1024, "5\u202F000,0 Go"},
     };
     for (const auto& [bytes, text] : sizes) {
         EXPECT_EQ(byteSizeText(bytes), text) << bytes;
