@@ -31,6 +31,8 @@ enum class MemberState {
     Damaged,   // there, but not readable whole: its entry unusable, larger than MaxMemberSize,
                // or its read failing or coming back short
     Cut,       // there, but its block entry or its data lie past the end of the file
+    Refused,   // in a folder map, not read: reached through a symbolic link, named with a "..",
+               // "." or empty step, or a special file (see readMember(const MapSource&, ...))
     Whole,     // read whole
 };
 
@@ -41,7 +43,7 @@ enum class MemberFault {
                  // picture)
     Undecodable, // a picture read whole that is no picture of its kind: it does not decode
     Unreadable,  // it cannot be read whole: its entry is unusable, it is too large, or its read
-                 // fails or comes back short
+                 // fails or comes back short; or, in a folder map, it is not read (Refused)
     Cut,         // the archive file ends before it: its entry or data lie past the end, or (for
                  // "war3map.w3i", which must be there) the hash table that would find it does
 };

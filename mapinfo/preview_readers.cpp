@@ -16,10 +16,10 @@ PictureState pictureState(MemberState state, size_t memberSize, bool decoded) {
     return state == MemberState::Whole && decoded ? PictureState::Shown : PictureState::Unreadable;
 }
 
-CustomPreview readCustomPreviewMember(Archive& archive) {
+CustomPreview readCustomPreviewMember(const MapSource& source) {
     CustomPreview custom;
     const std::optional<MemberBlock> tga =
-        readMember(archive, CustomPreviewMember, 0, &custom.member);
+        readMember(source, CustomPreviewMember, 0, &custom.member);
     const MemberState fared = custom.member;
     const bool empty = fared == MemberState::Whole && tga->count == 0;
     if (fared == MemberState::Whole && !empty) {
@@ -27,9 +27,10 @@ CustomPreview readCustomPreviewMember(Archive& archive) {
     }
     const bool decoded = custom.picture.has_value();
     custom.shown = pictureState(fared, tga ? tga->bytes.size() : 0, decoded);
-    custom.fault = fared == MemberState::Damaged ? std::optional(MemberFault::Unreadable)
-                   : fared == MemberState::Cut   ? std::optional(MemberFault::Cut)
-                   : empty                       ? std::optional(MemberFault::Empty)
+    custom.fault = fared == MemberState::Damaged || fared == MemberState::Refused
+                       ? std::optional(MemberFault::Unreadable)
+                   : fared == MemberState::Cut ? std::optional(MemberFault::Cut)
+                   : empty                     ? std::optional(MemberFault::Empty)
                    : fared == MemberState::Whole && !decoded
                        ? std::optional(MemberFault::Undecodable)
                        : std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapinfo/map_source.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
 #include "mapinfo/preview_image.h"
@@ -17,14 +18,14 @@ struct CustomPreview {
                                                // not decode is Damaged
     PictureState shown = PictureState::Absent; // how the picture fared (pictureState)
     // What is wrong with a member that is there but gives no picture: Empty (0 bytes),
-    // Undecodable (no TGA picture), Unreadable (not read whole) or Cut (its entry or data lie
-    // past the end of the file); none when it is absent (or Unreached) or decoded.
+    // Undecodable (no TGA picture), Unreadable (not read whole, or Refused) or Cut (its entry or
+    // data lie past the end of the file); none when it is absent (or Unreached) or decoded.
     std::optional<MemberFault> fault;
 };
 
-// Reads and decodes "war3mapPreview.tga" from archive alone (the other open archives are not
-// looked into).
-CustomPreview readCustomPreviewMember(Archive& archive);
+// Reads and decodes "war3mapPreview.tga" from the map alone (for an archive, the other open
+// archives are not looked into).
+CustomPreview readCustomPreviewMember(const MapSource& source);
 
 // How a picture member fared: its MemberState, the member's size in bytes (0 when it could not
 // be opened) and whether its picture decoded. Absent when there is no such member (Absent or

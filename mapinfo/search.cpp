@@ -3,6 +3,7 @@
 #include "archive/archive.h"
 #include "mapinfo/info_texts.h"
 #include "mapinfo/legacy_text.h"
+#include "mapinfo/map_source.h"
 #include "mapinfo/member_names.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/trigger_strings.h"
@@ -26,17 +27,17 @@ bool textHolds(std::string_view key, const std::string& text, LetterCase letters
 
 bool mapTextContains(const char* mapPath, std::string_view key, SearchField field,
                      LetterCase letters) {
-    const OpenedArchive archive(mapPath);
-    if (!archive) {
+    const MapSource source(mapPath);
+    if (!source) {
         return false;
     }
-    std::optional<MemberBlock> wts = readMember(*archive, TriggerStringsMember, 1);
+    std::optional<MemberBlock> wts = readMember(source, TriggerStringsMember, 1);
     std::optional<TriggerStrings> strings;
     if (wts) {
         strings = TriggerStrings::fromBlock(wts->bytes);
     }
     bool found = false;
-    if (std::optional<MemberBlock> w3i = readMember(*archive, InfoMember, 0)) {
+    if (std::optional<MemberBlock> w3i = readMember(source, InfoMember, 0)) {
         const InfoTexts texts = walkInfoTexts(w3i->bytes);
         const std::string resolved =
             resolveTriggerString(texts[static_cast<InfoText>(field)], strings ? &*strings : nullptr,

@@ -28,8 +28,9 @@ bool textHolds(std::string_view key, const std::string& text,
 
 // Whether the map file at mapPath holds key in the chosen text (Title to Players): the
 // string of its "war3map.w3i", its "TRIGSTR_" reference resolved, colour codes kept,
-// upper-cased (for Every: read as UTF-8, or from its legacy encoding, and folded). A file that
-// is no readable archive or has no "war3map.w3i" holds nothing.
+// upper-cased (for Every: read as UTF-8, or from its legacy encoding, and folded); mapPath an
+// archive file or a folder map. A file that is no readable archive or has no "war3map.w3i"
+// holds nothing.
 bool mapTextContains(const char* mapPath, std::string_view key, SearchField field,
                      LetterCase letters = LetterCase::Ascii);
 

@@ -1,6 +1,7 @@
 #include "mapinfo/summary.h"
 
 #include "archive/archive.h"
+#include "mapinfo/map_source.h"
 #include "mapinfo/map_text.h"
 #include "mapinfo/member_names.h"
 #include "mapinfo/member_reader.h"
@@ -73,16 +74,18 @@ enum class MemberNeed {
 
 // Reads a member whole, and notes it in the summary's problems when it cannot be read whole, or
 // when it is absent or empty where need says that it must not be.
-std::optional<MemberBlock> readNoted(Archive& archive, MapSummary& summary, const char* name,
+std::optional<MemberBlock> readNoted(const MapSource& source, MapSummary& summary, const char* name,
                                      size_t spareZeros, MemberNeed need,
                                      MemberState* fared = nullptr) {
     MemberState state = MemberState::Absent;
-    std::optional<MemberBlock> block = readMember(archive, name, spareZeros, &state);
+    std::optional<MemberBlock> block = readMember(source, name, spareZeros, &state);
     if (fared != nullptr) {
         *fared = state;
     }
     if (state == MemberState::Damaged) {
         summary.problems.push_back({name, MemberFault::Unreadable, UnreadableMemberDetail});
+    } else if (state == MemberState::Refused) {
+        summary.problems.push_back({name, MemberFault::Unreadable, OutsideFolderDetail});
     } else if (state == MemberState::Cut) {
         summary.problems.push_back({name, MemberFault::Cut, MemberPastEndDetail});
     } else if (state == MemberState::Unreached && need == MemberNeed::Required) {
@@ -107,10 +110,10 @@ void readLobbyInto(MapSummary& summary, const MemberBlock& w3i, const InfoTexts&
 }
 
 // Reads the minimap into image; answers how the member fared.
-MemberState readPreview(Archive& archive, MapSummary& summary, MinimapImage& image) {
+MemberState readPreview(const MapSource& source, MapSummary& summary, MinimapImage& image) {
     MemberState state = MemberState::Absent;
     std::optional<MemberBlock> preview =
-        readNoted(archive, summary, MinimapMember, 0, MemberNeed::Picture, &state);
+        readNoted(source, summary, MinimapMember, 0, MemberNeed::Picture, &state);
     bool decoded = false;
     // A picture cut short is drawn as far as it goes; it is noted as unreadable already, and an
     // empty one as empty.
@@ -127,8 +130,8 @@ MemberState readPreview(Archive& archive, MapSummary& summary, MinimapImage& ima
 }
 
 // Reads the custom preview into the summary; answers how the member fared.
-MemberState readCustomPreviewInto(Archive& archive, MapSummary& summary) {
-    CustomPreview read = readCustomPreviewMember(archive);
+MemberState readCustomPreviewInto(const MapSource& source, MapSummary& summary) {
+    CustomPreview read = readCustomPreviewMember(source);
     const MemberState state = read.member;
     const std::optional<MemberFault> fault = read.fault;
     summary.customPreview = std::move(read.picture);
@@ -138,26 +141,27 @@ MemberState readCustomPreviewInto(Archive& archive, MapSummary& summary) {
         const char* detail = *fault == MemberFault::Empty         ? EmptyDetail
                              : *fault == MemberFault::Undecodable ? NoTgaPictureDetail
                              : *fault == MemberFault::Cut         ? MemberPastEndDetail
+                             : state == MemberState::Refused      ? OutsideFolderDetail
                                                                   : UnreadableMemberDetail;
         summary.problems.push_back({CustomPreviewMember, *fault, detail});
     }
     return state;
 }
 
-// The members of archive, read in the window's order: preview, trigger strings,
+// The members of the map, read in the window's order: preview, trigger strings,
 // texts, start locations; then the custom preview.
-void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
+void readMembers(const MapSource& source, MapSummary& summary, MinimapImage& image,
                  const InfoTextPrefixes& prefixes, StartMarkers markers) {
-    const MemberState minimap = readPreview(archive, summary, image);
+    const MemberState minimap = readPreview(source, summary, image);
     std::optional<MemberBlock> wts =
-        readNoted(archive, summary, TriggerStringsMember, 1, MemberNeed::Optional);
+        readNoted(source, summary, TriggerStringsMember, 1, MemberNeed::Optional);
     std::optional<TriggerStrings> strings;
     if (wts) {
         strings = TriggerStrings::fromBlock(wts->bytes);
     }
     InfoTexts texts = InfoTexts::unknown();
     std::optional<MemberBlock> w3i =
-        readNoted(archive, summary, InfoMember, 0, MemberNeed::Required);
+        readNoted(source, summary, InfoMember, 0, MemberNeed::Required);
     if (w3i) {
         texts = walkInfoTexts(w3i->bytes);
         summary.facts.info = texts.facts;
@@ -167,12 +171,12 @@ void readMembers(Archive& archive, MapSummary& summary, MinimapImage& image,
     }
     showTexts(summary, texts, strings ? &*strings : nullptr, prefixes);
     if (std::optional<MemberBlock> mmp =
-            readNoted(archive, summary, StartIconsMember, 1, MemberNeed::Optional)) {
+            readNoted(source, summary, StartIconsMember, 1, MemberNeed::Optional)) {
         summary.startLocations = markers == StartMarkers::Drawn
                                      ? drawStartMarkers(mmp->bytes, image)
                                      : readStartLocations(mmp->bytes);
     }
-    const MemberState custom = readCustomPreviewInto(archive, summary);
+    const MemberState custom = readCustomPreviewInto(source, summary);
     // In a cut file, a picture not found may lie in the part that is missing.
     if (summary.cut()) {
         if (minimap == MemberState::Unreached) {
@@ -190,11 +194,15 @@ MapSummary readMapSummary(const char* mapPath, MinimapImage& image,
                           const InfoTextPrefixes& prefixes, StartMarkers markers) {
     image.clear();
     MapSummary summary;
-    if (const OpenedArchive archive(mapPath); archive) {
+    if (const MapSource source(mapPath); source) {
         summary.opened = true;
-        readMembers(*archive, summary, image, prefixes, markers);
-        summary.facts.maxPlayers = readMaxPlayers(*archive);
-        summary.condition = mapFileCondition(mapPath, archive.get(), summary.cut());
+        summary.form = source.form();
+        readMembers(source, summary, image, prefixes, markers);
+        summary.facts.maxPlayers = readHeaderMaxPlayers(source);
+        // A folder map has no archive file to be damaged: its members' faults are its problems.
+        if (Archive* archive = source.archive()) {
+            summary.condition = mapFileCondition(mapPath, archive, summary.cut());
+        }
     } else {
         showTexts(summary, InfoTexts::unknown(), nullptr, prefixes);
         if (mapPath != nullptr) {

@@ -4,6 +4,7 @@
 #include "mapinfo/lobby.h"
 #include "mapinfo/map_condition.h"
 #include "mapinfo/map_facts.h"
+#include "mapinfo/map_source.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
 #include "mapinfo/preview_image.h"
@@ -43,7 +44,8 @@ std::string shownProblemDetail(std::string_view detail);
 
 // A map as the main window shows it.
 struct MapSummary {
-    bool opened = false; // the file opened as an archive
+    bool opened = false; // the map opened: an archive file, or a folder map (isFolderMap)
+    MapForm form = MapForm::Archive; // which of the two, once opened
     // Indexed by InfoText: each text as shown, the prefix given to readMapSummary included (see
     // shownMapText).
     std::array<std::string, InfoTextCount> shownTexts;
@@ -78,11 +80,12 @@ struct MapSummary {
 // them to whoever shows the image, from MapSummary::startLocations.
 enum class StartMarkers { Drawn, Apart };
 
-// Reads the map file at mapPath (a full path, or one relative to the process's current folder
-// for the command-line tool) and draws its preview and, unless markers is Apart, its start
-// markers into image, which is cleared first; the map file's header gives the maximum of
-// players. With a null mapPath, or a file that is no readable archive, every text is "?"
-// behind its prefix, no fact is known and the image stays black. The archive and every member
+// Reads the map at mapPath (a full path, or one relative to the process's current folder for
+// the command-line tool), an archive file or a folder map (MapSource), and draws its preview
+// and, unless markers is Apart, its start markers into image, which is cleared first; an
+// archive file's header gives the maximum of players (a folder map has none). With a null
+// mapPath, or a path that is neither a folder map nor a readable archive, every text is "?"
+// behind its prefix, no fact is known and the image stays black. The map and every member
 // block are released before returning.
 MapSummary readMapSummary(const char* mapPath, MinimapImage& image,
                           const InfoTextPrefixes& prefixes = {},

@@ -1,6 +1,7 @@
 #include "thumbnailer/map_picture.h"
 
 #include "archive/archive.h"
+#include "mapinfo/map_source.h"
 #include "mapinfo/member_names.h"
 #include "mapinfo/member_reader.h"
 #include "mapinfo/minimap.h"
@@ -44,15 +45,15 @@ tl::unexpected<std::string> none(std::string why) {
 // The minimap with its start markers, as the window shows it. None when either member is
 // there but damaged (not read whole, cut, or a minimap that does not decode cleanly), and when
 // nothing is drawn at all (no minimap and no marker, or none found in a file cut short).
-Picture readMinimapPicture(Archive& archive) {
+Picture readMinimapPicture(const MapSource& source) {
     MemberState blpState = MemberState::Absent;
     MemberState mmpState = MemberState::Absent;
-    std::optional<MemberBlock> blp = readMember(archive, MinimapMember, 0, &blpState);
-    const std::optional<MemberBlock> mmp = readMember(archive, StartIconsMember, 1, &mmpState);
-    if (blpState == MemberState::Damaged) {
+    std::optional<MemberBlock> blp = readMember(source, MinimapMember, 0, &blpState);
+    const std::optional<MemberBlock> mmp = readMember(source, StartIconsMember, 1, &mmpState);
+    if (blpState == MemberState::Damaged || blpState == MemberState::Refused) {
         return none(translate("sa minicarte (war3mapMap.blp) ne peut pas être lue en entier"));
     }
-    if (mmpState == MemberState::Damaged) {
+    if (mmpState == MemberState::Damaged || mmpState == MemberState::Refused) {
         return none(
             translate("ses positions de départ (war3map.mmp) ne peuvent pas être lues en entier"));
     }
@@ -133,13 +134,13 @@ std::string withCustomFault(const std::optional<MemberFault>& customFault, std::
 }
 
 // The custom preview when the map has one that decodes, else the minimap.
-Picture readPicture(Archive& archive) {
-    CustomPreview custom = readCustomPreviewMember(archive);
+Picture readPicture(const MapSource& source) {
+    CustomPreview custom = readCustomPreviewMember(source);
     if (custom.picture) {
         ignoreUnusedAlpha(*custom.picture);
         return std::move(*custom.picture);
     }
-    Picture minimap = readMinimapPicture(archive);
+    Picture minimap = readMinimapPicture(source);
     if (!minimap) {
         return none(withCustomFault(custom.fault, std::move(minimap.error())));
     }
@@ -158,11 +159,11 @@ Picture readMapPicture(const std::string& path) {
                                     "socket ou un périphérique)")
                         : translateFormat("il ne peut pas être ouvert : %1$s", errorReason(errno)));
     }
-    const OpenedArchive archive(reopenName(file, path).c_str());
+    const MapSource archive(reopenName(file, path).c_str());
     if (!archive) {
         return none(translateFormat("ce n'est pas une archive MPQ : %1$s", lastOpenRefusal()));
     }
-    return readPicture(*archive);
+    return readPicture(archive);
 }
 
 Picture mapThumbnailPicture(const std::string& path, uint32_t size) {

@@ -5,6 +5,7 @@
 #include "tests/support/map_members.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -64,6 +65,36 @@ inline std::filesystem::path writeMap(const std::filesystem::path& folder, const
         contents.editImage(image);
     }
     return writeArchiveFile(folder, name, image.bytes());
+}
+
+// Writes the members of contents as the folder map folder/name (its header and damage left out),
+// each under its name as a file, and "war3map.j" beside them as writeMap adds it.
+inline std::filesystem::path writeFolderMap(const std::filesystem::path& folder,
+                                            const std::string& name, const MapContents& contents) {
+    const std::filesystem::path map = folder / name;
+    std::filesystem::create_directories(map);
+    const auto add = [&](const char* member, const auto& content) {
+        std::ofstream(map / member, std::ios::binary)
+            .write(reinterpret_cast<const char*>(content.data()),
+                   static_cast<std::streamsize>(content.size()));
+    };
+    if (contents.preview) {
+        add("war3mapMap.blp", *contents.preview);
+    }
+    if (contents.triggerStrings) {
+        add("war3map.wts", *contents.triggerStrings);
+    }
+    if (contents.info) {
+        add("war3map.w3i", *contents.info);
+    }
+    if (contents.icons) {
+        add("war3map.mmp", *contents.icons);
+    }
+    if (contents.customPreview) {
+        add("war3mapPreview.tga", *contents.customPreview);
+    }
+    add("war3map.j", std::string(100, 'j'));
+    return map;
 }
 
 // A map named by trigger strings, as the editor saves it.

@@ -34,10 +34,10 @@ TEST(PreviewReaders, ReadTheCustomPreviewOfAnOpenArchive) {
          }) {
         test::MapContents map = test::sampleMap("Pictures");
         map.customPreview = c.member;
-        const OpenedArchive archive(
+        const MapSource archive(
             test::writeMap(folder.path(), std::string(c.name) + ".w3x", map).c_str());
         ASSERT_TRUE(archive) << c.name;
-        const CustomPreview read = readCustomPreviewMember(*archive);
+        const CustomPreview read = readCustomPreviewMember(archive);
         EXPECT_EQ(read.member, c.state) << c.name;
         EXPECT_EQ(read.shown, c.shown) << c.name;
         EXPECT_EQ(read.fault, c.fault) << c.name;
