@@ -1,12 +1,14 @@
-// The archive commands: ls (the names of an archive's "(listfile)") and cat (one member's
-// bytes).
+// The archive commands: ls (the names of an archive's "(listfile)", or the member files of a
+// folder map) and cat (one member's bytes).
 
 #include "archive/archive.h"
 #include "archive/file_read.h"
 #include "archive/listfile.h"
 #include "cli/command_line.h"
 #include "cli/report.h"
+#include "mapinfo/map_source.h"
 #include "platform/error_reason.h"
+#include "platform/filesystem.h"
 #include "platform/i18n.h"
 #include "platform/lasterror.h"
 #include "platform/visible_text.h"
@@ -147,10 +149,91 @@ std::string describe(CommandArchive& archive, const std::string& name, Report& r
     return line + visibleText(name);
 }
 
+// ls of a folder map: its member files in the order walkFolderMembers gives, named as an
+// archive names members; -l gives each one's size (stored as it is, no flags, no sectors).
+int listFolderMap(const LsOptions& options, std::ostream& out, Report& report) {
+    const MapSource source(options.archive.c_str());
+    if (options.longFormat) {
+        out << rightAligned(translate("taille"), 10) << ' '
+            << rightAligned(translate("stockée"), 10) << ' '
+            << rightAligned(translate("drapeaux"), 8) << ' ' << rightAligned(translate("masque"), 6)
+            << "  " << translate("nom") << '\n';
+    }
+    const tl::expected<FolderWalk, std::string> walk =
+        walkFolderMembers(source, [&](const FolderMemberFile& file) {
+            if (options.longFormat) {
+                char line[128];
+                const auto size = static_cast<unsigned long long>(file.info.st_size);
+                std::snprintf(line, sizeof line, "%10llu %10llu %8s %6s  ", size, size, "-", "-");
+                out << line;
+            }
+            out << visibleText(file.name) << '\n';
+        });
+    if (!source || !walk) {
+        report.fail(ExitReadFailed,
+                    translateFormat("impossible de lister les fichiers de la carte en dossier "
+                                    "'%1$s' : %2$s",
+                                    options.archive, source ? walk.error() : errorReason(errno)));
+    }
+    return report.exitCode();
+}
+
+// cat of a folder map: the member file found as the map readers find it, streamed.
+int catFolderMember(const CatOptions& options, std::ostream& out, Report& report) {
+    const MapSource source(options.archive.c_str());
+    MemberState state = MemberState::Absent;
+    const Descriptor file(openFolderMember(source, options.member.c_str(), &state));
+    struct stat info {};
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        report.fail(
+            state == MemberState::Refused ? ExitReadFailed : ExitMemberNotFound,
+            state == MemberState::Refused
+                ? translateFormat("le membre '%1$s' n'est pas lu : c'est un lien, un fichier "
+                                  "spécial ou un nom qui sort du dossier de la carte",
+                                  options.member)
+                : translateFormat("pas de membre '%1$s' dans la carte en dossier", options.member));
+        return report.exitCode();
+    }
+    struct stat output {};
+    if (options.outDescriptor >= 0 && ::fstat(options.outDescriptor, &output) == 0 &&
+        output.st_dev == info.st_dev && output.st_ino == info.st_ino) {
+        report.fail(ExitCannotWrite,
+                    translateFormat("la sortie standard est le membre '%1$s' lui-même : rien "
+                                    "n'est écrit",
+                                    options.member));
+        return report.exitCode();
+    }
+    std::vector<char> piece(ReadPiece);
+    for (;;) {
+        size_t got = 0;
+        const bool ok = readAll(file.get(), piece.data(), piece.size(), got);
+        if (!out.write(piece.data(), static_cast<std::streamsize>(got))) {
+            report.fail(ExitCannotWrite, translate("impossible d'écrire sur la sortie standard"));
+            return report.exitCode();
+        }
+        if (!ok) {
+            report.fail(ExitReadFailed,
+                        translateFormat("impossible de lire le membre '%1$s' : %2$s",
+                                        options.member, errorReason(errno)));
+            return report.exitCode();
+        }
+        if (got < piece.size()) {
+            break;
+        }
+    }
+    if (!out.flush()) {
+        report.fail(ExitCannotWrite, translate("impossible d'écrire sur la sortie standard"));
+    }
+    return report.exitCode();
+}
+
 } // namespace
 
 int run(const LsOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
+    if (isFolderMap(options.archive)) {
+        return listFolderMap(options, out, report);
+    }
     CommandArchive archive(options.archive, report);
     if (!archive.isOpen()) {
         return report.exitCode();
@@ -192,6 +275,9 @@ int run(const LsOptions& options, std::ostream& out, std::ostream& err) {
 
 int run(const CatOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
+    if (isFolderMap(options.archive)) {
+        return catFolderMember(options, out, report);
+    }
     CommandArchive archive(options.archive, report);
     if (!archive.isOpen()) {
         return report.exitCode();
@@ -263,7 +349,9 @@ void addArchiveCommands(CommandLine& line) {
     auto ls = std::make_shared<LsOptions>();
     CLI::App* lsCommand = addCommand(
         line, "ls", translate("Lister les noms des membres du (listfile) d'une archive"), ls);
-    lsCommand->add_option("ARCHIVE", ls->archive, translate("fichier de carte ou d'archive"))
+    lsCommand
+        ->add_option("ARCHIVE", ls->archive,
+                     translate("fichier de carte ou d'archive, ou carte en dossier"))
         ->required();
     lsCommand->add_flag("-l,--long", ls->longFormat,
                         translate("ajouter la taille, la taille stockée, les drapeaux et le masque "
@@ -273,7 +361,9 @@ void addArchiveCommands(CommandLine& line) {
     cat->outDescriptor = line.outDescriptor;
     CLI::App* catCommand = addCommand(
         line, "cat", translate("Écrire les octets d'un membre sur la sortie standard"), cat);
-    catCommand->add_option("ARCHIVE", cat->archive, translate("fichier de carte ou d'archive"))
+    catCommand
+        ->add_option("ARCHIVE", cat->archive,
+                     translate("fichier de carte ou d'archive, ou carte en dossier"))
         ->required();
     catCommand
         ->add_option("MEMBER", cat->member,

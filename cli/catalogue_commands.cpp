@@ -307,7 +307,7 @@ void printGroup(std::ostream& out, const DuplicateGroup& group, const char* titl
 // (reported): a file that is no map gives nothing to tag or rate, and makes no catalogue.
 std::optional<MapRecord> recordOfMap(const std::string& map, const std::string& settingsFile,
                                      Report& report) {
-    if (!isRegularFile(map, report)) {
+    if (!isMapFileOrFolder(map, report)) {
         return std::nullopt;
     }
     // A map that the user may not read says so, rather than seeming to be no map.

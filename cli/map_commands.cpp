@@ -254,6 +254,7 @@ nlohmann::json lobbyJson(const std::optional<MapLobby>& lobby) {
 nlohmann::json toJson(const MapInfo& info) {
     nlohmann::json json;
     putPath(json, "file", info.path);
+    json["form"] = info.summary.form == MapForm::Folder ? "folder" : "archive";
     for (const InfoTextLabel& place : InfoTextLabels) {
         json[std::string(textColumn(place.text).jsonKey)] = info.summary.texts[place.text];
     }
@@ -320,10 +321,10 @@ void reportProblems(const std::string& path, const std::vector<MemberProblem>& p
     }
 }
 
-// Reads the map at path into summary; false, reported, when it is no regular file or no
-// archive.
+// Reads the map at path into summary; false, reported, when it is neither a regular file nor a
+// folder map, or no archive.
 bool readMap(const std::string& path, MinimapImage& image, MapSummary& summary, Report& report) {
-    if (!isRegularFile(path, report)) {
+    if (!isMapFileOrFolder(path, report)) {
         return false;
     }
     summary = readMapSummary(path.c_str(), image, windowTextPrefixes());

@@ -12,7 +12,7 @@ namespace tolvane::cli {
 
 int run(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     Report report(err);
-    if (!isRegularFile(options.map, report)) {
+    if (!isMapFileOrFolder(options.map, report)) {
         return report.exitCode();
     }
     // Nothing that is no readable map goes into the game's folder.

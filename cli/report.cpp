@@ -1,5 +1,6 @@
 #include "cli/report.h"
 
+#include "mapinfo/map_source.h"
 #include "platform/error_reason.h"
 #include "platform/i18n.h"
 #include "platform/visible_text.h"
@@ -20,6 +21,10 @@ void Report::raise(int code) {
     if (code > exitCode_) {
         exitCode_ = code;
     }
+}
+
+bool isMapFileOrFolder(const std::string& path, Report& report) {
+    return isFolderMap(path) || isRegularFile(path, report);
 }
 
 bool isRegularFile(const std::string& path, Report& report) {

@@ -56,4 +56,8 @@ class Report {
 // ExitNotAnArchive: a FIFO, a device or a folder is never opened, so that nothing waits on it.
 bool isRegularFile(const std::string& path, Report& report);
 
+// True when path names a regular file or a folder map (isFolderMap, links followed); otherwise
+// fails as isRegularFile does, a folder that is no folder map being refused as a folder.
+bool isMapFileOrFolder(const std::string& path, Report& report);
+
 } // namespace tolvane::cli

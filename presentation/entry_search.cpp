@@ -1,5 +1,6 @@
 #include "presentation/entry_search.h"
 
+#include "mapinfo/map_source.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
 
@@ -7,13 +8,14 @@ namespace tolvane {
 
 bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchField field,
                   const std::string& folder, const std::string& settingsPath, LetterCase letters) {
-    if (entry.isFolder) {
+    const std::string path = pathInFolder(folder, entry.name);
+    if (entry.isFolder && !isFolderMap(path)) {
         return false;
     }
     if (field == SearchField::Comment) {
         return commentContains(settingsPath, folder, entry.name, upperText, letters);
     }
-    return mapTextContains(pathInFolder(folder, entry.name).c_str(), upperText, field, letters);
+    return mapTextContains(path.c_str(), upperText, field, letters);
 }
 
 bool commentContains(const std::string& settingsPath, const std::string& folder,

@@ -10,9 +10,9 @@ namespace tolvane {
 
 // The search's test of one folder entry, shared by the window's search dialog and the CLI.
 
-// The dialog's test of one entry of folder (a full path): folders never pass; files pass by
-// commentContains for Comment, else by mapTextContains on the file in folder. upperText is a
-// searchKey of the same letters.
+// The dialog's test of one entry of folder (a full path): folders never pass but folder maps
+// (isFolderMap); files and folder maps pass by commentContains for Comment, else by
+// mapTextContains on the entry in folder. upperText is a searchKey of the same letters.
 bool entryMatches(const FolderEntry& entry, std::string_view upperText, SearchField field,
                   const std::string& folder, const std::string& settingsPath,
                   LetterCase letters = LetterCase::Ascii);
