@@ -2,7 +2,9 @@
 
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/content_hash.h"
+#include "catalogue/folder_map_identity.h"
 #include "catalogue/map_comments.h"
+#include "mapinfo/map_source.h"
 #include "platform/ascii_case.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
@@ -41,7 +43,8 @@ using Clock = std::chrono::steady_clock;
 struct Candidate {
     std::string path;
     Catalogue::FileStamp stamp;
-    bool hashWhole = true; // its content must be compared: read whole for its hash
+    bool hashWhole = true;  // its content must be compared: read whole for its hash
+    bool folderMap = false; // a folder map (isFolderMap): always identified by folderMapHash
 };
 
 // The file systems that hold no files of their own but views of the running system (its
@@ -93,9 +96,20 @@ int64_t mtimeOf(const struct stat& info) {
     return int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
 }
 
-// Lists one folder: map files into walk.files, subfolders into folders (one reached through a
-// symbolic link by its real path). A folder already visited (through a symbolic link), one
-// walked from the top of its own (unless it is the top of this walk), or one of a pseudo file
+// Adds the folder at path to walk.files when it is a folder map, its stamp taken from its
+// files (one that cannot be walked is read, and found unreadable, at every run).
+bool addFolderMap(const std::string& path, Walk& walk) {
+    if (!hasMapExtension(lastPathStep(path)) || !isFolderMap(path)) {
+        return false;
+    }
+    walk.files.push_back(
+        {path, folderMapStamp(path).value_or(Catalogue::FileStamp{0, 0, false, {}}), true, true});
+    return true;
+}
+
+// Lists one folder: map files and folder maps into walk.files, subfolders into folders (one reached
+// through a symbolic link by its real path). A folder already visited (through a symbolic link),
+// one walked from the top of its own (unless it is the top of this walk), or one of a pseudo file
 // system, is skipped.
 void listFolder(const std::string& folder, bool top, Walk& walk,
                 std::vector<std::string>& folders) {
@@ -123,6 +137,10 @@ void listFolder(const std::string& folder, bool top, Walk& walk,
             continue;
         }
         std::string path = pathInFolder(folder, name);
+        // A folder map is one map, its files no maps of their own.
+        if (isFolder && addFolderMap(path, walk)) {
+            continue;
+        }
         if (isFolder) {
             folders.push_back(std::move(path));
             continue;
@@ -130,6 +148,9 @@ void listFolder(const std::string& folder, bool top, Walk& walk,
         // Looked up from the open folder: no walk of the path's steps again for every file.
         struct stat info {};
         if (fstatat(dirfd(dir), entry->d_name, &info, 0) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode) && addFolderMap(path, walk)) {
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
@@ -183,8 +204,10 @@ MapRecord readRecord(const Candidate& candidate, const MapComments& comments) {
     record.size = candidate.stamp.size;
     record.mtimeNs = candidate.stamp.mtimeNs;
     const std::optional<std::string> hash =
-        candidate.hashWhole ? contentHash(candidate.path)
-                            : readablePartialIdentity(candidate.path, record.size, record.mtimeNs);
+        candidate.folderMap ? folderMapHash(candidate.path)
+        : candidate.hashWhole
+            ? contentHash(candidate.path)
+            : readablePartialIdentity(candidate.path, record.size, record.mtimeNs);
     record.hash = hash.value_or("");
     record.facts = readCatalogueFacts(candidate.path);
     if (!hash) {
@@ -369,11 +392,14 @@ std::string catalogueFilePath(const std::string& file) {
 
 std::optional<MapRecord> readMapFile(const std::string& path, const std::string& settingsPath) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool folderMap = isFolderMap(path);
+    if (!folderMap && (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) {
         return std::nullopt;
     }
-    MapRecord record = readRecord({path, {info.st_size, mtimeOf(info), true, {}}, true},
-                                  MapComments(settingsPath));
+    const Catalogue::FileStamp stamp =
+        folderMap ? folderMapStamp(path).value_or(Catalogue::FileStamp{0, 0, false, {}})
+                  : Catalogue::FileStamp{info.st_size, mtimeOf(info), true, {}};
+    MapRecord record = readRecord({path, stamp, true, folderMap}, MapComments(settingsPath));
     if (!record.facts.opened) {
         return std::nullopt;
     }

@@ -62,9 +62,10 @@ std::string catalogueFolderPath(const std::string& folder);
 // catalogueFolderPath gives it, under its own name (a symbolic link stays one, as a walk finds it).
 std::string catalogueFilePath(const std::string& file);
 
-// The record of the one map file at path (a full path, as catalogueFilePath gives it), read as an
-// index run reads it and hashed whole, its comment from settingsPath. None when it is no regular
-// file or does not open as an archive: nothing of it is to be catalogued.
+// The record of the one map file or folder map at path (a full path, as catalogueFilePath gives
+// it), read as an index run reads it and hashed whole, its comment from settingsPath. None when
+// it is neither a regular file nor a folder map, or does not open as a map: nothing of it is to
+// be catalogued.
 std::optional<MapRecord> readMapFile(const std::string& path, const std::string& settingsPath);
 
 // Writes record unless the catalogue holds its file as it was read already (the same size and
@@ -74,20 +75,21 @@ std::optional<MapRecord> readMapFile(const std::string& path, const std::string&
 void catalogueMapFile(Catalogue& catalogue, const MapRecord& record);
 
 // Brings the catalogue up to date with the map files under root (a folder, walked
-// recursively; a symbolic link to a folder is followed once, so a link loop ends, and the
-// folder's maps are catalogued under its real path, wherever it lies; pseudo file systems,
-// found by their type in the mount table (proc, sysfs, devtmpfs, devpts, cgroup and the
-// like), are never entered): new and changed files (size or modification time differ) are
-// read, unchanged ones are not opened, catalogued files no longer there are removed (except
-// under a subfolder that could not be read). A file read is hashed whole only when its content
-// must be compared (another file of the run has its size, or Catalogue::mustHashWhole); any other
-// gets a partial identity, and a map catalogued before with one is hashed whole once a map of its
-// size is written (Catalogue::completeIdentities). A damaged map is recorded with its problems.
-// Maps are read on several threads while this thread writes those already read in transactions of
-// at most batchSize maps, so the catalogue is consistent whenever the run stops and no other writer
-// waits longer than one short transaction. Throws CatalogueError when root is no readable folder,
-// or when the catalogue cannot be written, and std::system_error when a thread cannot be started;
-// the reading threads then stop too.
+// recursively; a folder map found there (isFolderMap) is one map, not walked into, its stamp
+// and identity taken from its files (folderMapStamp, folderMapHash); a symbolic link to a folder is
+// followed once, so a link loop ends, and the folder's maps are catalogued under its real path,
+// wherever it lies; pseudo file systems, found by their type in the mount table (proc, sysfs,
+// devtmpfs, devpts, cgroup and the like), are never entered): new and changed files (size or
+// modification time differ) are read, unchanged ones are not opened, catalogued files no longer
+// there are removed (except under a subfolder that could not be read). A file read is hashed whole
+// only when its content must be compared (another file of the run has its size, or
+// Catalogue::mustHashWhole); any other gets a partial identity, and a map catalogued before with
+// one is hashed whole once a map of its size is written (Catalogue::completeIdentities). A damaged
+// map is recorded with its problems. Maps are read on several threads while this thread writes
+// those already read in transactions of at most batchSize maps, so the catalogue is consistent
+// whenever the run stops and no other writer waits longer than one short transaction. Throws
+// CatalogueError when root is no readable folder, or when the catalogue cannot be written, and
+// std::system_error when a thread cannot be started; the reading threads then stop too.
 IndexReport indexFolder(Catalogue& catalogue, const std::string& root, const IndexOptions& options);
 
 // The same over several folders (full paths as catalogueFolderPath gives them) at once: a map

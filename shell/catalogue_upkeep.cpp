@@ -3,6 +3,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 #include "catalogue/map_comments.h"
+#include "mapinfo/map_source.h"
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "platform/visible_text.h"
@@ -29,15 +30,15 @@ bool reachesCollection(Catalogue& catalogue, const std::string& path) {
                        [&](const std::string& root) { return isBeneathFolder(root, path); });
 }
 
-// Reads what came into the collection at path: a folder's maps, or the one map file. Whether
-// the catalogue changed.
+// Reads what came into the collection at path: a folder's maps, or the one map file or folder
+// map. Whether the catalogue changed.
 bool catalogueNewcomer(Catalogue& catalogue, const std::string& path,
                        const std::string& settingsPath, const std::stop_token& stop) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         return false;
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (S_ISDIR(info.st_mode) && !isFolderMap(path)) {
         IndexOptions options;
         options.settingsPath = settingsPath;
         options.stop = stop;

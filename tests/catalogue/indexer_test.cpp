@@ -1,5 +1,6 @@
 #include "catalogue/catalogue_facts.h"
 #include "catalogue/content_hash.h"
+#include "catalogue/folder_map_identity.h"
 #include "catalogue/indexer.h"
 #include "platform/i18n.h"
 #include "tests/mapinfo/map_fixture.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -514,6 +516,109 @@ TEST(IndexerProblems, AnEarlierCataloguesDamagedMapsAreReadAgain) {
     EXPECT_EQ(again.read, 1u);
     EXPECT_THAT(catalogue.mapAt(map)->facts.problems,
                 ElementsAre("war3mapMap.blp: empty, 0 bytes"));
+}
+
+} // namespace
+} // namespace tolvane::test
+
+namespace tolvane::test {
+namespace {
+
+// A collection holding a folder map, a copy of it, the archive built from its members, a folder
+// named like a map without "war3map.w3i" (a folder, whose map file is catalogued), and a folder
+// map holding a map file among its members (no map of its own).
+class FolderMapIndexTest : public ::testing::Test {
+  protected:
+    FolderMapIndexTest()
+        : root(tree.path().string()), catalogue((db.path() / "c.sqlite").string()) {
+        const MapContents arena = sampleMap("Hero Arena");
+        writeFolderMap(tree.path(), "Hero Arena.w3x", arena);
+        fs::create_directories(tree.path() / "Hero Arena.w3x" / "war3mapImported");
+        writeMap(tree.path() / "Hero Arena.w3x" / "war3mapImported", "inner.w3x",
+                 sampleMap("Inner"));
+        fs::create_directories(tree.path() / "copies");
+        fs::copy(tree.path() / "Hero Arena.w3x", tree.path() / "copies" / "Hero Arena.w3x",
+                 fs::copy_options::recursive);
+        writeMap(tree.path(), "Hero Arena built.w3x", arena);
+        fs::create_directories(tree.path() / "NoInfo.w3x");
+        writeMap(tree.path() / "NoInfo.w3x", "Loose.w3x", sampleMap("Loose"));
+    }
+
+    IndexReport index() { return indexFolder(catalogue, root, IndexOptions{}); }
+    std::optional<CatalogueRow> at(const fs::path& relative) {
+        return catalogue.mapAt((tree.path() / relative).string());
+    }
+
+    TempDir tree;
+    TempDir db;
+    std::string root;
+    Catalogue catalogue;
+};
+
+TEST_F(FolderMapIndexTest, AFolderMapIsOneMapAndItsCopiesShareItsContent) {
+    EXPECT_THAT(counts(index()), ElementsAre(4, 0, 0, 0));
+    std::vector<std::string> paths;
+    for (const CatalogueRow& row : catalogue.find({})) {
+        paths.push_back(fs::path(row.path).lexically_relative(root).string() + " " +
+                        row.facts.texts[InfoMapName]);
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_THAT(paths,
+                ElementsAre("Hero Arena built.w3x Hero Arena", "Hero Arena.w3x Hero Arena",
+                            "NoInfo.w3x/Loose.w3x Loose", "copies/Hero Arena.w3x Hero Arena"));
+    const std::optional<CatalogueRow> folder = at("Hero Arena.w3x");
+    ASSERT_TRUE(folder);
+    EXPECT_FALSE(folder->hash.empty());
+    EXPECT_EQ(folder->hash, at("copies/Hero Arena.w3x")->hash);
+    EXPECT_EQ(folder->copies, 2);
+    EXPECT_NE(folder->hash, at("Hero Arena built.w3x")->hash);
+    EXPECT_EQ(folder->facts.maxPlayers, 0u); // no header to say it
+    EXPECT_FALSE(catalogue.thumbnail(folder->hash).empty());
+
+    // Unchanged, then a member changed: read again, with another content.
+    EXPECT_THAT(counts(index()), ElementsAre(0, 4, 0, 0));
+    writeFile(tree.path() / "copies" / "Hero Arena.w3x" / "war3map.j", "changed script");
+    EXPECT_THAT(counts(index()), ElementsAre(1, 3, 0, 0));
+    EXPECT_NE(at("copies/Hero Arena.w3x")->hash, folder->hash);
+    EXPECT_EQ(at("Hero Arena.w3x")->copies, 1);
+
+    // Without its info member it is a folder again, whose map files are maps.
+    fs::remove(tree.path() / "copies" / "Hero Arena.w3x" / "war3map.w3i");
+    EXPECT_THAT(counts(index()), ElementsAre(1, 3, 1, 0));
+    EXPECT_TRUE(at("copies/Hero Arena.w3x/war3mapImported/inner.w3x"));
+}
+
+TEST(FolderMapIdentity, CoversEveryMemberNameAndByte) {
+    TempDir tree;
+    const fs::path map = writeFolderMap(tree.path(), "A.w3x", sampleMap("A"));
+    const std::optional<std::string> first = folderMapHash(map.string());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(folderMapHash(map.string()), first);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    std::set<std::string> seen{*first};
+    for (const Change& change : {
+             Change{"a byte", [&] { writeFile(map / "war3map.j", std::string(100, 'k')); }},
+             Change{"a name", [&] { fs::rename(map / "war3map.j", map / "war3map.lua"); }},
+             Change{"a file more", [&] { writeFile(map / "extra.txt", ""); }},
+             Change{"a file moved into a folder",
+                    [&] {
+                        fs::create_directories(map / "sub");
+                        fs::rename(map / "extra.txt", map / "sub" / "extra.txt");
+                    }},
+         }) {
+        change.apply();
+        const std::optional<std::string> changed = folderMapHash(map.string());
+        ASSERT_TRUE(changed) << change.what;
+        EXPECT_TRUE(seen.insert(*changed).second) << change.what;
+    }
+    // A link is no member: it adds nothing.
+    const std::optional<std::string> before = folderMapHash(map.string());
+    fs::create_symlink("/etc/hostname", map / "link");
+    EXPECT_EQ(folderMapHash(map.string()), before);
+    EXPECT_FALSE(folderMapHash((tree.path() / "none.w3x").string()));
 }
 
 } // namespace
