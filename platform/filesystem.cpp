@@ -2,6 +2,7 @@
 
 #include "platform/path_steps.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace tolvane {
 
@@ -197,7 +199,199 @@ std::string followLinks(std::string path) {
     return {};
 }
 
+// An entry of a folder tree being copied, compared or removed.
+struct TreeEntry {
+    std::string name;
+    bool folder = false;  // a folder itself, never a link to one
+    bool regular = false; // a regular file itself
+};
+
+// The entries of the open folder (its own descriptor is not used up), sorted by name; false
+// (errno set) when it cannot be read or holds more than room entries.
+bool treeEntries(int folder, size_t room, std::vector<TreeEntry>& entries) {
+    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = own < 0 ? nullptr : ::fdopendir(own);
+    if (dir == nullptr) {
+        keepingErrno([own] {
+            if (own >= 0) {
+                ::close(own);
+            }
+        });
+        return false;
+    }
+    bool fits = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat status {};
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (entries.size() >= room) {
+            fits = false;
+            break;
+        }
+        entries.push_back({std::string(name), S_ISDIR(status.st_mode), S_ISREG(status.st_mode)});
+    }
+    ::closedir(dir);
+    if (!fits) {
+        errno = E2BIG;
+        return false;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const TreeEntry& a, const TreeEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+constexpr int TreeFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Copies the regular files and folders of the open folder from into the open folder to.
+bool copyTree(int from, int to, mode_t fileMode, size_t depth, size_t& entriesLeft) {
+    std::vector<TreeEntry> entries;
+    if (depth > MaxTreeDepth) {
+        errno = E2BIG;
+        return false;
+    }
+    if (!treeEntries(from, entriesLeft, entries)) {
+        return false;
+    }
+    entriesLeft -= entries.size();
+    for (const TreeEntry& entry : entries) {
+        const char* name = entry.name.c_str();
+        if (entry.folder) {
+            if (::mkdirat(to, name, 0755) != 0) {
+                return false;
+            }
+            const Descriptor source(::openat(from, name, TreeFolderFlags));
+            const Descriptor target(::openat(to, name, TreeFolderFlags));
+            if (!source.valid() || !target.valid() ||
+                !copyTree(source.get(), target.get(), fileMode, depth + 1, entriesLeft)) {
+                return false;
+            }
+        } else if (entry.regular) {
+            const Descriptor source(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+            Descriptor target(
+                ::openat(to, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, fileMode & 07777));
+            if (!source.valid() || !target.valid() || !copyContents(source.get(), target.get()) ||
+                ::fchmod(target.get(), fileMode) != 0 || ::fsync(target.get()) != 0 ||
+                !target.close()) {
+                return false;
+            }
+        }
+    }
+    ::fsync(to);
+    return true;
+}
+
+// Whether the open files a and b hold the same bytes, read from where each stands.
+bool sameOpenContent(int a, int b) {
+    constexpr size_t Block = 1 << 16;
+    std::vector<char> first(Block);
+    std::vector<char> second(Block);
+    for (;;) {
+        size_t firstGot = 0;
+        size_t secondGot = 0;
+        if (!readAll(a, first.data(), Block, firstGot) ||
+            !readAll(b, second.data(), Block, secondGot) || firstGot != secondGot ||
+            !std::equal(first.begin(), first.begin() + static_cast<ptrdiff_t>(firstGot),
+                        second.begin())) {
+            return false;
+        }
+        if (firstGot < Block) {
+            return true;
+        }
+    }
+}
+
+// Whether the open folders a and b hold the same tree (see sameFolderContent).
+bool sameTree(int a, int b, size_t depth, size_t& entriesLeft) {
+    std::vector<TreeEntry> first;
+    std::vector<TreeEntry> second;
+    if (depth > MaxTreeDepth || !treeEntries(a, entriesLeft, first) ||
+        !treeEntries(b, entriesLeft, second)) {
+        return false;
+    }
+    entriesLeft -= first.size();
+    const auto counted = [](const TreeEntry& entry) { return entry.folder || entry.regular; };
+    std::erase_if(first, [&](const TreeEntry& entry) { return !counted(entry); });
+    std::erase_if(second, [&](const TreeEntry& entry) { return !counted(entry); });
+    if (first.size() != second.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < first.size(); ++i) {
+        const TreeEntry& left = first[i];
+        const TreeEntry& right = second[i];
+        if (left.name != right.name || left.folder != right.folder) {
+            return false;
+        }
+        const int flags = left.folder ? TreeFolderFlags : O_RDONLY | O_NOFOLLOW | O_CLOEXEC;
+        const Descriptor one(::openat(a, left.name.c_str(), flags));
+        const Descriptor other(::openat(b, right.name.c_str(), flags));
+        if (!one.valid() || !other.valid() ||
+            !(left.folder ? sameTree(one.get(), other.get(), depth + 1, entriesLeft)
+                          : sameOpenContent(one.get(), other.get()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes everything in the open folder.
+bool emptyTree(int folder, size_t depth) {
+    std::vector<TreeEntry> entries;
+    if (depth > MaxTreeDepth + 1 || !treeEntries(folder, MaxTreeEntries, entries)) {
+        return false;
+    }
+    for (const TreeEntry& entry : entries) {
+        const char* name = entry.name.c_str();
+        if (entry.folder) {
+            const Descriptor inner(::openat(folder, name, TreeFolderFlags));
+            if (!inner.valid() || !emptyTree(inner.get(), depth + 1)) {
+                return false;
+            }
+        }
+        if (::unlinkat(folder, name, entry.folder ? AT_REMOVEDIR : 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+std::string copyFolderBeside(const std::string& source, const std::string& targetFolder,
+                             mode_t fileMode) {
+    const Descriptor from(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!from.valid()) {
+        return {};
+    }
+    std::string temporaryName = pathInFolder(targetFolder, ".tolvane-XXXXXX");
+    if (::mkdtemp(temporaryName.data()) == nullptr) {
+        return {};
+    }
+    size_t entriesLeft = MaxTreeEntries;
+    const Descriptor to(::open(temporaryName.c_str(), TreeFolderFlags));
+    if (!to.valid() || ::fchmod(to.get(), 0755) != 0 ||
+        !copyTree(from.get(), to.get(), fileMode, 0, entriesLeft)) {
+        keepingErrno([&temporaryName] { removeFolderTree(temporaryName); });
+        return {};
+    }
+    return temporaryName;
+}
+
+bool sameFolderContent(const std::string& a, const std::string& b) {
+    const Descriptor first(::open(a.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor second(::open(b.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    size_t entriesLeft = MaxTreeEntries;
+    return first.valid() && second.valid() && sameTree(first.get(), second.get(), 0, entriesLeft);
+}
+
+bool removeFolderTree(const std::string& path) {
+    const Descriptor folder(::open(path.c_str(), TreeFolderFlags));
+    return folder.valid() && emptyTree(folder.get(), 0) && ::rmdir(path.c_str()) == 0;
+}
 
 bool readAll(int descriptor, char* buffer, size_t size, size_t& got) {
     got = 0;

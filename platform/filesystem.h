@@ -139,6 +139,27 @@ bool readAll(int descriptor, char* buffer, size_t size, size_t& got);
 // new file's path, or "" (errno set) with nothing left behind.
 std::string copyFileBeside(const std::string& source, const std::string& targetFolder, mode_t mode);
 
+// The most entries, and the deepest nesting, that copyFolderBeside and sameFolderContent take.
+inline constexpr size_t MaxTreeEntries = 1u << 16;
+inline constexpr size_t MaxTreeDepth = 32;
+
+// Copies the folder at source (a link to one followed) into a new hidden folder of the folder
+// targetFolder, ready to be renamed into place: its regular files, with the permissions
+// fileMode, and its subfolders; symbolic links and special files in it are left out, never
+// followed. Every file is flushed to the disk. Returns the new folder's path, or "" (errno set;
+// E2BIG past MaxTreeEntries entries or MaxTreeDepth levels) with nothing left behind.
+std::string copyFolderBeside(const std::string& source, const std::string& targetFolder,
+                             mode_t fileMode);
+
+// Whether the folders at a and b (links to them followed) hold the same regular files under the
+// same names, with the same bytes, and the same subfolders, links and special files left out;
+// false past MaxTreeEntries entries or MaxTreeDepth levels.
+bool sameFolderContent(const std::string& a, const std::string& b);
+
+// Removes the folder at path with everything in it, never through a symbolic link (a link in it
+// goes as the link). False (errno set) when something of it could not be removed.
+bool removeFolderTree(const std::string& path);
+
 // Renames from to `to`, never replacing an existing entry at `to` (EEXIST). On a file system
 // that cannot rename so, a file is linked under its new name and unlinked under the old one
 // (when the unlink fails the new link is taken back), and a folder is refused with EXDEV.

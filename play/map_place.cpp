@@ -84,10 +84,13 @@ bool createFolders(const std::string& base, const std::string& folder) {
 }
 
 // Whether the name a copy would take at candidate is free (true), or holds the map already
-// (same set true): an entry is looked at itself, so that a link of any kind takes its name.
+// (same set true): a file with its bytes, or for a folder map a folder with its files. An entry
+// is looked at itself, so that a link of any kind takes its name.
 bool nameIsFree(const std::string& candidate, const std::string& map, bool& same) {
     const EntryStatus entry = examineEntry(candidate);
-    same = entry.kind == EntryKind::File && sameContent(map, candidate);
+    const bool folderMap = examinePath(map).kind == PathKind::Folder;
+    same = folderMap ? entry.kind == EntryKind::Folder && sameFolderContent(map, candidate)
+                     : entry.kind == EntryKind::File && sameContent(map, candidate);
     // An entry that cannot be looked at is tried: the copy then says why it cannot be made.
     return entry.kind == EntryKind::Missing;
 }
@@ -150,10 +153,19 @@ PlaceFailure copyMapIntoPlace(const std::string& gameFolder, const std::string& 
     if (!staysInMaps(folder, realPath(findIgnoringCase(gameFolder, MapsFolder)))) {
         return PlaceFailure::LeavesMaps;
     }
-    const std::string temporary = copyFileBeside(mapPath, folder, 0644);
+    const bool folderMap = examinePath(mapPath).kind == PathKind::Folder;
+    const std::string temporary =
+        folderMap ? copyFolderBeside(mapPath, folder, 0644) : copyFileBeside(mapPath, folder, 0644);
     if (temporary.empty()) {
         return PlaceFailure::CopyFailed;
     }
+    const auto removeTemporary = [&] {
+        if (folderMap) {
+            removeFolderTree(temporary);
+        } else {
+            ::unlink(temporary.c_str());
+        }
+    };
     // Another program may take the planned name meanwhile: the copy then takes the next free
     // one (or none at all, when the file that came holds the same content).
     for (int attempt = 0; attempt < MostCopyNames; ++attempt) {
@@ -171,12 +183,12 @@ PlaceFailure copyMapIntoPlace(const std::string& gameFolder, const std::string& 
         }
         if (failure != PlaceFailure::None || place.copyTo.empty()) {
             const int why = failure == PlaceFailure::CopyFailed ? error : errno;
-            ::unlink(temporary.c_str());
+            removeTemporary();
             errno = why;
             return failure;
         }
     }
-    ::unlink(temporary.c_str());
+    removeTemporary();
     return PlaceFailure::NoFreeName;
 }
 

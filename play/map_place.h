@@ -6,7 +6,9 @@ namespace tolvane {
 
 // Where the game finds a map. The game loads the map that "-loadfile" names, as a path under
 // its own folder: a map inside the game's "Maps" folder is named where it is; any other map is
-// first copied into "Maps/Download", the folder where the game keeps the maps it fetched.
+// first copied into "Maps/Download", the folder where the game keeps the maps it fetched. A map
+// is a map file or a folder map (a folder the caller found to be one): a folder map is copied
+// whole, its regular files and folders, links and special files left out.
 
 // Why a map has no place for the game.
 enum class PlaceFailure {
@@ -32,7 +34,8 @@ struct MapPlace {
 
 // Works out where the game is to find the map at mapPath; copies nothing. The copy keeps the
 // map's name unless an entry has it in "Maps/Download" already: it then takes the first of
-// "Name (2).w3x", "Name (3).w3x"... that is free or a regular file with the same content. Names
+// "Name (2).w3x", "Name (3).w3x"... that is free or holds the same content (a regular file with
+// its bytes, for a folder map a folder with the same files: sameFolderContent). Names
 // are looked at without following links: a link, even one that leads nowhere, takes its name.
 // "Maps" may be a link (to the collection, say), but "Maps/Download" must lead to a folder
 // inside the folder "Maps" leads to, so that the copy lands only where the game reads it.

@@ -204,11 +204,11 @@ bool preparePlay(const std::string& mapPath, const GameSettings& settings, PlayP
     plan = PlayPlan{};
     plan.settings = settings;
     const PathStatus map = examinePath(mapPath);
-    if (map.kind != PathKind::File || !map.readable) {
-        const int why = map.kind == PathKind::Missing  ? ENOENT
-                        : map.kind == PathKind::Folder ? EISDIR
-                        : map.kind == PathKind::Other  ? EINVAL
-                                                       : EACCES;
+    // A folder is a folder map: the caller looked at it.
+    if ((map.kind != PathKind::File && map.kind != PathKind::Folder) || !map.readable) {
+        const int why = map.kind == PathKind::Missing ? ENOENT
+                        : map.kind == PathKind::Other ? EINVAL
+                                                      : EACCES;
         return fail(error, PlayFailure::MapUnreadable, mapPath, why);
     }
     if (!findGameRunner(settings, plan.program, error) || !findGameInstall(plan.game, error)) {
@@ -250,8 +250,9 @@ bool startPlay(const std::string& mapPath, PlayPlan& plan, PlayError& error) {
     const PlayCommand command = playCommand(plan);
     if (!startDetached(command.arguments, command.environment, command.workingFolder)) {
         const int why = errno;
-        if (!plan.place.copyTo.empty()) {
-            ::unlink(plan.place.copyTo.c_str());
+        if (!plan.place.copyTo.empty() && ::unlink(plan.place.copyTo.c_str()) != 0 &&
+            errno == EISDIR) {
+            removeFolderTree(plan.place.copyTo);
         }
         return fail(error, PlayFailure::StartFailed, plan.program, why);
     }

@@ -68,8 +68,9 @@ std::optional<VersionNumber> installedGameVersion();
 // PATH. error says why when there is none.
 bool findGameRunner(const GameSettings& settings, std::string& program, PlayError& error);
 
-// Works out how the game is to be started on the map at mapPath, with the settings; copies
-// nothing and starts nothing. error says why when it cannot be.
+// Works out how the game is to be started on the map at mapPath (a map file, or a folder map
+// that the caller found to be one), with the settings; copies nothing and starts nothing. error
+// says why when it cannot be.
 bool preparePlay(const std::string& mapPath, const GameSettings& settings, PlayPlan& plan,
                  PlayError& error);
 

@@ -295,3 +295,41 @@ TEST_F(FileSystem, ExaminePathTellsFoldersFilesAndTheRestWithoutOpening) {
 
 } // namespace
 } // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FolderTree, ACopyTakesFilesAndFoldersAndTheRemovalNeverFollowsALink) {
+    test::TempDir root;
+    const fs::path source = root.path() / "Arena.w3x";
+    fs::create_directories(source / "sub" / "deeper");
+    test::writeFile(source / "a.txt", "a");
+    test::writeFile(source / "sub" / "deeper" / "b.txt", "b");
+    test::writeFile(root.path() / "kept.txt", "kept");
+    fs::create_symlink(root.path(), source / "sub" / "up");
+    fs::create_directories(root.path() / "target");
+
+    const std::string copy =
+        copyFolderBeside(source.string(), (root.path() / "target").string(), 0600);
+    ASSERT_FALSE(copy.empty()) << errno;
+    EXPECT_TRUE(fs::path(copy).filename().string().starts_with(".tolvane-"));
+    EXPECT_EQ(test::readFile(fs::path(copy) / "sub" / "deeper" / "b.txt"), "b");
+    EXPECT_EQ(fs::status(fs::path(copy) / "a.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(copy) / "sub" / "up")));
+    EXPECT_TRUE(sameFolderContent(source.string(), copy));
+    test::writeFile(fs::path(copy) / "a.txt", "changed");
+    EXPECT_FALSE(sameFolderContent(source.string(), copy));
+
+    // The link in the source goes as the link: what it leads to stays.
+    EXPECT_TRUE(removeFolderTree(source.string()));
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(test::readFile(root.path() / "kept.txt"), "kept");
+    EXPECT_TRUE(removeFolderTree(copy));
+    EXPECT_TRUE(fs::is_empty(root.path() / "target"));
+}
+
+} // namespace
+} // namespace tolvane

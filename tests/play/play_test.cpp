@@ -182,6 +182,92 @@ TEST(MapPlace, TheGameGetsTheMapUnderItsFolderCopiedOnceAndNothingOverwritten) {
     }
 }
 
+// The regular files under folder, each "path: content", sorted; links left out.
+std::vector<std::string> treeOf(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            files.push_back(entry.path().lexically_relative(folder).string() + ": " +
+                            readFile(entry.path()));
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A folder map in the collection, with a file in a subfolder and a link out of it.
+fs::path collectionFolderMap(const FakeGame& game, const std::string& script = "main") {
+    const fs::path map = game.root() / "collection" / "Arena.w3x";
+    fs::create_directories(map / "war3mapImported");
+    writeFile(map / "war3map.w3i", "info");
+    writeFile(map / "war3map.j", script);
+    writeFile(map / "war3mapImported" / "Hero.mdx", "hero");
+    fs::create_symlink(game.root() / "secret.txt", map / "secret.txt");
+    return map;
+}
+
+TEST(MapPlace, AFolderMapIsCopiedWholeOnceWithoutItsLinks) {
+    const std::vector<std::string> arena = {"war3map.j: main", "war3map.w3i: info",
+                                            "war3mapImported/Hero.mdx: hero"};
+    const struct {
+        const char* name;
+        std::function<fs::path(const FakeGame&)> setUp;
+        std::string loadFile;
+        std::vector<std::string> download; // the names in Download afterwards
+    } cases[] = {
+        {"outside",
+         [](const FakeGame& game) { return collectionFolderMap(game); },
+         "Maps\\Download\\Arena.w3x",
+         {"Arena.w3x"}},
+        {"the same folder map in Download already",
+         [](const FakeGame& game) {
+             const fs::path map = collectionFolderMap(game);
+             fs::create_directories(game.download());
+             // Its link copied as a link: no member, whatever it leads to.
+             fs::copy(map, game.download() / "Arena.w3x",
+                      fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+             return map;
+         },
+         "Maps\\Download\\Arena.w3x",
+         {"Arena.w3x"}},
+        {"another folder map of that name in Download",
+         [](const FakeGame& game) {
+             collectionFolderMap(game, "other");
+             fs::create_directories(game.download());
+             fs::rename(game.root() / "collection" / "Arena.w3x", game.download() / "Arena.w3x");
+             return collectionFolderMap(game);
+         },
+         "Maps\\Download\\Arena (2).w3x",
+         {"Arena (2).w3x", "Arena.w3x"}},
+        {"inside Maps",
+         [](const FakeGame& game) {
+             const fs::path map = collectionFolderMap(game);
+             fs::rename(map, game.gameFolder() / "Maps" / "Arena.w3x");
+             return game.gameFolder() / "Maps" / "Arena.w3x";
+         },
+         "Maps\\Arena.w3x",
+         {}},
+    };
+    for (const auto& each : cases) {
+        FakeGame game;
+        writeFile(game.root() / "secret.txt", "secret");
+        const fs::path map = each.setUp(game);
+        PlayError error;
+        ASSERT_TRUE(playMap(map, {}, error)) << each.name << ": " << playErrorMessage(error);
+        const std::vector<test::WineRun> runs = game.waitForRuns();
+        ASSERT_EQ(runs.size(), 1u) << each.name;
+        EXPECT_EQ(runs[0].arguments.back(), each.loadFile) << each.name;
+        EXPECT_EQ(filesOf(game.download()), each.download) << each.name;
+        if (!each.download.empty()) {
+            const fs::path copy = game.download() / each.download.front();
+            EXPECT_EQ(treeOf(copy), arena) << each.name;
+            EXPECT_EQ(fs::exists(fs::symlink_status(copy / "secret.txt")),
+                      std::string(each.name) == "the same folder map in Download already")
+                << each.name;
+        }
+    }
+}
+
 TEST(MapPlace, ADownloadFolderThatLeadsOutOfMapsIsRefusedAndNothingIsWrittenThere) {
     const struct {
         const char* name;
