@@ -2,6 +2,7 @@
 
 #include "catalogue/indexer.h"
 #include "mapinfo/map_condition.h"
+#include "mapinfo/map_source.h"
 #include "platform/error_reason.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
@@ -54,11 +55,13 @@ struct EntryMark {
     std::string toolTip; // why it is marked; empty for none
 };
 
-// A folder shows as one; a file named as a map is looked into, so that one that is damaged or
-// no archive at all is marked as such, and any other file shows as a plain file.
-EntryMark entryMark(const std::string& folder, const FolderEntry& entry) {
+// A folder shows as one (a folder map as a map in the upper pane); a file named as a map is looked
+// into, so that one that is damaged or no archive at all is marked as such, and any other file
+// shows as a plain file.
+EntryMark entryMark(const std::string& folder, const FolderEntry& entry, bool upperPane) {
     if (isFolder(entry)) {
-        return {ImageFolder, {}};
+        // A folder map shows as a map in the upper pane, and as the folder it is in the lower.
+        return {upperPane && showsAsMap(folder, entry) ? ImageFile : ImageFolder, {}};
     }
     if (!isMapFileName(entry.name)) {
         return {ImagePlainFile, {}};
@@ -93,6 +96,11 @@ PaneNumber setCurrentPane(ShellState& state, int listView) {
     return state.current;
 }
 
+bool showsAsMap(const std::string& folder, const FolderEntry& entry) {
+    return !isFolder(entry) ||
+           (hasMapExtension(entry.name) && isFolderMap(pathInFolder(folder, entry.name)));
+}
+
 const FolderEntry* entryAt(const FolderPane& pane, int index) {
     if (index < 0 || static_cast<size_t>(index) >= pane.entries.size()) {
         return nullptr;
@@ -113,7 +121,7 @@ void listFolder(Shell shell, int listView, const std::string& folder) {
 
     shell.window.listDeleteAll(listView);
     for (size_t i = 0; i < pane.entries.size(); ++i) {
-        const EntryMark mark = entryMark(folder, pane.entries[i]);
+        const EntryMark mark = entryMark(folder, pane.entries[i], listView == IdUpperList);
         shell.window.listInsertItem(listView, static_cast<int>(i),
                                     displayName(pane.entries[i].name), mark.image);
         if (!mark.toolTip.empty()) {

@@ -67,6 +67,10 @@ int indexOfEntry(const FolderPane& pane, const std::string& name);
 // Selects the upper pane's entry with that name as revealEntry does; nothing when there is none.
 void revealEntryNamed(Shell shell, const std::string& name);
 
+// Whether the upper pane shows entry of folder (a full path) as a map: a file, or a folder map
+// (isFolderMap), which still opens as a folder.
+bool showsAsMap(const std::string& folder, const FolderEntry& entry);
+
 // The entry of a pane at a list view index, or null when the index is not one of its entries.
 const FolderEntry* entryAt(const FolderPane& pane, int index);
 FolderEntry* entryAt(FolderPane& pane, int index);

@@ -192,18 +192,18 @@ void MainWindow::showSummaryOf(int index) {
     if (!state_.listingInProgress) {
         rememberFolder(upper.folder);
     }
-    if (isFolder(*entry)) {
+    const bool map = showsAsMap(upper.folder, *entry);
+    if (!map) {
         state_.shownMap.reset();
     } else {
         state_.shownMap = EntryPath{upper.folder, entry->name};
     }
     loadMapSummary(SummaryContext{window_, upper.folder, state_.settingsPath},
-                   isFolder(*entry) ? nullptr : entry->name.c_str());
+                   map ? entry->name.c_str() : nullptr);
     window_.setControlText(
         IdCatalogueFacts,
-        isFolder(*entry)
-            ? std::string()
-            : catalogueMarksOf(state_.cataloguePath, pathInFolder(upper.folder, entry->name)));
+        map ? catalogueMarksOf(state_.cataloguePath, pathInFolder(upper.folder, entry->name))
+            : std::string());
     state_.shownComment = commentBoxForStorage(window_);
 }
 

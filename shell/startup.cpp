@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "cmdline/help_texts.h"
+#include "mapinfo/map_source.h"
 #include "mapinfo/map_text.h"
 #include "platform/filesystem.h"
 #include "platform/i18n.h"
@@ -94,14 +95,21 @@ StartTarget chooseStartTarget(const std::string& path) {
     // Looked at as the system names it (a file followed by "/" is no file), named by its full
     // path.
     const PathStatus status = examinePath(path);
-    const std::string fullPath = fullPathOf(path);
+    std::string fullPath = fullPathOf(path);
     switch (status.kind) {
     case PathKind::Missing:
         return refused(path, NoSuchEntry);
     case PathKind::Other:
         return refused(path, NeitherFileNorFolder);
     case PathKind::Folder:
-        return status.readable ? StartTarget{fullPath, {}, {}} : refused(path, NotReadable);
+        // A folder map is shown as a map, selected in its folder.
+        if (!isFolderMap(path)) {
+            return status.readable ? StartTarget{fullPath, {}, {}} : refused(path, NotReadable);
+        }
+        while (fullPath.size() > 1 && fullPath.ends_with('/')) {
+            fullPath.pop_back();
+        }
+        break;
     case PathKind::File:
         break;
     }

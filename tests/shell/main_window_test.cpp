@@ -2,6 +2,7 @@
 #include "shell/map_search.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/fifo.h"
+#include "tests/support/map_members.h"
 
 namespace tolvane::test {
 namespace {
@@ -170,6 +171,45 @@ TEST_F(MainWindowDispatch, RealMapShowsItsSummary) {
     click(IdUpperList, "real.w3x");
     EXPECT_NE(window.controlText(IdMapName), "Nom : ?");
     EXPECT_TRUE(window.controlText(IdMapName).starts_with("Nom : "));
+}
+
+TEST_F(MainWindowDispatch, AFolderMapShowsAsAMapAboveAndOpensAsAFolder) {
+    makeFile("maps/Hero.w3x/war3map.w3i", [] {
+        const std::vector<uint8_t> w3i =
+            buildW3i(25, {"Hero Arena", "Ana", "A map", "1-2", "Loading", "Title", "Subtitle"});
+        return std::string(w3i.begin(), w3i.end());
+    }());
+    makeFile("maps/Hero.w3x/war3map.j", "script");
+    makeFile("maps/NoInfo.w3x/war3map.j", "script");
+    storeComment("maps", "Hero.w3x", "about the hero");
+    mainWindow.onListKeyDown(IdUpperList, KeyF5);
+    const auto imageOf = [this](int listView, const std::string& name) {
+        const std::vector<std::string>& texts = window.itemTexts(listView);
+        const auto found = std::find(texts.begin(), texts.end(), name);
+        return found == texts.end() ? -1 : window.list(listView).images[found - texts.begin()];
+    };
+    EXPECT_EQ(imageOf(IdUpperList, "Hero.w3x"), ImageFile);
+    EXPECT_EQ(imageOf(IdUpperList, "NoInfo.w3x"), ImageFolder);
+    click(IdLowerList, 0);
+    mainWindow.onListKeyDown(IdLowerList, KeyF5);
+    EXPECT_EQ(imageOf(IdLowerList, "Hero.w3x"), ImageFolder);
+
+    click(IdUpperList, "Hero.w3x");
+    EXPECT_EQ(window.controlText(IdMapName), "Nom : Hero Arena");
+    EXPECT_EQ(window.controlText(IdCommentBox), "about the hero");
+
+    // Opened, it lists its files; Backspace comes back to it, shown as a map again.
+    mainWindow.onDoubleClick(IdUpperList);
+    EXPECT_EQ(window.itemTexts(IdUpperList), (Items{"..", "war3map.j", "war3map.w3i"}));
+    mainWindow.onListKeyDown(IdUpperList, KeyBackspace);
+    EXPECT_EQ(window.selectedText(IdUpperList), "Hero.w3x");
+    EXPECT_EQ(window.controlText(IdMapName), "Nom : Hero Arena");
+
+    // The search finds it as a map.
+    mainWindow.onListKeyDown(IdUpperList, KeyF3);
+    click(IdUpperList, "..");
+    window.searchDialogs.back().onSearch(static_cast<int>(SearchField::Title), "hero", 1);
+    EXPECT_EQ(window.selectedText(IdUpperList), "Hero.w3x");
 }
 
 TEST_F(MainWindowDispatch, AFifoNamedLikeAMapIsNoMapAndAnswersAtOnce) {

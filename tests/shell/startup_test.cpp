@@ -212,6 +212,8 @@ struct TargetCase {
 TEST_F(StartUp, APathOpensOnItsFolderWithItSelectedAndAFolderOnItself) {
     fs::create_directories(root / "launch/Maps/Sub");
     std::ofstream(root / "launch/Maps/Alpha.w3x") << "map";
+    fs::create_directories(root / "launch/Maps/Hero Arena.w3x");
+    std::ofstream(root / "launch/Maps/Hero Arena.w3x/war3map.w3i") << "info";
     std::ofstream(root / "launch/Maps/Ma carte \xC3\xA9t\xC3\xA9.w3x") << "map";
     const std::vector<TargetCase> cases = {
         {"Maps/Alpha.w3x", "launch/Maps", "Alpha.w3x"},
@@ -220,6 +222,9 @@ TEST_F(StartUp, APathOpensOnItsFolderWithItSelectedAndAFolderOnItself) {
         {"./Maps/Ma carte \xC3\xA9t\xC3\xA9.w3x", "launch/Maps", "Ma carte \xC3\xA9t\xC3\xA9.w3x"},
         {"Maps", "launch/Maps", ""},
         {"Maps/Sub/", "launch/Maps/Sub", ""},
+        // A folder map opens as a map, selected in its folder.
+        {"Maps/Hero Arena.w3x", "launch/Maps", "Hero Arena.w3x"},
+        {"Maps/Hero Arena.w3x/", "launch/Maps", "Hero Arena.w3x"},
         {"..", "", ""},
     };
     for (const TargetCase& test : cases) {
