@@ -10,6 +10,19 @@
 //                         its header, and a 256 x 256 32-bit custom preview (the usual kind)
 //   FloorCustom           FloorLargest's work for that map, plus uncompress of the custom
 //                         preview's sectors and stb_image's decode of it
+//   MapSummaryFolder      readMapSummary of the largest real map laid out as a folder map (its
+//                         four members as files, as the editor saves one): the folder opened, each
+//                         member found and read, and the same work on their bytes
+//   FloorFolder           the same summary from plain reads: each of the five member files opened
+//                         by its full path, read whole into a buffer with plain read calls and
+//                         closed (the custom preview's open failing), then the summary's own work
+//                         on those bytes (preview decoded, texts walked and resolved, lobby,
+//                         markers), so that the gap is what the folder map's reading costs
+//   FloorFolderJpeg       the plain reads and libjpeg's decode of the preview stream alone: what
+//                         no summary of that map can beat
+//   FolderMembers         the member reading alone of MapSummaryFolder: the folder map opened as a
+//                         map source and its five members read through it (readMember)
+//   FloorFolderReads      the plain reads alone of FloorFolder
 //   SearchPerMap          the search's test of one map (archive open, "war3map.wts" and
 //                         "war3map.w3i" read, title resolved and searched), over a folder of
 //                         200 maps made of the real maps in turn; per map
@@ -22,9 +35,13 @@
 #include "archive/crypt.h"
 #include "archive/file_read.h"
 #include "archive/records.h"
+#include "mapinfo/lobby.h"
+#include "mapinfo/map_source.h"
+#include "mapinfo/map_text.h"
 #include "mapinfo/search.h"
 #include "mapinfo/stb_image_tga.h"
 #include "mapinfo/summary.h"
+#include "mapinfo/trigger_strings.h"
 #include "platform/ascii_case.h"
 #include "platform/folder_entry.h"
 #include "platform/little_endian.h"
@@ -34,12 +51,16 @@
 #include "tests/support/test_paths.h"
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <jpeglib.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -301,6 +322,161 @@ void FloorCustom(benchmark::State& state) {
     state.counters["sectors"] = static_cast<double>(input->sectors.size());
 }
 
+// The five members the summary reads, by name.
+constexpr std::array<const char*, 5> SummaryMembers = {
+    "war3mapMap.blp", "war3map.wts", "war3map.w3i", "war3map.mmp", "war3mapPreview.tga"};
+
+// The largest real map's four members as a folder map, written once per process; none without
+// real maps.
+const CustomMap* folderMap() {
+    static const std::unique_ptr<CustomMap> made = []() -> std::unique_ptr<CustomMap> {
+        const std::optional<fs::path> largest = largestMap();
+        if (!largest) {
+            return nullptr;
+        }
+        test::MapContents contents;
+        contents.preview = test::readWholeMember(*largest, "war3mapMap.blp");
+        const std::optional<Bytes> wts = test::readWholeMember(*largest, "war3map.wts");
+        if (wts) {
+            contents.triggerStrings = std::string(wts->begin(), wts->end());
+        }
+        contents.info = test::readWholeMember(*largest, "war3map.w3i");
+        contents.icons = test::readWholeMember(*largest, "war3map.mmp");
+        auto map = std::make_unique<CustomMap>();
+        map->path = test::writeFolderMap(map->folder.path(), "folder.w3x", contents);
+        return map;
+    }();
+    return made.get();
+}
+
+void MapSummaryFolder(benchmark::State& state) {
+    const CustomMap* map = folderMap();
+    if (map == nullptr) {
+        state.SkipWithError("no real maps");
+        return;
+    }
+    auto image = std::make_unique<MinimapImage>();
+    for (auto _ : state) {
+        const MapSummary summary = readMapSummary(map->path.c_str(), *image);
+        if (summary.form != MapForm::Folder || !summary.problems.empty()) {
+            state.SkipWithError("the folder map did not read whole");
+            break;
+        }
+        benchmark::DoNotOptimize(summary.shownTexts.data());
+    }
+}
+
+// Reads the file at path whole into buffer with plain calls; false when it does not open.
+bool readPlainly(const std::string& path, Bytes& buffer) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    struct stat info {};
+    ::fstat(file, &info);
+    buffer.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = ::read(file, buffer.data() + got, buffer.size() - got);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(file);
+    return true;
+}
+
+// The summary's work on members read whole into bytes (each with one spare zero), as readMapSummary
+// does it.
+void summaryOfBytes(std::vector<Bytes>& members, MinimapImage& image) {
+    Bytes& blp = members[0];
+    Bytes& wts = members[1];
+    Bytes& w3i = members[2];
+    Bytes& mmp = members[3];
+    image.clear();
+    benchmark::DoNotOptimize(decodePreview(blp, blp.size() - 1, image));
+    const TriggerStrings strings = TriggerStrings::fromBlock(wts);
+    const InfoTexts texts = walkInfoTexts(std::span(w3i).first(w3i.size() - 1));
+    for (size_t i = 0; i < InfoTextCount; ++i) {
+        benchmark::DoNotOptimize(shownMapText("", texts[static_cast<InfoText>(i)], &strings));
+        benchmark::DoNotOptimize(shownMapText("", texts[static_cast<InfoText>(i)], &strings));
+    }
+    benchmark::DoNotOptimize(readLobby(std::span(w3i).first(w3i.size() - 1), texts, &strings));
+    benchmark::DoNotOptimize(drawStartMarkers(mmp, image));
+}
+
+void FloorFolder(benchmark::State& state) {
+    const CustomMap* map = folderMap();
+    if (map == nullptr) {
+        state.SkipWithError("no real maps");
+        return;
+    }
+    std::vector<Bytes> buffers(SummaryMembers.size());
+    auto image = std::make_unique<MinimapImage>();
+    for (auto _ : state) {
+        for (size_t i = 0; i < SummaryMembers.size(); ++i) {
+            if (readPlainly((map->path / SummaryMembers[i]).string(), buffers[i])) {
+                buffers[i].push_back(0);
+            }
+        }
+        summaryOfBytes(buffers, *image);
+        benchmark::DoNotOptimize(image->pixels.data());
+    }
+}
+
+void FloorFolderJpeg(benchmark::State& state) {
+    const CustomMap* map = folderMap();
+    const std::optional<fs::path> largest = largestMap();
+    const std::optional<FloorInput> input = largest ? floorInputOf(*largest, true) : std::nullopt;
+    if (map == nullptr || !input || input->jpeg.empty()) {
+        state.SkipWithError("no real maps, or the largest has no preview");
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const char* member : SummaryMembers) {
+        paths.push_back((map->path / member).string());
+    }
+    std::vector<Bytes> buffers(paths.size());
+    auto image = std::make_unique<MinimapImage>();
+    for (auto _ : state) {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            benchmark::DoNotOptimize(readPlainly(paths[i], buffers[i]));
+        }
+        decodeWithLibjpeg(input->jpeg, image->pixels.data());
+        benchmark::DoNotOptimize(image->pixels.data());
+    }
+}
+
+void FolderMembers(benchmark::State& state) {
+    const CustomMap* map = folderMap();
+    if (map == nullptr) {
+        state.SkipWithError("no real maps");
+        return;
+    }
+    for (auto _ : state) {
+        const MapSource source(map->path.c_str());
+        for (const char* member : SummaryMembers) {
+            benchmark::DoNotOptimize(readMember(source, member, 1));
+        }
+    }
+}
+
+void FloorFolderReads(benchmark::State& state) {
+    const CustomMap* map = folderMap();
+    if (map == nullptr) {
+        state.SkipWithError("no real maps");
+        return;
+    }
+    std::vector<Bytes> buffers(SummaryMembers.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < SummaryMembers.size(); ++i) {
+            benchmark::DoNotOptimize(
+                readPlainly((map->path / SummaryMembers[i]).string(), buffers[i]));
+        }
+    }
+}
+
 // A folder of 200 copies of the real maps, in turn; made once per process.
 struct MapFolder {
     test::TempDir folder;
@@ -379,6 +555,11 @@ BENCHMARK(MapSummaryLargest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FloorLargest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MapSummaryCustom)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FloorCustom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MapSummaryFolder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FloorFolder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FloorFolderJpeg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FolderMembers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FloorFolderReads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SearchPerMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchFloorPerMap)->Unit(benchmark::kMillisecond);
 

@@ -139,12 +139,17 @@ class ScratchFolder {
     // Replaces the file name in the folder with bytes and returns its path.
     std::string write(const char* name, std::span<const uint8_t> bytes) const {
         const std::string file = (path_ / name).string();
+        writeAt(file, bytes);
+        return file;
+    }
+
+    // Replaces the file at path (in a scratch folder) with bytes.
+    static void writeAt(const std::string& file, std::span<const uint8_t> bytes) {
         std::FILE* out = std::fopen(file.c_str(), "wb");
         require(out != nullptr, "a scratch file can be created");
         const bool written =
             bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
         require(std::fclose(out) == 0 && written, "a scratch file can be written");
-        return file;
     }
 
     // Removes every entry of the folder, leaving it empty.

@@ -436,6 +436,36 @@ void realProgramSeeds(SeedWriter& seeds) {
     }
 }
 
+// A folder map input (fuzz/folder_map.h): each entry its byte, its length and its bytes.
+Bytes folderMapInput(const std::vector<std::pair<uint8_t, Bytes>>& entries) {
+    InputWriter input;
+    for (const auto& [entry, bytes] : entries) {
+        input.byte(entry).le32(static_cast<uint32_t>(bytes.size())).bytes(bytes);
+    }
+    return input.result();
+}
+
+void folderMapSeeds(SeedWriter& seeds, const MapMembers& members, const std::string& tag) {
+    constexpr uint8_t LinkOut = 0x10;
+    constexpr uint8_t Folder = 0x20;
+    constexpr uint8_t LinkInside = 0x30;
+    seeds.write("folder_map", tag + "-members",
+                folderMapInput({{2, members.blp},
+                                {1, members.wts},
+                                {0, members.w3i},
+                                {3, members.mmp},
+                                {9, bytesOf("script")}}));
+    seeds.write("folder_map", tag + "-other-case",
+                folderMapInput({{5, members.w3i}, {6, members.blp}, {7, bytesOf("nested")}}));
+    seeds.write("folder_map", tag + "-links",
+                folderMapInput({{9, bytesOf("script")},
+                                {LinkOut | 0, members.w3i},
+                                {LinkInside | 1, {}},
+                                {LinkOut | 2, members.blp}}));
+    seeds.write("folder_map", tag + "-info-folder",
+                folderMapInput({{Folder | 0, {}}, {1, members.wts}}));
+}
+
 void realMapSeeds(SeedWriter& seeds, const std::vector<RealMap>& maps, Contents& contents) {
     for (const RealMap& map : maps) {
         std::ifstream in(map.path, std::ios::binary);
@@ -478,6 +508,7 @@ int main(int argc, char** argv) {
     contents.items.emplace_back("pcm", tonePcm(SectorSize / 2));
 
     archiveSeeds(seeds, fixtureMembers(), "fixture", true);
+    folderMapSeeds(seeds, fixtureMembers(), "fixture");
     w3iSeeds(seeds);
     previewSeeds(seeds);
     tgaSeeds(seeds);

@@ -241,14 +241,14 @@ namespace {
 
 // Whether the folder open as folder holds "war3map.w3i" (any case) as anything but a folder.
 bool holdsInfoMember(int folder) {
-    const int entry = openStep(folder, InfoMember, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (entry < 0) {
-        return errno == ELOOP;
-    }
     struct stat info {};
-    const bool isFolder = fstat(entry, &info) == 0 && S_ISDIR(info.st_mode);
-    ::close(entry);
-    return !isFolder;
+    if (fstatat(folder, InfoMember, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        const std::string other = errno == ENOENT ? matchingEntry(folder, InfoMember) : "";
+        if (other.empty() || fstatat(folder, other.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return false;
+        }
+    }
+    return !S_ISDIR(info.st_mode);
 }
 
 // The folder at path opened when it is a folder map; -1 otherwise.
