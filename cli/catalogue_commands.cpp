@@ -179,9 +179,19 @@ nlohmann::json hashJson(const CatalogueRow& row) {
     return hash ? nlohmann::json(*hash) : nlohmann::json(nullptr);
 }
 
+// The map's form as info --json names it, looked at on the disk, since the catalogue keeps none:
+// "folder" for a folder, "archive" for a file, null when nothing is there any more.
+nlohmann::json formJson(const CatalogueRow& row) {
+    const PathKind kind = examinePath(row.path).kind;
+    return kind == PathKind::Folder    ? nlohmann::json("folder")
+           : kind == PathKind::Missing ? nlohmann::json(nullptr)
+                                       : nlohmann::json("archive");
+}
+
 nlohmann::json jsonOf(const CatalogueRow& row) {
     nlohmann::json map;
     putPath(map, "file", row.path);
+    map["form"] = formJson(row);
     for (const FactColumn& column : FactColumns) {
         if (column.jsonKey.empty()) {
             continue;
