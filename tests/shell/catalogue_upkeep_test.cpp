@@ -172,6 +172,22 @@ TEST_F(CatalogueUpkeepTest, OnlyTheCollectionIsKeptAndNoCatalogueIsMade) {
     EXPECT_FALSE(exists("none"));
 }
 
+TEST_F(CatalogueUpkeepTest, AFolderMapIsKeptAsAMapThroughAMoveARenameAndADeletion) {
+    writeFolderMap(root / "outside", "Hero.w3x", sampleMap("Hero"));
+    fs::rename(root / "outside" / "Hero.w3x", root / "maps" / "Hero.w3x");
+    upkeep.moved(path("outside/Hero.w3x"), path("maps/Hero.w3x"));
+    EXPECT_EQ(catalogued(), (std::vector<std::string>{"maps/Hero.w3x Hero", "maps/a.w3x Alpha",
+                                                      "maps/b.w3x Beta", "maps/sub/s.w3x Sigma"}));
+    fs::rename(root / "maps" / "Hero.w3x", root / "maps" / "Renamed.w3x");
+    upkeep.moved(path("maps/Hero.w3x"), path("maps/Renamed.w3x"));
+    EXPECT_EQ(catalogued(), (std::vector<std::string>{"maps/Renamed.w3x Hero", "maps/a.w3x Alpha",
+                                                      "maps/b.w3x Beta", "maps/sub/s.w3x Sigma"}));
+    fs::remove_all(root / "maps" / "Renamed.w3x");
+    upkeep.removed(path("maps/Renamed.w3x"));
+    EXPECT_EQ(catalogued(), (std::vector<std::string>{"maps/a.w3x Alpha", "maps/b.w3x Beta",
+                                                      "maps/sub/s.w3x Sigma"}));
+}
+
 TEST_F(CatalogueUpkeepTest, ADropReturnsAtOnceWhileAnotherProgramWritesTheCatalogue) {
     click(IdUpperList, "..");
     mainWindow.onCommand(IdOk);
