@@ -42,6 +42,7 @@ sources_of() {
     settings_import) echo platform/settings_file.cpp platform/profile.cpp ;;
     tga) echo mapinfo/tga_decode.cpp ;;
     find_query) echo catalogue/catalogue_find.cpp catalogue/words.cpp ;;
+    folder_map) echo mapinfo/map_source.cpp mapinfo/summary.cpp ;;
     input_uri) echo thumbnailer/input_uri.cpp ;;
     pe_version) echo play/pe_version.cpp ;;
     user_reg) echo play/install_path.cpp ;;

@@ -572,7 +572,8 @@ TEST_F(FolderMapIndexTest, AFolderMapIsOneMapAndItsCopiesShareItsContent) {
     EXPECT_EQ(folder->hash, at("copies/Hero Arena.w3x")->hash);
     EXPECT_EQ(folder->copies, 2);
     EXPECT_NE(folder->hash, at("Hero Arena built.w3x")->hash);
-    EXPECT_EQ(folder->facts.maxPlayers, 0u); // no header to say it
+    EXPECT_EQ(folder->facts.headerPlayers, 0u); // no header to say it
+    EXPECT_EQ(folder->facts.maxPlayers, 1u);    // its lobby's user slots
     EXPECT_FALSE(catalogue.thumbnail(folder->hash).empty());
 
     // Unchanged, then a member changed: read again, with another content.

@@ -42,7 +42,7 @@ std::string previewOf(const fs::path& map, const fs::path& out, bool custom) {
 
 // Each real map laid out as a folder by its own "(listfile)" shows through every field of info,
 // and in both pictures, what its archive shows; only the file, the form and the header's
-// maximum of players differ.
+// maximum of players (headerPlayers) differ.
 TEST(FolderMapCli, RealMapsAsFoldersShowWhatTheirArchivesShow) {
     const std::vector<fs::path> files = sharedMapFiles();
     if (files.empty()) {
@@ -64,10 +64,11 @@ TEST(FolderMapCli, RealMapsAsFoldersShowWhatTheirArchivesShow) {
         ASSERT_TRUE(inFolder.is_object());
         EXPECT_EQ(archive["form"], "archive");
         EXPECT_EQ(inFolder["form"], "folder");
-        EXPECT_TRUE(archive["maxPlayers"].is_number());
-        EXPECT_TRUE(inFolder["maxPlayers"].is_null());
+        EXPECT_TRUE(archive["headerPlayers"].is_number());
+        EXPECT_TRUE(inFolder["headerPlayers"].is_null());
+        EXPECT_TRUE(inFolder["maxPlayers"].is_number()); // from its lobby, as the archive's
         EXPECT_EQ(inFolder["file"], folder.string());
-        for (const char* own : {"file", "fileBytes", "form", "maxPlayers"}) {
+        for (const char* own : {"file", "fileBytes", "form", "headerPlayers"}) {
             archive.erase(own);
             inFolder.erase(own);
         }
