@@ -61,6 +61,18 @@ bool isFolderPath(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The folder that holds the outermost folder map at or above folder (a change in a folder map is
+// a change of that map, read again from the folder it lies in), or folder itself beneath none.
+std::string outsideFolderMaps(const std::string& folder) {
+    std::string outside = folder;
+    for (std::string step = folder; !step.empty() && step != "/"; step = parentFolderOf(step)) {
+        if (hasMapExtension(lastPathStep(step)) && isFolderMap(step)) {
+            outside = parentFolderOf(step);
+        }
+    }
+    return outside;
+}
+
 // The folders to index for folders that changed on disk: each one gone by the nearest one above
 // it in the collection, those outside it that hold no catalogued map left out, none beneath
 // another.
@@ -68,6 +80,7 @@ std::vector<std::string> foldersToIndex(Catalogue& catalogue,
                                         const std::set<std::string>& changed) {
     std::set<std::string> folders;
     for (std::string folder : changed) {
+        folder = outsideFolderMaps(folder);
         while (!isFolderPath(folder)) {
             const std::string parent = parentFolderOf(folder);
             if (parent.empty() || parent == folder || !catalogue.inCollection(parent)) {

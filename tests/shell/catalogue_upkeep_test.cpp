@@ -178,6 +178,11 @@ TEST_F(CatalogueUpkeepTest, AFolderMapIsKeptAsAMapThroughAMoveARenameAndADeletio
     upkeep.moved(path("outside/Hero.w3x"), path("maps/Hero.w3x"));
     EXPECT_EQ(catalogued(), (std::vector<std::string>{"maps/Hero.w3x Hero", "maps/a.w3x Alpha",
                                                       "maps/b.w3x Beta", "maps/sub/s.w3x Sigma"}));
+    // A change seen inside it reads the map again, never its files as maps of their own.
+    writeMap(root / "maps" / "Hero.w3x", "inner.w3x", sampleMap("Inner"));
+    upkeep.changedOnDisk({path("maps/Hero.w3x")});
+    EXPECT_EQ(catalogued(), (std::vector<std::string>{"maps/Hero.w3x Hero", "maps/a.w3x Alpha",
+                                                      "maps/b.w3x Beta", "maps/sub/s.w3x Sigma"}));
     fs::rename(root / "maps" / "Hero.w3x", root / "maps" / "Renamed.w3x");
     upkeep.moved(path("maps/Hero.w3x"), path("maps/Renamed.w3x"));
     EXPECT_EQ(catalogued(), (std::vector<std::string>{"maps/Renamed.w3x Hero", "maps/a.w3x Alpha",
