@@ -1,6 +1,6 @@
 # The layers, enforced by the compiler: a library's sources find on their include path only the
-# folders of their own layer and of the layers below it (README, "Layers"), so that an include
-# pointing up the line fails to compile.
+# folders of their own layer and of the layers below it (docs/developer-guide.md, "Layers"), so
+# that an include pointing up the line fails to compile.
 #
 # Each layer's folders, its own first.
 set(TOLVANE_LAYER_platform platform)
