@@ -34,4 +34,6 @@ fi
 if [ -s "$work/xml" ]; then
     xgettext "${common[@]}" -f "$work/xml"
 fi
-mv "$work/texts.pot" "$output"
+# Without the time it was made, the template is the same from one run to the next, and so are
+# the catalogues the update merges it into.
+grep -v '^"POT-Creation-Date: ' "$work/texts.pot" >"$output"
