@@ -339,6 +339,14 @@ TEST_F(MapCommandsTest, TheToolSpeaksTheUsersLanguage) {
         "arguments inattendus : extra more\n",
         "--field: « bogus » n'est pas l'une des valeurs "
         "{title,author,description,players,comment}\n"};
+    const std::vector<std::string> german = {
+        "  Startpositionen: 1\n",
+        "tolvane-cli: 'maps/notes.txt' kann nicht als Karte gelesen werden (kein MPQ-Archiv)\n",
+        "Aufruf: tolvane-cli [OPTIONEN] [BEFEHL]",
+        "tolvane-cli: 'maps/none.w3x' kann nicht geöffnet werden: keine Datei und kein Ordner "
+        "dieses Namens\n",
+        "ARCHIVE ist erforderlich\nMehr dazu mit --help",
+        "unerwartete Argumente: extra more\n"};
     struct Case {
         const char* tolvaneLanguage;
         const char* lang; // no locale of that name need be installed
@@ -346,7 +354,9 @@ TEST_F(MapCommandsTest, TheToolSpeaksTheUsersLanguage) {
     };
     const Case cases[] = {
         {"", "en_US.UTF-8", english},
-        {"", "de_DE.UTF-8", english},
+        {"", "it_IT.UTF-8", english},
+        {"", "de_DE.UTF-8", german},
+        {"de", "fr_FR.UTF-8", german},
         {"en", "fr_FR.UTF-8", english},
         {"", "fr_FR.UTF-8", french},
         {"", "C", french},
