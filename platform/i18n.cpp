@@ -172,12 +172,17 @@ bool useLanguage(std::string_view language) {
     if (::setenv("LANGUAGE", name.c_str(), 1) != 0) {
         return false;
     }
-    // gettext ignores LANGUAGE in the "C" locale. Setting the messages' locale again also makes
-    // gettext forget the translations it looked up for the previous language.
+    // gettext ignores LANGUAGE in the "C" locale.
     const char* current = std::setlocale(LC_MESSAGES, nullptr);
     const std::string messages = current == nullptr ? std::string("C") : std::string(current);
     const char* wanted = messages == "C" || messages == "POSIX" ? "C.UTF-8" : messages.c_str();
     if (std::setlocale(LC_MESSAGES, wanted) == nullptr) {
+        return false;
+    }
+    // gettext keeps the translations it looked up under the locale's name, which a change of
+    // LANGUAGE alone leaves as it was (English, then German, both under "C.UTF-8"). Setting the
+    // default domain again, even to the one in use, makes it look them up anew.
+    if (::textdomain(::textdomain(nullptr)) == nullptr) {
         return false;
     }
     languageInUse = name;
