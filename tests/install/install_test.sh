@@ -81,11 +81,6 @@ for language in "${described_languages[@]}"; do
         grep -q "^$key\[$language\]=" "$desktop" || fail "the desktop entry has no $key[$language]"
     done
 done
-for language in "${described_languages[@]}"; do
-    for key in GenericName Comment Keywords; do
-        grep -q "^$key\[$language\]=" "$desktop" || fail "the desktop entry has no $key[$language]"
-    done
-done
 
 mime_package=$share/mime/packages/tolvane.xml
 xmllint --noout "$mime_package" || fail "the MIME package is not well-formed"
