@@ -42,6 +42,7 @@
 
 #include "catalogue/catalogue.h"
 
+#include "bench/cpu_time.h"
 #include "catalogue/indexer.h"
 #include "mapinfo/summary.h"
 #include "tests/mapinfo/map_fixture.h"
@@ -135,16 +136,6 @@ struct IndexedTree {
         }
     }
 };
-
-// CPU time of every thread of the process so far, in milliseconds.
-double processCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) {
-        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 IndexedTree& indexedTree() {
     static IndexedTree tree;

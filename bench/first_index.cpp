@@ -14,6 +14,7 @@
 // that hashes every file whole reads beside readMapSummary's bytes; and cpu_ms_per_map, the
 // processor time of every thread per map.
 
+#include "bench/cpu_time.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/indexer.h"
 #include "mapinfo/summary.h"
@@ -50,16 +51,6 @@ std::optional<int64_t> bytesReadSoFar() {
         }
     }
     return std::nullopt;
-}
-
-// Processor time of every thread of the process so far, in milliseconds.
-double processCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) {
-        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 // A tree of maps made of the real ones, and what an index of it must read at least.

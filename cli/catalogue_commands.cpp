@@ -143,20 +143,7 @@ nlohmann::json factJson(const FactColumn& column, const CatalogueRow& row) {
     if (!row.facts.opened) {
         return nullptr;
     }
-    if (column.fromLobby) {
-        return lobbyFactJson(column, row.facts);
-    }
-    return std::visit(
-        [&column](const auto& value) {
-            using Value = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<Value, int64_t> || std::is_same_v<Value, std::string>) {
-                if (column.emptyIsUnknown && value == Value{}) {
-                    return nlohmann::json(nullptr);
-                }
-            }
-            return nlohmann::json(value);
-        },
-        factValue(column, row.facts));
+    return column.fromLobby ? lobbyFactJson(column, row.facts) : storedFactJson(column, row.facts);
 }
 
 // The problems of row as info --json gives them; a problem of the file itself has a null member.

@@ -41,6 +41,10 @@ nlohmann::json lobbyFactJson(const FactColumn& column, const CatalogueFacts& fac
                    ? nlohmann::json(nullptr)
                    : nlohmann::json(gameVersionText(gameVersionOfKey(facts.leastVersion)));
     }
+    return storedFactJson(column, facts);
+}
+
+nlohmann::json storedFactJson(const FactColumn& column, const CatalogueFacts& facts) {
     return std::visit(
         [&column](const auto& value) {
             using Value = std::decay_t<decltype(value)>;

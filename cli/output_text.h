@@ -25,5 +25,8 @@ nlohmann::json tilesetNameJson(std::string_view letters);
 // when the lobby could not be read, and for an empty text or a least version of 0; the least
 // version as gameVersionText writes it ("1.31"), not as its key.
 nlohmann::json lobbyFactJson(const FactColumn& column, const CatalogueFacts& facts);
+// A catalogued fact as stored: null for a text or number that the column keeps empty when it is
+// unknown.
+nlohmann::json storedFactJson(const FactColumn& column, const CatalogueFacts& facts);
 
 } // namespace tolvane::cli

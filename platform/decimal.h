@@ -22,4 +22,17 @@ inline std::optional<uint64_t> parseWholeNumber(std::string_view text) {
     return value;
 }
 
+// The int that text writes in decimal digits with an optional minus sign, as the settings file
+// keeps a number (a window left of the first screen has a negative place), and nothing else:
+// no space, no text after the digits, no number past int's range.
+inline std::optional<int> parseInteger(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace tolvane

@@ -1,12 +1,12 @@
 #include "shell/session.h"
 
+#include "platform/decimal.h"
 #include "platform/filesystem.h"
 #include "platform/profile.h"
 #include "platform/settings_file.h"
 #include "shell/folder_pane.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 namespace tolvane {
@@ -40,13 +40,7 @@ bool flagOf(const ProfileEdit& file, std::string_view key, bool otherwise) {
 
 std::optional<int> numberOf(const ProfileEdit& file, std::string_view key) {
     const std::optional<std::string> value = valueOf(file, key);
-    int number = 0;
-    if (!value || value->empty() ||
-        std::from_chars(value->data(), value->data() + value->size(), number).ptr !=
-            value->data() + value->size()) {
-        return std::nullopt;
-    }
-    return number;
+    return value ? parseInteger(*value) : std::nullopt;
 }
 
 void setValue(ProfileEdit& file, std::string_view key, std::optional<std::string_view> value) {

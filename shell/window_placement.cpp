@@ -1,9 +1,9 @@
 #include "shell/window_placement.h"
 
+#include "platform/decimal.h"
 #include "platform/profile.h"
 #include "platform/settings_file.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace tolvane {
@@ -16,19 +16,8 @@ constexpr std::string_view WidthKey = "Width";
 constexpr std::string_view HeightKey = "Height";
 constexpr std::string_view MaximizedKey = "Maximized";
 
-// A whole number in decimal digits with an optional minus sign (a screen left of or above the
-// first one has negative coordinates), and nothing else.
 std::optional<int> parseInteger(const std::optional<std::string>& text) {
-    if (!text || text->empty()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    const char* end = text->data() + text->size();
-    const auto [stop, error] = std::from_chars(text->data(), end, value);
-    if (error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
+    return text ? tolvane::parseInteger(*text) : std::nullopt;
 }
 
 } // namespace
