@@ -8,6 +8,7 @@
 #include "platform/i18n.h"
 #include "platform/path_steps.h"
 #include "platform/utf8.h"
+#include "presentation/display_name.h"
 #include "presentation/fact_names.h"
 #include "presentation/lobby_view.h"
 #include "presentation/numbers.h"
@@ -128,7 +129,9 @@ std::string catalogueCell(const CatalogueRow& row, CatalogueColumn column) {
     case CatalogueColumn::Name:
         return row.facts.texts[InfoMapName];
     case CatalogueColumn::FileName:
-        return row.fileName;
+        // As the panes show a name: a byte that is no UTF-8 written out, never a U+FFFD that
+        // two names could share.
+        return displayName(row.fileName);
     case CatalogueColumn::Author:
         return row.facts.texts[InfoAuthor];
     case CatalogueColumn::Players:

@@ -227,5 +227,15 @@ TEST(CatalogueViewTest, TagsAreTypedOnePerLineAndMayHoldCommas) {
     EXPECT_THAT(parseTags(catalogueCell(row, CatalogueColumn::Tags)), ElementsAre("a, b", "c"));
 }
 
+// A file name that is no UTF-8 shows its stray byte written out, as the panes show it, never as a
+// U+FFFD that another name could show too.
+TEST(CatalogueViewTest, AFileNameThatIsNoUtf8ShowsItsByteAsThePanesDo) {
+    CatalogueRow row;
+    row.fileName = "Pl\xFCnder.w3m";
+    EXPECT_EQ(catalogueCell(row, CatalogueColumn::FileName), "Pl\\xFCnder.w3m");
+    row.fileName = "Plünder.w3m";
+    EXPECT_EQ(catalogueCell(row, CatalogueColumn::FileName), "Plünder.w3m");
+}
+
 } // namespace
 } // namespace tolvane::test
